@@ -1,0 +1,51 @@
+#include "platform/log.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace qm {
+namespace {
+struct LogState {
+  std::FILE* file = nullptr;
+  bool toStderr = true;
+  std::vector<std::string> captured;
+};
+LogState& state() {
+  static LogState s;
+  return s;
+}
+constexpr size_t kMaxCaptured = 100000;  // a run that never queries must not grow without end
+}  // namespace
+
+void logLine(std::string_view line) {
+  auto& s = state();
+  if (s.toStderr) {
+    std::cerr << line << '\n';
+  }
+  if (s.file) {
+    std::fwrite(line.data(), 1, line.size(), s.file);
+    std::fputc('\n', s.file);
+    std::fflush(s.file);
+  }
+  if (s.captured.size() >= kMaxCaptured) s.captured.erase(s.captured.begin(), s.captured.begin() + kMaxCaptured / 2);
+  s.captured.emplace_back(line);
+}
+
+void setLogFile(const std::string& path) {
+  auto& s = state();
+  if (s.file) std::fclose(s.file);
+  s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+}
+
+void setLogToStderr(bool on) { state().toStderr = on; }
+
+std::vector<std::string> takeLogLines() {
+  std::vector<std::string> out;
+  out.swap(state().captured);
+  return out;
+}
+
+const std::vector<std::string>& peekLogLines() { return state().captured; }
+void clearLogLines() { state().captured.clear(); }
+
+}  // namespace qm

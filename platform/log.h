@@ -1,0 +1,22 @@
+// Plain-line log: no levels, to stderr and a log file; tests and the driver capture lines.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+void logLine(std::string_view line);
+
+// Log file in the app data folder; empty path closes it.
+void setLogFile(const std::string& path);
+// When false, lines are not echoed to stderr (the driver keeps stdout/stderr clean).
+void setLogToStderr(bool on);
+
+// Lines logged since the last call (or since capture started), then forgets them.
+std::vector<std::string> takeLogLines();
+// Captured lines without forgetting them.
+const std::vector<std::string>& peekLogLines();
+void clearLogLines();
+
+}  // namespace qm
