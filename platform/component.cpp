@@ -1,0 +1,142 @@
+#include "platform/component.h"
+
+#include <algorithm>
+
+#include "platform/element.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace qm {
+
+namespace {
+SequenceHandle gNextSequenceId = 1;
+}
+
+Component::~Component() {
+  for (auto& r : sequences_)
+    if (r.h) r.h.destroy();
+}
+
+Engine& Component::engine() const { return *element_->engine(); }
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (awoken_ && element_->activeInHierarchy()) {
+    if (on)
+      onEnable();
+    else
+      onDisable();
+  }
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && element_ && !element_->destroyed() && element_->activeInHierarchy();
+}
+
+SequenceHandle Component::startSequence(Sequence seq) {
+  if (!seq.valid()) return 0;
+  // A sequence cannot start on an inactive element, as it could never be resumed there.
+  if (element_ && !element_->activeInHierarchy()) {
+    logLine(std::string("sequence not started: ") + className() + " on inactive \"" + element_->name() + "\"");
+    return 0;
+  }
+  SequenceHandle id = gNextSequenceId++;
+  auto h = seq.release();
+  sequences_.push_back({id, h, false});
+  ++stepping_;
+  bool done = false;
+  try {
+    done = Sequence::begin(h);
+  } catch (const std::exception& ex) {
+    logLine(std::string("sequence of ") + className() + " failed: " + ex.what());
+    done = true;
+  }
+  --stepping_;
+  if (done) {
+    for (auto& r : sequences_)
+      if (r.id == id) r.stopped = true;
+  }
+  if (stepping_ == 0) {
+    for (auto& r : sequences_)
+      if (r.stopped && r.h) {
+        r.h.destroy();
+        r.h = {};
+      }
+    std::erase_if(sequences_, [](const Running& r) { return !r.h; });
+  }
+  return done ? 0 : id;
+}
+
+void Component::stopSequence(SequenceHandle& handle) {
+  if (!handle) return;
+  for (auto& r : sequences_) {
+    if (r.id != handle || r.stopped) continue;
+    r.stopped = true;
+    if (stepping_ == 0 && r.h) {
+      r.h.destroy();
+      r.h = {};
+    }
+  }
+  if (stepping_ == 0) std::erase_if(sequences_, [](const Running& r) { return !r.h; });
+  handle = 0;
+}
+
+void Component::stopAllSequences() {
+  for (auto& r : sequences_) {
+    r.stopped = true;
+    if (stepping_ == 0 && r.h) {
+      r.h.destroy();
+      r.h = {};
+    }
+  }
+  if (stepping_ == 0) sequences_.clear();
+}
+
+bool Component::isRunning(SequenceHandle handle) const {
+  if (!handle) return false;
+  for (auto& r : sequences_)
+    if (r.id == handle) return !r.stopped;
+  return false;
+}
+
+size_t Component::runningSequences() const {
+  size_t n = 0;
+  for (auto& r : sequences_)
+    if (!r.stopped) ++n;
+  return n;
+}
+
+void Component::stepSequences() {
+  if (sequences_.empty()) return;
+  ++stepping_;
+  // Index loop: a resumed sequence may start new ones (they wait for the next frame).
+  size_t count = sequences_.size();
+  for (size_t i = 0; i < count && i < sequences_.size(); ++i) {
+    if (sequences_[i].stopped) continue;
+    auto h = sequences_[i].h;
+    auto id = sequences_[i].id;
+    bool done = false;
+    try {
+      done = Sequence::step(h);
+    } catch (const std::exception& ex) {
+      logLine(std::string("sequence of ") + className() + " failed: " + ex.what());
+      done = true;
+    }
+    if (done)
+      for (auto& r : sequences_)
+        if (r.id == id) r.stopped = true;
+    if (element_->destroyed()) break;
+  }
+  --stepping_;
+  if (stepping_ == 0) {
+    for (auto& r : sequences_)
+      if (r.stopped && r.h) {
+        r.h.destroy();
+        r.h = {};
+      }
+    std::erase_if(sequences_, [](const Running& r) { return !r.h; });
+  }
+}
+
+}  // namespace qm

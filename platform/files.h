@@ -1,0 +1,56 @@
+// File access: the flat app data folder (read/write) and the read-only package asset folder.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+using Bytes = std::vector<uint8_t>;
+
+// A name that arrives from outside must be a plain file name: no path separator, no "..",
+// no control character, not empty. Logs one line when it refuses.
+bool isSafeFileName(const std::string& name, bool log = true);
+
+// "*" matches any run of characters; everything else matches itself.
+bool matchesPattern(const std::string& name, const std::string& pattern);
+
+class AppDataFolder {
+ public:
+  explicit AppDataFolder(std::string dir = {});
+  const std::string& dir() const { return dir_; }
+  std::string pathOf(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  std::optional<Bytes> read(const std::string& name) const;
+  std::optional<std::string> readText(const std::string& name) const;
+  // Atomic: written to a temp file in the same folder, flushed, then renamed over the target, so a
+  // reader sees the old file or the whole new one, never a part.
+  bool write(const std::string& name, const Bytes& bytes);
+  bool writeText(const std::string& name, const std::string& text);
+  bool remove(const std::string& name);
+  // Names (not paths) of the folder's files matching the pattern, sorted.
+  std::vector<std::string> list(const std::string& pattern) const;
+
+ private:
+  std::string dir_;
+};
+
+class AssetFolder {
+ public:
+  explicit AssetFolder(std::string dir = {});
+  const std::string& dir() const { return dir_; }
+  std::string pathOf(const std::string& relative) const;
+  bool exists(const std::string& relative) const;
+  std::optional<Bytes> read(const std::string& relative) const;
+  // Relative paths ("Season1/001_adventureLevel.jpg") of the ".jpg" files at the top of a folder, sorted.
+  std::vector<std::string> listJpg(const std::string& folder) const;
+  // The first listed ".jpg" path of the folder that contains fileName; empty when none.
+  std::string findInFolder(const std::string& folder, const std::string& fileName) const;
+
+ private:
+  std::string dir_;
+  mutable std::vector<std::pair<std::string, std::vector<std::string>>> listCache_;
+};
+
+}  // namespace qm

@@ -1,0 +1,267 @@
+#include "platform/images.h"
+
+#include <astcenc.h>
+#include <spng.h>
+#include <turbojpeg.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/log.h"
+
+namespace qm {
+
+SpritePtr Sprite::whole(const TexturePtr& t, std::string name) {
+  auto s = std::make_shared<Sprite>();
+  s->texture = t;
+  if (t) s->rect = {0, 0, static_cast<float>(t->width), static_cast<float>(t->height)};
+  s->name = name.empty() && t ? t->name : std::move(name);
+  return s;
+}
+
+SpritePtr Sprite::cut(const TexturePtr& t, Rect rect, float pixelsPerUnit) {
+  auto s = std::make_shared<Sprite>();
+  s->texture = t;
+  s->rect = rect;
+  s->pixelsPerUnit = pixelsPerUnit;
+  if (t) s->name = t->name;
+  return s;
+}
+
+namespace {
+void setError(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+}
+struct TjHandle {
+  tjhandle h = tjInitDecompress();
+  ~TjHandle() {
+    if (h) tjDestroy(h);
+  }
+};
+TjHandle& decoder() {
+  static TjHandle d;  // main thread only, reused so a decode pays no set-up
+  return d;
+}
+}  // namespace
+
+int jpegScaleFor(const uint8_t* data, size_t size, int minWidth) {
+  int w = 0, h = 0, sub = 0, cs = 0;
+  if (tjDecompressHeader3(decoder().h, data, static_cast<unsigned long>(size), &w, &h, &sub, &cs) != 0) return 1;
+  int denom = 1;
+  while (denom < 8 && (w / (denom * 2)) >= minWidth) denom *= 2;
+  return denom;
+}
+
+TexturePtr decodeJpeg(const uint8_t* data, size_t size, int scaleDenom, std::string* error) {
+  if (!data || size == 0) {
+    setError(error, "empty JPEG data");
+    return nullptr;
+  }
+  tjhandle h = decoder().h;
+  int w = 0, hgt = 0, sub = 0, cs = 0;
+  if (tjDecompressHeader3(h, data, static_cast<unsigned long>(size), &w, &hgt, &sub, &cs) != 0) {
+    setError(error, std::string("not a JPEG: ") + tjGetErrorStr2(h));
+    return nullptr;
+  }
+  if (w <= 0 || hgt <= 0 || w > 16384 || hgt > 16384) {
+    setError(error, "JPEG size out of range");
+    return nullptr;
+  }
+  if (scaleDenom != 1 && scaleDenom != 2 && scaleDenom != 4 && scaleDenom != 8) scaleDenom = 1;
+  int sw = (w + scaleDenom - 1) / scaleDenom, sh = (hgt + scaleDenom - 1) / scaleDenom;
+  auto t = std::make_shared<Texture>();
+  t->width = sw;
+  t->height = sh;
+  t->rgba.resize(static_cast<size_t>(sw) * sh * 4);
+  if (tjDecompress2(h, data, static_cast<unsigned long>(size), t->rgba.data(), sw, 0, sh, TJPF_RGBA,
+                    TJFLAG_FASTDCT) != 0) {
+    // A warning (e.g. premature end) still leaves a usable picture; only a hard error fails.
+    if (tjGetErrorCode(h) == TJERR_FATAL) {
+      setError(error, std::string("JPEG decode failed: ") + tjGetErrorStr2(h));
+      return nullptr;
+    }
+  }
+  return t;
+}
+
+TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error) {
+  std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+  if (!ctx) {
+    setError(error, "PNG decoder unavailable");
+    return nullptr;
+  }
+  spng_set_image_limits(ctx.get(), 16384, 16384);
+  if (spng_set_png_buffer(ctx.get(), data, size) != 0) {
+    setError(error, "not a PNG");
+    return nullptr;
+  }
+  spng_ihdr ihdr{};
+  if (int r = spng_get_ihdr(ctx.get(), &ihdr); r != 0) {
+    setError(error, std::string("not a PNG: ") + spng_strerror(r));
+    return nullptr;
+  }
+  size_t outSize = 0;
+  if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &outSize) != 0) {
+    setError(error, "PNG size unknown");
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture>();
+  t->width = static_cast<int>(ihdr.width);
+  t->height = static_cast<int>(ihdr.height);
+  t->rgba.resize(outSize);
+  if (int r = spng_decode_image(ctx.get(), t->rgba.data(), outSize, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS); r != 0) {
+    setError(error, std::string("PNG decode failed: ") + spng_strerror(r));
+    return nullptr;
+  }
+  return t;
+}
+
+TexturePtr decodeAstc10x10(const uint8_t* data, size_t size, int width, int height, std::string* error) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    setError(error, "ASTC size missing or out of range");
+    return nullptr;
+  }
+  size_t blocks = static_cast<size_t>((width + 9) / 10) * ((height + 9) / 10);
+  if (size < blocks * 16) {
+    setError(error, "ASTC data shorter than its size needs");
+    return nullptr;
+  }
+  astcenc_config config{};
+  if (astcenc_config_init(ASTCENC_PRF_LDR, 10, 10, 1, ASTCENC_PRE_FAST, ASTCENC_FLG_DECOMPRESS_ONLY, &config) !=
+      ASTCENC_SUCCESS) {
+    setError(error, "ASTC decoder set-up failed");
+    return nullptr;
+  }
+  astcenc_context* ctx = nullptr;
+  if (astcenc_context_alloc(&config, 1, &ctx) != ASTCENC_SUCCESS) {
+    setError(error, "ASTC decoder set-up failed");
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture>();
+  t->width = width;
+  t->height = height;
+  t->rgba.resize(static_cast<size_t>(width) * height * 4);
+  void* slices[1] = {t->rgba.data()};
+  astcenc_image image{};
+  image.dim_x = static_cast<unsigned>(width);
+  image.dim_y = static_cast<unsigned>(height);
+  image.dim_z = 1;
+  image.data_type = ASTCENC_TYPE_U8;
+  image.data = slices;
+  astcenc_swizzle swz{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
+  auto status = astcenc_decompress_image(ctx, data, blocks * 16, &image, &swz, 0);
+  astcenc_context_free(ctx);
+  if (status != ASTCENC_SUCCESS) {
+    setError(error, std::string("ASTC decode failed: ") + astcenc_get_error_string(status));
+    return nullptr;
+  }
+  // ASTC rows start at the bottom; textures keep the top row first.
+  size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = t->rgba.data() + y * row;
+    uint8_t* b = t->rgba.data() + (height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  return t;
+}
+
+static bool endsWith(const std::string& s, const char* suffix) {
+  size_t n = std::strlen(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+TexturePtr decodeImageFile(const std::string& name, const Bytes& bytes, int width, int height, std::string* error) {
+  TexturePtr t;
+  if (endsWith(name, ".jpg") || endsWith(name, ".JPG") || endsWith(name, ".jpeg"))
+    t = decodeJpeg(bytes.data(), bytes.size(), 1, error);
+  else if (endsWith(name, ".png") || endsWith(name, ".PNG"))
+    t = decodePng(bytes.data(), bytes.size(), error);
+  else
+    t = decodeAstc10x10(bytes.data(), bytes.size(), width, height, error);
+  if (t) {
+    auto slash = name.find_last_of('/');
+    t->name = slash == std::string::npos ? name : name.substr(slash + 1);
+  }
+  return t;
+}
+
+TexturePtr ImageCache::load(const std::string& key, const std::optional<Bytes>& bytes, const std::string& name, int w,
+                            int h, int minWidth) {
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (!bytes) {
+    logLine("missing picture " + name);
+    return nullptr;
+  }
+  std::string error;
+  TexturePtr t;
+  if (minWidth > 0 && (endsWith(name, ".jpg") || endsWith(name, ".JPG"))) {
+    t = decodeJpeg(bytes->data(), bytes->size(), jpegScaleFor(bytes->data(), bytes->size(), minWidth), &error);
+    if (t) t->name = name.substr(name.find_last_of('/') + 1);
+  } else {
+    t = decodeImageFile(name, *bytes, w, h, &error);
+  }
+  if (!t) {
+    logLine("could not decode " + name + ": " + error);
+    return nullptr;
+  }
+  cache_[key] = t;
+  return t;
+}
+
+TexturePtr ImageCache::asset(const std::string& path) {
+  std::string real = path;
+  if (real.find('.') == std::string::npos) {
+    for (const char* ext : {".png", ".jpg"})
+      if (assets_.exists(path + ext)) {
+        real = path + ext;
+        break;
+      }
+  }
+  if (auto it = cache_.find("asset:" + path); it != cache_.end()) return it->second;
+  auto t = load("asset:" + path, assets_.read(real), real, 0, 0, 0);
+  return t;
+}
+
+TexturePtr ImageCache::assetScaled(const std::string& path, int minWidth) {
+  std::string key = "asset@" + std::to_string(minWidth) + ":" + path;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  return load(key, assets_.read(path), path, 0, 0, minWidth);
+}
+
+TexturePtr ImageCache::appData(const std::string& name, int width, int height) {
+  std::string key = "data:" + name;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (!isSafeFileName(name)) return nullptr;
+  return load(key, appData_.read(name), name, width, height, 0);
+}
+
+TexturePtr ImageCache::appDataScaled(const std::string& name, int minWidth) {
+  std::string key = "data@" + std::to_string(minWidth) + ":" + name;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (!isSafeFileName(name)) return nullptr;
+  return load(key, appData_.read(name), name, 0, 0, minWidth);
+}
+
+int ImageCache::releaseUnused() {
+  int dropped = 0;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second.use_count() == 1) {
+      it = cache_.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
+size_t ImageCache::bytes() const {
+  size_t total = 0;
+  for (auto& [k, t] : cache_) total += t->bytes();
+  return total;
+}
+
+}  // namespace qm

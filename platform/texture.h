@@ -1,0 +1,40 @@
+// Decoded pictures (RGBA8, rows from the top) and sprites cut from them.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/texture_fwd.h"
+
+namespace qm {
+
+struct Texture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4, first row is the top of the picture
+  std::string name;           // file name it came from, for the driver and the log
+  uint64_t id = nextId();     // stable key for the back ends' GPU caches
+  uint32_t version = 0;       // raised when the pixels change, so caches re-upload
+
+  static uint64_t nextId() {
+    static std::atomic<uint64_t> counter{1};
+    return counter++;
+  }
+  size_t bytes() const { return rgba.size(); }
+};
+
+// A rectangle of a texture, in texture pixels from the picture's lower left corner, with its pivot
+// at the centre; pixelsPerUnit texture pixels make one world unit.
+struct Sprite {
+  TexturePtr texture;
+  Rect rect;
+  float pixelsPerUnit = 100;
+  std::string name;
+
+  static SpritePtr whole(const TexturePtr& t, std::string name = {});
+  static SpritePtr cut(const TexturePtr& t, Rect rect, float pixelsPerUnit = 100);
+};
+
+}  // namespace qm
