@@ -14,6 +14,7 @@
 #include "platform/images.h"
 #include "platform/json.h"
 #include "platform/random.h"
+#include "platform/settings.h"
 
 namespace qm {
 
@@ -132,8 +133,8 @@ class Engine {
   HttpClient* httpPtr() const { return http_; }
   HttpClient& http() const;
   void setHttp(HttpClient* h) { http_ = h; }
-  const Json& settings() const { return settings_; }
-  void setSettings(Json s) { settings_ = std::move(s); }
+  const Settings& settings() const { return settings_; }
+  void setSettings(Settings s) { settings_ = std::move(s); }
   // The window back end nudges the board for a vibration.
   std::function<void(Vibration)> onVibrate;
   // Called once per frame before updates (HTTP polling, service flags).
@@ -189,7 +190,7 @@ class Engine {
   std::vector<std::string> vibrations_, sounds_;
   Store* store_ = nullptr;
   HttpClient* http_ = nullptr;
-  Json settings_ = Json::object();
+  Settings settings_;
 };
 
 }  // namespace qm
