@@ -1,0 +1,91 @@
+// App data folder: pattern listing, atomic writes that survive a kill, refusal of unsafe names.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/log.h"
+
+using namespace qm;
+
+namespace {
+
+std::string tempDir(const char* tag) {
+  auto p = std::filesystem::temp_directory_path() / (std::string("qm-") + tag + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+
+TEST(Files, PatternMatchingTable) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  } cases[] = {
+      {"051_adventureLevel.jpg", "*_adventureLevel.jpg", true},
+      {"051_adventureLevel_thumb.jpg", "*_adventureLevel.jpg", false},
+      {"051_adventureLevel_thumb.jpg", "*thumb*", true},
+      {"abc", "*", true},
+      {"", "*", true},
+      {"abc", "a*c", true},
+      {"abcbc", "a*bc", true},
+      {"abd", "a*c", false},
+      {"lootbox", "lootbox", true},
+      {"lootbox2", "lootbox", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(matchesPattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
+}
+
+TEST(Files, ListsOnlyMatchingFilesSorted) {
+  AppDataFolder f(tempDir("list"));
+  for (const char* n : {"002_lootbox.jpg", "001_lootbox.jpg", "001_lootbox_thumb.jpg", "other.txt"})
+    ASSERT_TRUE(f.writeText(n, "x"));
+  EXPECT_EQ(f.list("*_lootbox.jpg"), (std::vector<std::string>{"001_lootbox.jpg", "002_lootbox.jpg"}));
+  EXPECT_EQ(f.list("*").size(), 4u);
+  std::filesystem::remove_all(f.dir());
+}
+
+TEST(Files, UnsafeNamesAreRefusedWithALogLine) {
+  setLogToStderr(false);
+  AppDataFolder f(tempDir("names"));
+  for (std::string bad : std::vector<std::string>{"../evil.jpg", "a/b.jpg", "..", "a\\b", "a\nb", "", "x\x01"}) {
+    clearLogLines();
+    EXPECT_FALSE(isSafeFileName(bad)) << bad;
+    EXPECT_FALSE(f.write(bad, {1, 2, 3}));
+    EXPECT_FALSE(f.read(bad).has_value());
+    EXPECT_FALSE(peekLogLines().empty());
+  }
+  EXPECT_TRUE(isSafeFileName("051_adventureLevel.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(f.dir()).parent_path() / "evil.jpg"));
+  std::filesystem::remove_all(f.dir());
+}
+
+TEST(Files, WriteKilledAtAnyMomentLeavesOldOrWholeNewFile) {
+  AppDataFolder f(tempDir("atomic"));
+  const size_t size = 4 << 20;
+  Bytes oldBytes(size, 'a'), newBytes(size, 'b');
+  ASSERT_TRUE(f.write("level.jpg", oldBytes));
+  for (int round = 0; round < 12; ++round) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      AppDataFolder child(f.dir());
+      for (;;) child.write("level.jpg", (round % 2) ? oldBytes : newBytes);
+    }
+    ::usleep(2000 + round * 1500);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    auto got = f.read("level.jpg");
+    ASSERT_TRUE(got.has_value());
+    ASSERT_EQ(got->size(), size) << "a partial file was visible";
+    EXPECT_TRUE(*got == oldBytes || *got == newBytes);
+  }
+  // Temp files left by killed writers are never listed as files.
+  for (auto& n : f.list("*")) EXPECT_EQ(n, "level.jpg");
+  std::filesystem::remove_all(f.dir());
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// Settings: defaults, overrides, and a malformed file that names where it broke.
+#include <gtest/gtest.h>
+
+#include "platform/settings.h"
+
+using namespace qm;
+
+TEST(Settings, DefaultsAndOverrides) {
+  std::string err;
+  Settings s = Settings::parse(R"({"contentServer":"http://127.0.0.1:9000","adProvider":"local",
+      "builtInAuthor":{"id":"zzz","name":"Z"},"pushRestKey":"secret"})", &err);
+  EXPECT_TRUE(err.empty());
+  EXPECT_EQ(s.contentServer, "http://127.0.0.1:9000/");
+  EXPECT_EQ(s.adProvider, "local");
+  EXPECT_EQ(s.builtInAuthor.id, "zzz");
+  EXPECT_EQ(s.supportEmail, Settings{}.supportEmail);
+  EXPECT_EQ(s.toJsonRedacted().dump().find("secret"), std::string::npos);
+}
+
+TEST(Settings, MalformedFileNamesTheLineAndKeepsDefaults) {
+  std::string err;
+  Settings s = Settings::parse("{\n  \"adProvider\": \"local\",\n  oops\n}", &err);
+  EXPECT_NE(err.find("line 3"), std::string::npos) << err;
+  EXPECT_EQ(s.adProvider, "none");
+  err.clear();
+  s = Settings::parse(R"({"adProvider": 5, "contentServer": "http://h/"})", &err);
+  EXPECT_NE(err.find("adProvider"), std::string::npos);
+  EXPECT_EQ(s.contentServer, "http://h/");
+}
