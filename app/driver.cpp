@@ -1,0 +1,264 @@
+#include "app/driver.h"
+
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "platform/http/http_client.h"
+#include "platform/log.h"
+#include "state/global_state.h"
+#include "state/prefs.h"
+#include "state/store_commands.h"
+
+namespace qm {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+std::vector<std::string> splitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream ss(line);
+  std::string w;
+  while (ss >> w) words.push_back(w);
+  return words;
+}
+
+// The text after the first n words, as typed.
+std::string restAfter(const std::string& line, size_t n) {
+  size_t i = 0;
+  for (size_t k = 0; k < n; ++k) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  }
+  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  std::string rest = line.substr(i);
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+  return rest;
+}
+
+double toNumber(const std::string& s) {
+  size_t used = 0;
+  double v = std::stod(s, &used);
+  if (used != s.size() || !std::isfinite(v)) throw std::invalid_argument("not a number: " + s);
+  return v;
+}
+
+// Pixel values as integers when they are whole, so transcripts stay short and stable.
+Json number(float v) {
+  float r = std::round(v * 1000) / 1000;
+  if (r == std::floor(r) && std::fabs(r) < 1e9) return static_cast<long long>(r);
+  return r;
+}
+
+class Driver {
+ public:
+  Driver(std::ostream& out, GameOptions opts) : out_(out), opts_(std::move(opts)) {}
+  int exitCode() const { return failed_ ? 1 : 0; }
+  bool quit() const { return quit_; }
+
+  void run(const std::string& rawLine) {
+    std::string line = rawLine;
+    if (auto hash = line.find('#'); hash != std::string::npos && line.compare(0, 5, "state") != 0 &&
+                                    line.compare(0, 5, "store") != 0)
+      line = line.substr(0, hash);
+    auto words = splitWords(line);
+    if (words.empty()) return;
+    try {
+      if (!dispatch(words, line)) fail("unknown command: " + words[0]);
+    } catch (const std::exception& ex) {
+      fail(words[0] + ": " + ex.what());
+    }
+  }
+
+ private:
+  void answer(const Json& j) {
+    out_ << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    out_.flush();
+  }
+  void fail(const std::string& msg) {
+    failed_ = true;
+    answer(Json{{"error", msg}});
+  }
+  Game& game() {
+    if (!game_) {
+      game_ = std::make_unique<Game>(opts_);
+      if (!game_->ok()) throw std::runtime_error(game_->error());
+    }
+    return *game_;
+  }
+  void frames(long n) {
+    for (long i = 0; i < n; ++i) game().frame(kFrame);
+  }
+  Element& element(const std::string& name) {
+    auto* e = game().engine().tryFind(name);
+    if (!e) throw std::runtime_error("no element named \"" + name + "\"");
+    return *e;
+  }
+  void needArgs(const std::vector<std::string>& w, size_t n) {
+    if (w.size() < n + 1) throw std::runtime_error("expects " + std::to_string(n) + " arguments");
+  }
+
+  bool dispatch(const std::vector<std::string>& w, const std::string& line) {
+    const std::string& cmd = w[0];
+    if (cmd == "screen") {
+      needArgs(w, 2);
+      opts_.screenW = static_cast<int>(toNumber(w[1]));
+      opts_.screenH = static_cast<int>(toNumber(w[2]));
+      if (opts_.screenW <= 0 || opts_.screenH <= 0) throw std::runtime_error("screen size must be positive");
+      if (game_) game_->engine().setScreenSize(opts_.screenW, opts_.screenH);
+    } else if (cmd == "reference-width") {
+      needArgs(w, 1);
+      opts_.referenceWidth = static_cast<float>(toNumber(w[1]));
+      if (opts_.referenceWidth <= 0) throw std::runtime_error("reference width must be positive");
+      if (game_) game_->engine().setReferenceWidth(opts_.referenceWidth);
+    } else if (cmd == "seed") {
+      needArgs(w, 1);
+      opts_.seed = static_cast<uint64_t>(toNumber(w[1]));
+      if (game_) game_->engine().random().setSeed(opts_.seed);
+    } else if (cmd == "network") {
+      needArgs(w, 1);
+      if (w[1] != "online" && w[1] != "offline") throw std::runtime_error("online or offline");
+      game().http().setOffline(w[1] == "offline");
+    } else if (cmd == "start") {
+      game().start();
+    } else if (cmd == "scene") {
+      needArgs(w, 1);
+      if (!game().engine().loadScene(w[1])) throw std::runtime_error("no scene named \"" + w[1] + "\"");
+    } else if (cmd == "wait") {
+      needArgs(w, 1);
+      double s = toNumber(w[1]);
+      if (s < 0) throw std::runtime_error("negative time");
+      frames(std::lround(s / kFrame));
+    } else if (cmd == "frames") {
+      needArgs(w, 1);
+      frames(static_cast<long>(toNumber(w[1])));
+    } else if (cmd == "press" || cmd == "move" || cmd == "release") {
+      needArgs(w, 2);
+      float x = static_cast<float>(toNumber(w[1])), y = static_cast<float>(toNumber(w[2]));
+      auto& e = game().engine();
+      if (cmd == "press") e.pointerPress(x, y);
+      if (cmd == "move") e.pointerMove(x, y);
+      if (cmd == "release") e.pointerRelease(x, y);
+      frames(1);  // each pointer command is one frame, so its effect is visible to the next query
+    } else if (cmd == "drag") {
+      needArgs(w, 5);
+      float x1 = static_cast<float>(toNumber(w[1])), y1 = static_cast<float>(toNumber(w[2]));
+      float x2 = static_cast<float>(toNumber(w[3])), y2 = static_cast<float>(toNumber(w[4]));
+      long n = std::max(1L, std::lround(toNumber(w[5]) / kFrame));
+      auto& e = game().engine();
+      e.pointerPress(x1, y1);
+      frames(1);
+      for (long i = 1; i <= n; ++i) {
+        float t = static_cast<float>(i) / n;
+        e.pointerMove(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+        frames(1);
+      }
+      e.pointerRelease(x2, y2);
+      frames(1);
+    } else if (cmd == "tap") {
+      needArgs(w, 1);
+      Element& el = element(w[1]);
+      if (!el.activeInHierarchy()) throw std::runtime_error("\"" + w[1] + "\" is not active");
+      Vec2 c = el.screenCenter();
+      auto& e = game().engine();
+      e.pointerPress(c.x, c.y);
+      frames(1);
+      e.pointerRelease(c.x, c.y);
+      frames(1);
+    } else if (cmd == "get") {
+      needArgs(w, 1);
+      answer(describe(element(w[1])));
+    } else if (cmd == "inspect") {
+      needArgs(w, 1);
+      Component* c = game().engine().findComponentByClass(w[1]);
+      if (!c) throw std::runtime_error("no live " + w[1]);
+      Json j = Json{{"class", w[1]}};
+      for (auto& [k, v] : c->inspect().items()) j[k] = v;
+      answer(j);
+    } else if (cmd == "state") {
+      needArgs(w, 1);
+      if (w[1] == "set") {
+        needArgs(w, 3);
+        Json value = Json::parse(restAfter(line, 3));
+        std::string err;
+        if (!setGlobalField(w[2], value, &err)) throw std::runtime_error(err);
+        answerState(w[2]);
+      } else {
+        answerState(w[1]);
+      }
+    } else if (cmd == "store") {
+      std::vector<std::string> words = w;
+      if (words.size() >= 5 && words[1] == "set") {
+        words.resize(4);
+        words.push_back(restAfter(line, 4));
+      }
+      std::string err;
+      auto result = runStoreCommand(game().prefs(), words, &err);
+      if (!err.empty()) throw std::runtime_error(err);
+      if (result) answer(*result);
+    } else if (cmd == "log") {
+      answer(Json{{"log", takeLogLines()}});
+    } else if (cmd == "sounds") {
+      answer(Json{{"sounds", game().engine().takeSounds()}});
+    } else if (cmd == "vibrations") {
+      answer(Json{{"vibrations", game().engine().takeVibrations()}});
+    } else if (cmd == "http") {
+      Json list = Json::array();
+      for (auto& t : game().http().takeTranscript())
+        list.push_back(Json{{"method", t.method}, {"url", t.url}, {"status", t.status}});
+      answer(Json{{"http", list}});
+    } else if (cmd == "screenshot") {
+      needArgs(w, 1);
+      auto* r = game().renderer();
+      if (!r) throw std::runtime_error("no renderer in this build");
+      if (!r->saveScreenshot(game().engine(), restAfter(line, 1))) throw std::runtime_error("could not save");
+    } else if (cmd == "quit") {
+      quit_ = true;
+    } else {
+      return extraCommand(w, line);
+    }
+    return true;
+  }
+
+  void answerState(const std::string& field) {
+    auto v = getGlobalField(field);
+    if (!v) throw std::runtime_error("no global field \"" + field + "\"");
+    answer(Json{{"field", field}, {"value", *v}});
+  }
+
+  Json describe(Element& e) {
+    Rect r = e.screenRect();
+    Vec2 c = e.screenCenter();
+    Json j{{"name", e.name()},
+           {"active", e.activeInHierarchy()},
+           {"x", number(c.x)},
+           {"y", number(c.y)},
+           {"w", number(r.w)},
+           {"h", number(r.h)},
+           {"opacity", number(e.effectiveOpacity())}};
+    j["text"] = e.text ? Json(e.text->text) : Json(nullptr);
+    j["value"] = e.slider ? number(e.slider->value) : Json(nullptr);
+    j["sprite"] = e.sprite() && e.sprite()->texture ? Json(e.sprite()->texture->name) : Json(nullptr);
+    return j;
+  }
+
+  // Commands that later subsystems add (events and the like) hook in here.
+  bool extraCommand(const std::vector<std::string>&, const std::string&) { return false; }
+
+  std::ostream& out_;
+  GameOptions opts_;
+  std::unique_ptr<Game> game_;
+  bool failed_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+int runScript(std::istream& in, std::ostream& out, GameOptions options) {
+  Driver d(out, std::move(options));
+  std::string line;
+  while (!d.quit() && std::getline(in, line)) d.run(line);
+  return d.exitCode();
+}
+
+}  // namespace qm

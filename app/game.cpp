@@ -1,0 +1,52 @@
+#include "app/game.h"
+
+#include "platform/http/http_client.h"
+#include "platform/log.h"
+#include "platform/store/store.h"
+#include "state/global_state.h"
+#include "state/prefs.h"
+#include "state/startup_copy.h"
+
+namespace qm {
+
+Game::Game(const GameOptions& opts) : headless_(opts.headless) {
+  AppDataFolder appData(opts.dataDir);
+  setLogFile(opts.dataDir + "/quillmoor.log");
+  std::string err;
+  store_ = Store::open(opts.dataDir, &err);
+  if (!store_) {
+    ok_ = false;
+    error_ = err;
+    return;
+  }
+  prefs_ = std::make_unique<Prefs>(*store_);
+  http_ = std::make_unique<HttpClient>();
+  engine_ = std::make_unique<Engine>(opts.screenW, opts.screenH, AssetFolder(opts.assetsDir), std::move(appData));
+  engine_->setReferenceWidth(opts.referenceWidth);
+  engine_->random().setSeed(opts.seed);
+  engine_->setSettings(Settings::load(opts.configPath));
+  engine_->setStore(store_.get());
+  engine_->setHttp(http_.get());
+  engine_->frameHooks.push_back([h = http_.get()] { h->poll(); });
+  registerScenes(*engine_);
+}
+
+Game::~Game() {
+  engine_.reset();  // controllers end before the store closes
+  if (store_) store_->save();
+}
+
+void Game::start() {
+  if (started_) return;
+  started_ = true;
+  // The first scene's start-up object takes this over once it exists.
+  copyStoredStateIntoGlobals(*prefs_);
+  engine_->loadScene(0);
+}
+
+void Game::frame(double dtSec) {
+  if (headless_) http_->waitForInFlight();
+  engine_->step(dtSec);
+}
+
+}  // namespace qm

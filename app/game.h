@@ -1,0 +1,62 @@
+// The running game: engine, progress store, HTTP and the registered screens, for the window and the driver.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/renderer.h"
+
+namespace qm {
+
+class Store;
+class Prefs;
+class HttpClient;
+
+struct GameOptions {
+  std::string dataDir;
+  std::string assetsDir;
+  std::string configPath;
+  uint64_t seed = 1;
+  int screenW = 1080, screenH = 2340;
+  float referenceWidth = 1080;
+  bool headless = true;
+};
+
+class Game {
+ public:
+  explicit Game(const GameOptions& opts);
+  ~Game();
+  // False when the game cannot run (another process holds the app data folder); see error().
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+  Engine& engine() { return *engine_; }
+  Prefs& prefs() { return *prefs_; }
+  HttpClient& http() { return *http_; }
+  FrameRenderer* renderer() { return renderer_.get(); }
+  void setRenderer(std::unique_ptr<FrameRenderer> r) { renderer_ = std::move(r); }
+
+  // Opens the first scene (number 0) with start-up.
+  void start();
+  bool started() const { return started_; }
+  // One frame. Headless frames first wait for web requests in flight, so a run does not depend on
+  // the network's speed.
+  void frame(double dtSec);
+
+ private:
+  bool ok_ = true;
+  std::string error_;
+  bool headless_;
+  bool started_ = false;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<Prefs> prefs_;
+  std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<FrameRenderer> renderer_;
+};
+
+// Every screen of the game, by name and number.
+void registerScenes(Engine& engine);
+
+}  // namespace qm

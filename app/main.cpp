@@ -1,0 +1,124 @@
+// Entry point: the game in a window, or headless under the script driver.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/driver.h"
+#include "app/game.h"
+#include "app/window_main.h"
+#include "platform/log.h"
+
+namespace fs = std::filesystem;
+using namespace qm;
+
+namespace {
+
+void usage() {
+  std::cerr << "usage: quillmoor [--headless --script FILE|-] [--data-dir DIR] [--assets DIR] [--config FILE]\n"
+               "                 [--seed N] [--screen WxH] [--set KEY=VALUE]... [--scene NAME]\n";
+}
+
+std::string exeDir() {
+  std::error_code ec;
+  auto p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : p.parent_path().string();
+}
+
+std::string defaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/quillmoor";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/quillmoor";
+  return "./quillmoor-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  GameOptions opts;
+  WindowStart window;
+  bool headless = false;
+  std::string script;
+  std::string bin = exeDir();
+  opts.assetsDir = bin + "/../assets";
+  opts.configPath = bin + "/quillmoor.json";
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << a << " needs a value\n";
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--headless") {
+      headless = true;
+    } else if (a == "--script") {
+      script = next();
+    } else if (a == "--data-dir") {
+      opts.dataDir = next();
+    } else if (a == "--assets") {
+      opts.assetsDir = next();
+    } else if (a == "--config") {
+      opts.configPath = next();
+    } else if (a == "--seed") {
+      opts.seed = std::stoull(next());
+    } else if (a == "--screen") {
+      std::string v = next();
+      auto x = v.find('x');
+      if (x == std::string::npos) {
+        usage();
+        return 2;
+      }
+      opts.screenW = std::stoi(v.substr(0, x));
+      opts.screenH = std::stoi(v.substr(x + 1));
+    } else if (a == "--set") {
+      window.storeSets.push_back(next());
+    } else if (a == "--scene") {
+      window.scene = next();
+    } else if (a == "--help" || a == "-h") {
+      usage();
+      return 0;
+    } else {
+      std::cerr << "unknown option " << a << "\n";
+      usage();
+      return 2;
+    }
+  }
+
+  if (headless) {
+    // A run without its own data folder starts fresh, so the same script gives the same answers.
+    bool temp = opts.dataDir.empty();
+    if (temp) {
+      char tmpl[] = "/tmp/quillmoor-run-XXXXXX";
+      if (!::mkdtemp(tmpl)) {
+        std::cerr << "cannot create a temporary data folder\n";
+        return 1;
+      }
+      opts.dataDir = tmpl;
+    }
+    setLogToStderr(std::getenv("QM_LOG_STDERR") != nullptr);
+    opts.headless = true;
+    int rc;
+    if (script.empty() || script == "-") {
+      rc = runScript(std::cin, std::cout, opts);
+    } else {
+      std::ifstream in(script);
+      if (!in) {
+        std::cerr << "cannot read script " << script << "\n";
+        return 2;
+      }
+      rc = runScript(in, std::cout, opts);
+    }
+    if (temp) {
+      std::error_code ec;
+      fs::remove_all(opts.dataDir, ec);
+    }
+    return rc;
+  }
+
+  if (opts.dataDir.empty()) opts.dataDir = defaultDataDir();
+  opts.headless = false;
+  return runGameWindow(opts, window);
+}

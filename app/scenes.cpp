@@ -1,0 +1,10 @@
+// The game's screens by name and number; each subsystem builds its own scene.
+#include "app/game.h"
+
+namespace qm {
+
+void registerScenes(Engine& engine) {
+  engine.registerScene({"MainMenu", 0, [](Element&) {}});
+}
+
+}  // namespace qm
