@@ -130,11 +130,14 @@ bool exportStatic(const ContentTree& tree, const UrlLayout& layout, const std::s
     return false;
   };
   std::error_code ec;
+  const fs::path root = fs::canonical(tree.root, ec);
+  // Checked before anything is created, so a refused export leaves the tree as it was.
+  if (isInside(fs::weakly_canonical(fs::absolute(outDir), ec), root)) {
+    return fail("the export folder may not lie inside the content tree");
+  }
   fs::create_directories(outDir, ec);
   if (!fs::is_directory(outDir, ec)) return fail("cannot create the folder");
   const fs::path out = fs::canonical(outDir, ec);
-  const fs::path root = fs::canonical(tree.root, ec);
-  if (isInside(out, root)) return fail("the export folder may not lie inside the content tree");
   if (!fitsNginxString(out.string())) return fail("the folder's path holds characters nginx cannot take in a path");
 
   ExportSummary done;
