@@ -11,14 +11,14 @@ namespace {
 
 constexpr const char* kNginx = "/usr/sbin/nginx";
 
-TEST(StaticExport, NginxServesTheSameAnswersAsTheServer) {
-  if (access(kNginx, X_OK) != 0) GTEST_SKIP() << kNginx << " is not installed (Debian package nginx)";
+// mountPath: the base's path, "/" or a folder such as "/qm/".
+void expectNginxServesTheExport(const std::string& mountPath) {
   SampleTree tree;
   TempDir work;
   const std::string out = work.path() + "/export";
   const int port = freeLoopbackPort();
   ASSERT_GT(port, 0);
-  const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
+  const std::string base = "http://127.0.0.1:" + std::to_string(port) + mountPath;
 
   ChildProcess exporter({QM_CONTENT_SERVER_EXE, "--root", tree.root(), "--export", out, "--base", base},
                         work.path() + "/export.err");
@@ -40,7 +40,7 @@ TEST(StaticExport, NginxServesTheSameAnswersAsTheServer) {
                                  "files/packs.json", "api/getdaily"}) {
     SCOPED_TRACE(path);
     HttpAnswer fromNginx = httpGet(base + path);
-    HttpAnswer fromServer = httpGet(server.address + path);
+    HttpAnswer fromServer = httpGet(server.address + mountPath.substr(1) + path);  // served below the base's path
     ASSERT_EQ(fromNginx.status, 200) << readFile(out + "/logs/error.log");
     EXPECT_EQ(fromNginx.contentType, "application/json");
     EXPECT_EQ(fromNginx.body, fromServer.body);
@@ -71,8 +71,17 @@ TEST(StaticExport, NginxServesTheSameAnswersAsTheServer) {
                                  "api/resetdaily", "f_____/../nginx.conf", "secret.txt"}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(httpGet(base + path).status, 404);
+    EXPECT_EQ(httpGet("http://127.0.0.1:" + std::to_string(port) + "/" + path).status, 404);
   }
   EXPECT_EQ(nginx.stop(), 0) << readFile(out + "/logs/error.log");
+}
+
+TEST(StaticExport, NginxServesTheSameAnswersAsTheServer) {
+  if (access(kNginx, X_OK) != 0) GTEST_SKIP() << kNginx << " is not installed (Debian package nginx)";
+  for (const std::string mountPath : {"/", "/qm/"}) {
+    SCOPED_TRACE("base path " + mountPath);
+    expectNginxServesTheExport(mountPath);
+  }
 }
 
 TEST(StaticExport, RefusesAnExportFolderInsideTheTree) {

@@ -26,7 +26,7 @@ namespace qm::test {
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "qm-content-XXXXXX").string();
+  std::string pattern = (fs::temp_directory_path() / "content-server-test-XXXXXX").string();
   if (char* made = mkdtemp(pattern.data())) path_ = made;
   // nginx's worker runs as "nobody" when the tests run as root; it must read below here.
   if (!path_.empty()) fs::permissions(path_, fs::perms(0755));

@@ -2,21 +2,20 @@
 #include "tools/content_server/faults.h"
 
 #include <charconv>
-#include <vector>
 
 namespace qm {
 
-std::optional<FaultShares> parseFaults(std::string_view spec, std::string* error) {
+std::optional<FaultShares> parseFaults(std::string_view switches, std::string* error) {
   FaultShares shares;
   auto refuse = [&](const std::string& reason) -> std::optional<FaultShares> {
-    if (error) *error = "--faults \"" + std::string(spec) + "\": " + reason;
+    if (error) *error = "--faults \"" + std::string(switches) + "\": " + reason;
     return std::nullopt;
   };
   std::size_t start = 0;
-  while (start <= spec.size()) {
-    std::size_t comma = spec.find(',', start);
-    std::string_view item = spec.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    start = comma == std::string_view::npos ? spec.size() + 1 : comma + 1;
+  while (start <= switches.size()) {
+    std::size_t comma = switches.find(',', start);
+    std::string_view item = switches.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    start = comma == std::string_view::npos ? switches.size() + 1 : comma + 1;
     if (item.empty()) continue;
     std::string_view name = item;
     double share = 1.0;

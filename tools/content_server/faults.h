@@ -33,7 +33,7 @@ struct FaultSet {
 
 // "drop:0.3,500:0.1,slow" — a name without a share means share 1. Empty and a reason in *error for
 // an unknown name or a share outside 0..1.
-std::optional<FaultShares> parseFaults(std::string_view spec, std::string* error);
+std::optional<FaultShares> parseFaults(std::string_view switches, std::string* error);
 
 // Comma-separated names of the faults in the set, in the order of the switch list.
 std::string faultNames(const FaultSet& set);

@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "  --host ADDR    address to listen on (default 127.0.0.1)\n"
     "  --base URL     address the listed URLs start with (default http://HOST:PORT/)\n"
     "  --faults LIST  e.g. drop:0.3,500:0.1,slow:0.2,truncate:0.5,badjson,hostile (share 0..1, 1 when omitted);\n"
-    "                 slow answers after 1.5 s\n"
+    "                 slow answers after 1.5 s; a faulted answer names its faults in X-Faults\n"
     "  --seed N       seed of the per-request fault draw (default 1)\n"
     "  --verbose      one stderr line per request\n"
     "  --export OUT   write the static API and OUT/nginx.conf instead of serving\n";
