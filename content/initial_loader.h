@@ -50,6 +50,7 @@ class InitialLoader : public Component {
   Sequence checkInternet();
 
   bool isLoadingLootbox() const { return isRunning(lootboxSequence_); }
+  bool isFetchingAuthors() const { return isRunning(packsSequence_); }
   bool isRechecking() const { return isRunning(recheckSequence_); }
 
  private:

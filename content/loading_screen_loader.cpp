@@ -52,7 +52,7 @@ void LoadingScreenLoader::awake() {
   pieceMask = root.findInChildren("PieceMask");
   pieceImage = root.findInChildren("PieceImage");
   Element* background = root.findInChildren("LoadingBackground");
-  if (loadingScreenInitialized) return;  // shown once per launch; start() takes it away
+  if (introStarted) return;  // shown once per launch; start() takes it away
 
   Engine& e = engine();
   int n = e.random().rangeInt(1, 4);
@@ -79,10 +79,11 @@ void LoadingScreenLoader::awake() {
 }
 
 void LoadingScreenLoader::start() {
-  if (loadingScreenInitialized) {
+  if (introStarted) {
     element().setActive(false);
     return;
   }
+  introStarted = true;
   element().setAsLastSibling();  // over the menu while it is shown
   intro_ = startSequence(StartMovingHeader());
 }

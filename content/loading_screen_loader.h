@@ -25,6 +25,8 @@ class LoadingScreenLoader : public Component {
   // Texture pixels between the piece's top and the top of the crop, at full picture size.
   static constexpr float kPieceTopGapPx = 250;
   static inline bool loadingScreenInitialized = false;
+  // The intro runs once per launch, even when the menu is left before it has finished.
+  static inline bool introStarted = false;
 
   // Elements of the loading screen, found by name under the component's element.
   Element* header = nullptr;

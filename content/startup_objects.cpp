@@ -27,6 +27,7 @@ void resetContentStatics() {
   GameAssetLoader::request.reset();
   InitialLoader::request.reset();
   LoadingScreenLoader::loadingScreenInitialized = false;
+  LoadingScreenLoader::introStarted = false;
 }
 
 }  // namespace qm
