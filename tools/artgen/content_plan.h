@@ -28,7 +28,7 @@ constexpr int kDailyPicturesPerSet = 5;
 std::vector<int> serverAdventureLevels();
 
 // Layout of a generated picture, from its file name; package pictures and server pictures differ in size.
-PictureSpec pictureSpecFor(const std::string& fileName, const Profile& profile, uint64_t seed, bool forServer);
+PictureLayout pictureLayoutFor(const std::string& fileName, const Profile& profile, uint64_t seed, bool forServer);
 
 struct OutputFile {
   std::string path;  // relative to the output folder, '/' separated
