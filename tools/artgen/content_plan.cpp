@@ -107,6 +107,12 @@ Job pictureJob(const std::string& folder, const std::string& name, const std::st
   std::string path = folder + name;
   Job job;
   job.primaryPath = path;
+  {
+    PictureLayout layout = pictureLayoutFor(name, profile, seed, forServer);
+    // Seconds per megapixel of each style, as measured on one core.
+    static constexpr double kStyleCost[kStyleCount] = {0.26, 0.24, 0.35, 0.11, 0.4};
+    job.cost = kStyleCost[static_cast<int>(layout.style)] * layout.size.width * layout.size.height / 1e6;
+  }
   job.run = [=](std::vector<OutputFile>& out, std::string& error) {
     PictureLayout layout = pictureLayoutFor(name, profile, seed, forServer);
     RgbImage img = renderPicture(layout);

@@ -39,6 +39,7 @@ struct OutputFile {
 struct Job {
   std::string primaryPath;
   std::function<bool(std::vector<OutputFile>& out, std::string& error)> run;
+  double cost = 0;  // rough relative run time; the pool starts the dearest jobs first
 };
 
 std::vector<Job> planAssets(const Profile& profile, uint64_t seed);
