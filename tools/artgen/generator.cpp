@@ -170,10 +170,16 @@ int runGenerator(const RunOptions& options) {
     }
   }
 
+  // Dearest first, so no long picture starts last while the other threads idle; results keep the plan's order.
+  std::vector<size_t> order(jobs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobs[a].cost > jobs[b].cost; });
+
   std::vector<JobResult> results(jobs.size());
   std::atomic<size_t> next{0};
   auto worker = [&] {
-    for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
+    for (size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
+      const size_t i = order[k];
       std::vector<OutputFile> files;
       JobResult& r = results[i];
       try {

@@ -763,32 +763,32 @@ std::string_view styleName(Style style) {
   return "?";
 }
 
-RgbImage renderPicture(const PictureSpec& spec) {
-  Frame f = frameFor(spec.size);
-  Rng rng(spec.seed);
-  switch (spec.style) {
+RgbImage renderPicture(const PictureLayout& layout) {
+  Frame f = frameFor(layout.size);
+  Rng rng(layout.seed);
+  switch (layout.style) {
     case Style::Fractal: {
-      FractalShader s(f, rng, spec.variant);
+      FractalShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::StainedGlass: {
-      GlassShader s(f, rng, spec.variant);
+      GlassShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::Terrain: {
-      TerrainShader s(f, rng, spec.variant);
+      TerrainShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::Pattern: {
-      PatternShader s(f, rng, spec.variant);
+      PatternShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::Soft: {
-      SoftShader s(f, rng, spec.variant);
+      SoftShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
   }
-  return RgbImage(spec.size.width, spec.size.height);
+  return RgbImage(layout.size.width, layout.size.height);
 }
 
 RgbImage renderCandyTexture(int sizePx) {
