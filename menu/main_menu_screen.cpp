@@ -1,0 +1,159 @@
+// The main menu's layout: the play card of the active mode over a dark backdrop, coins, the two mode
+// buttons, the windows, and the start-up objects; MainCanvasHandler runs it.
+#include "menu/main_menu_screen.h"
+
+#include "board/time_tracker.h"
+#include "content/startup_objects.h"
+#include "feedback/audio_handler.h"
+#include "feedback/spring_button.h"
+#include "feedback/vibro_handler.h"
+#include "menu/main_canvas_handler.h"
+#include "menu/main_menu_canvas.h"
+#include "onboarding/onboarding_screen.h"
+#include "onboarding/onboarding_windows.h"
+#include "onboarding/onboardings_handler.h"
+#include "onboarding/screen_builder.h"
+#include "platform/engine.h"
+
+namespace qm {
+
+namespace {
+
+struct MenuLayout {
+  float cardW, cardH, cardY;
+  float topBarY, captionY, modeY, popupY;
+};
+
+MenuLayout layoutFor(const ScreenBuilder& b) {
+  MenuLayout l;
+  l.topBarY = b.halfH - look::kTopMargin - 55;
+  l.captionY = b.halfH - 300;
+  l.modeY = -b.halfH + look::kTopMargin + 80;
+  l.popupY = l.modeY + 200;
+  float top = b.halfH - 370, bottom = -b.halfH + 470;
+  l.cardW = 2 * b.halfW - 144;
+  l.cardH = top - bottom;
+  l.cardY = (top + bottom) / 2;
+  return l;
+}
+
+// A play card: [0] shadow, [1] frame holding the picture window, [2] what is drawn over the picture.
+Element& playCard(ScreenBuilder& b, Element& parent, const std::string& name, const std::string& backName,
+                  const MenuLayout& l, std::function<void()> onClick) {
+  Element& holder = b.node(parent, name + "Holder", {l.cardW, l.cardH}, {0, l.cardY, 0});
+  Element& card = b.node(holder, name, {l.cardW, l.cardH});
+  card.raycastTarget = true;
+  card.onClick = std::move(onClick);
+  card.addComponent<SpringButton>();
+  b.panel(card, name + "Shadow", {l.cardW + 20, l.cardH + 20}, {0, -18, 0}, {0, 0, 0, 0.35f}, 60);
+  Element& frame = b.panel(card, name + "Frame", {l.cardW, l.cardH}, {}, look::kCard, 56);
+  Element& window = b.node(frame, name + "Window", {l.cardW - 24, l.cardH - 24});
+  window.isMask = true;
+  b.node(window, backName, b.full());
+  b.node(card, name + "Content", {l.cardW, l.cardH});
+  return card;
+}
+
+}  // namespace
+
+void buildMainMenuScreen(Element& screen) {
+  Engine& engine = *screen.engine();
+  ScreenBuilder b(engine);
+  const MenuLayout l = layoutFor(b);
+  auto content = std::make_unique<Element>("MainMenuContent", &engine);
+  Element& root = *content;
+  root.addChild("VibroHandler").addComponent<VibroHandler>();
+  root.addChild("AudioHandler").addComponent<AudioHandler>();
+  root.addChild("TimeTracker").addComponent<TimeTracker>();
+  root.addChild("MainMenuCanvas").addComponent<MainMenuCanvas>();
+  Element& controller = root.addChild("MenuController");
+  auto& menu = controller.addComponent<MainCanvasHandler>();
+  MainCanvasHandler* m = &menu;
+
+  Element& main = b.node(root, "MainCanvas", b.full());
+  b.panel(main, "MenuBackdrop", b.full(), {}, look::kInk, 0);
+  b.panel(main, "MenuBackdropGlow", {2 * b.halfW, b.halfH}, {0, b.halfH / 2, 0}, {0.3f, 0.27f, 0.45f, 0.25f}, 0);
+
+  // Top bar: the title and the coins.
+  Element& title = b.label(main, "MenuTitle", "QUILLMOOR", look::kLabel, {-b.halfW + look::kSideMargin + 200, l.topBarY, 0},
+                           look::kGold, false);
+  title.setSize({420, 80});
+  Element& coins = b.panel(main, "CoinsPanel", {300, 110}, {b.halfW - look::kSideMargin - 150, l.topBarY, 0},
+                           {0, 0, 0, 0.35f}, 55);
+  b.image(coins, "CoinsIcon", "coin", {76, 76}, {-95, 0, 0});
+  Element& count = b.label(coins, "CoinsCountText", "0", look::kLabel, {35, 0, 0});
+  count.setSize({190, 80});
+
+  // The caption over the card: the level in adventure mode, "PRO LEVELS" in pro mode.
+  Element& levelPanel = b.node(main, "LevelLabelPanel", {700, 130}, {0, l.captionY, 0});
+  b.label(levelPanel, "lastAdventureLevelLabel", "LEVEL 1", look::kTitle, {}).setSize({600, 130});
+  b.image(main, "ZenLeft", "star_active", {84, 84}, {-330, l.captionY, 0});
+  b.image(main, "ZenRight", "star_active", {84, 84}, {330, l.captionY, 0});
+  b.image(main, "AdventureLeft", "star_active", {84, 84}, {-360, l.captionY, 0});
+  b.image(main, "AdventureRight", "star_active", {84, 84}, {360, l.captionY, 0});
+
+  // The two play cards.
+  Element& play = playCard(b, main, "PlayButton", "PlayButtonBack", l, [m] { m->SwitchMode(true); });
+  play.animator.emplace();
+  play.animator->states.push_back({"PlayButtonExpand", Tween::None, 0.45f, false});
+  play.animator->triggers.push_back({MainCanvasHandler::kExpandTrigger, "PlayButtonExpand"});
+  Element* playContent = play.child(2);
+  Element& pill = b.image(*playContent, "PlayPill", "button", {480, 210}, {0, -l.cardH / 2 + 170, 0});
+  pill.preserveAspect = false;
+  b.label(pill, "PlayPillText", "PLAY", 72, {0, 6, 0}, look::kWhite, false).setSize({440, 100});
+
+  Element& pro = playCard(b, main, "HardcorePlayButton", "HardcorePlayButtonBack", l, [m] { m->SwitchMode(false); });
+  Element* proContent = pro.child(2);
+  Element& proPill = b.image(*proContent, "ProPill", "button", {480, 210}, {0, -l.cardH / 2 + 170, 0});
+  proPill.preserveAspect = false;
+  b.label(proPill, "ProPillText", "PLAY", 72, {0, 6, 0}, look::kWhite, false).setSize({440, 100});
+  b.label(*proContent, "HardcoreModeCaption", "PRO LEVELS", look::kTitle, {0, l.captionY - l.cardY, 0}).setSize({620, 130});
+  Element& reach = b.panel(main, "tryToReachLabel", {l.cardW - 120, 90}, {0, l.cardY - l.cardH / 2 + 330, 0},
+                           {0, 0, 0, 0.45f}, 45);
+  b.label(reach, "tryToReachText", "Earn 3 stars to open the next level", look::kSmall, {}).setSize({l.cardW - 160, 60});
+  pro.setActive(false);
+
+  // The mode buttons.
+  const float modeW = (2 * b.halfW - 2 * look::kSideMargin - 40) / 2;
+  Element& zen = b.button(main, "ZenModeImage", "button", {modeW, 160}, {-modeW / 2 - 20, l.modeY, 0},
+                          [m] { m->SwitchMode(true); });
+  b.label(zen, "ZenModeText", "ADVENTURE", look::kLabel, {0, 4, 0}, look::kWhite, false).setSize({modeW - 40, 80});
+  Element& proMode = b.button(main, "ProModeImage", "button_secondary", {modeW, 160}, {modeW / 2 + 20, l.modeY, 0},
+                              [m] { m->SwitchMode(false); });
+  b.label(proMode, "ProModeText", "PRO", look::kLabel, {0, 4, 0}, look::kWhite, false).setSize({modeW - 40, 80});
+  Element& badge = b.panel(proMode, "NewHardcoreLevelsLabel", {84, 84}, {modeW / 2 - 20, 62, 0}, Color::hex("#FF5050"), 42);
+  b.label(badge, "NewHardcoreLevelsText", "1", look::kSmall + 4, {}, look::kWhite, false).setSize({80, 60});
+  badge.setActive(false);
+
+  Element& locked = b.panel(main, "completeLevel10Label", {l.cardW, 110}, {0, l.popupY, 0}, {0, 0, 0, 0.7f}, 55);
+  b.image(locked, "LockedIcon", "lock", {64, 64}, {-l.cardW / 2 + 70, 0, 0});
+  b.label(locked, "LockedText", "Finish level 10 to unlock pro mode", look::kBodySize, {30, 0, 0}).setSize({l.cardW - 160, 70});
+  locked.setOpacity(0);  // it appears when the locked pro button is pressed
+  locked.animator.emplace();
+  locked.animator->states.push_back({MainCanvasHandler::kLockedLabelAnim, Tween::Shake, 0.45f, false});
+
+  // The daily gift style toggle waits for the daily gift button it belongs to.
+  Element& daily = b.button(main, "DailyChangeModeButton", "button_secondary", {360, 100},
+                            {-b.halfW + look::kSideMargin + 180, l.topBarY - 130, 0}, [m] { m->OnPressChangeDailyMode(); });
+  b.label(daily, "DailyChangeModeText", "Daily: stack", look::kSmall, {}, look::kWhite, false).setSize({330, 60});
+  daily.parent()->setActive(false);
+
+  menu.ZenModeActiveSprite = b.ui("button");
+  menu.ZenModeInactiveSprite = b.ui("button_secondary");
+  menu.ProModeActiveSprite = b.ui("button");
+  menu.ProModeInactiveSprite = b.ui("button_secondary");
+
+  OnboardingsHandler& windows = addOnboardingWindows(root);
+  (void)windows;
+
+  b.panel(root, "BlackLoadingScreen", b.full(), {}, {0, 0, 0, 1}, 0);
+  addStartupObjects(root);
+  screen.adopt(std::move(content));
+}
+
+void registerMenuScenes(Engine& engine) {
+  engine.registerScene({kMainMenu, kMainMenuNumber, buildMainMenuScreen});
+  registerOnboardingScenes(engine);
+}
+
+}  // namespace qm

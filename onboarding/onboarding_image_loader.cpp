@@ -1,0 +1,88 @@
+// OnboardingImageLoader: the tutorial crops its picture like a pro level, from the lower left corner.
+#include "onboarding/onboarding_image_loader.h"
+
+#include "feedback/audio_handler.h"
+#include "onboarding/onboarding_piece_image_loader.h"
+#include "onboarding/onboarding_rules.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/texture.h"
+#include "pro/pro_rules.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+void OnboardingImageLoader::awake() {
+  Engine& e = engine();
+  backgroundImage = e.tryFind("BackgroundImage");
+  pieceImage = e.tryFind("ImagePiece");
+  pieceMask = e.tryFind("Mask");
+  truePositionMask = e.tryFind("TruePositionMask");
+  backCanvas = e.tryFind("BackCanvas");
+  pieceBackground = e.tryFind("PieceBackground");
+  MaskPopBack = e.tryFind("MaskPopBack");
+}
+
+Json OnboardingImageLoader::inspect() const {
+  return Json{{"canvasScale", canvasScale}, {"picture", picture_},     {"shownWidth", shownW_},
+              {"shownHeight", shownH_},     {"fullHeight", fullHeight_}};
+}
+
+template <class Fn>
+void OnboardingImageLoader::forPieceShapes(Fn fn) {
+  Element* named = engine().tryFind("TruePositionMask");
+  for (Element* el : {pieceMask, truePositionMask, pieceBackground, MaskPopBack})
+    if (el) fn(*el);
+  if (named && named != truePositionMask) fn(*named);
+}
+
+void OnboardingImageLoader::start() {
+  Engine& e = engine();
+  if (Element* a = e.tryFind("AudioHandler"))
+    if (auto* audio = a->getComponent<AudioHandler>()) audio->playZenMusic(1);
+  // The board canvas follows the screen's own reference width.
+  canvasScale = e.canvasScale();
+  if (backgroundImage) backgroundImage->setSize(onboardingBackgroundSize(e.screenWidth(), e.screenHeight(), canvasScale));
+
+  Prefs prefs(e.store());
+  int stored = prefs.getInt(keys::onboardingProgress, 0);
+  int step = onboardingStep(stored);
+  if (step != stored) logLine("tutorial: stored step " + std::to_string(stored) + " is not a tutorial step; playing step 0");
+  picture_ = onboardingPicturePath(step);
+  SetPieceSize(canvasScale);
+  TexturePtr texture = e.images().asset(picture_);
+  if (!texture) {
+    logLine("tutorial: picture \"" + picture_ + "\" is missing; the tutorial shows no level");
+    return;
+  }
+  SetBackgroundImage(texture);
+}
+
+void OnboardingImageLoader::SetPieceSize(float scale) {
+  float side = onboardingPieceSide(engine().screenHeight(), scale);
+  forPieceShapes([side](Element& el) { el.setSize({side, side}); });
+}
+
+void OnboardingImageLoader::SetPieceMask() {
+  TexturePtr shape = engine().images().asset(kBasicMask);
+  if (!shape) logLine("tutorial: the basic piece shape is missing; the piece is square");
+  SpritePtr sprite = shape ? Sprite::whole(shape, "BasicMask") : nullptr;
+  forPieceShapes([&sprite](Element& el) { el.setSprite(sprite); });
+}
+
+void OnboardingImageLoader::SetBackgroundImage(const TexturePtr& texture) {
+  Engine& e = engine();
+  SetPieceMask();
+  const float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
+  Crop crop = cropToAspect(H / W, static_cast<float>(texture->width), static_cast<float>(texture->height));
+  shownW_ = crop.width;
+  shownH_ = crop.height;
+  fullHeight_ = crop.fullHeight;
+  if (backgroundImage) backgroundImage->setSprite(Sprite::cut(texture, {0, 0, crop.width, crop.height}, 100));
+  if (pieceImage)
+    if (auto* piece = pieceImage->getComponent<OnboardingPieceImageLoader>())
+      piece->SetPieceImage(texture, 0, 0, crop.width, crop.height, canvasScale, crop.fullHeight);
+}
+
+}  // namespace qm

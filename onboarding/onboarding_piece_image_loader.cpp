@@ -1,0 +1,371 @@
+// OnboardingPieceImageLoader: one fixed level; the drag script asks it about drops and stops or restarts its hint.
+#include "onboarding/onboarding_piece_image_loader.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "board/board_math.h"
+#include "board/canvas.h"
+#include "board/hand_handler.h"
+#include "board/piece_image_loader.h"
+#include "board/piece_mover_drag_script.h"
+#include "board/score_text_prefab_handler.h"
+#include "feedback/vibro_handler.h"
+#include "onboarding/onboarding_rules.h"
+#include "platform/engine.h"
+#include "platform/fade.h"
+#include "platform/log.h"
+#include "platform/texture.h"
+#include "pro/pro_rules.h"
+#include "state/global_state.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+namespace {
+
+Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// World corners of an element's rectangle.
+Vec3 lowerLeftWorld(const Element& e, const Engine& engine) {
+  Rect r = e.screenRect();
+  Vec3 w = engine.screenToWorld({r.x, r.y, 0});
+  return {w.x, w.y, 0};
+}
+Vec3 upperRightWorld(const Element& e, const Engine& engine) {
+  Rect r = e.screenRect();
+  Vec3 w = engine.screenToWorld({r.x + r.w, r.y + r.h, 0});
+  return {w.x, w.y, 0};
+}
+
+}  // namespace
+
+void OnboardingPieceImageLoader::awake() {
+  Engine& e = engine();
+  buttonsCanvas = e.tryFind("ButtonsCanvas");
+  pieceMask = e.tryFind("Mask");
+  SalutPrefab = e.tryFind("SalutPrefab");
+  PieceBackground = e.tryFind("PieceBackground");
+  MaskPopBack = e.tryFind("MaskPopBack");
+  TruePositionMask = e.tryFind("TruePositionMask");
+  animImage = e.tryFind("FlashAnim");
+  flashAnim = animImage;
+  ScoreTextPrefab = e.tryFind("ScoreTextPrefab");
+  DarkBack = e.tryFind("DarkBack");
+  dots = e.tryFind("dots");
+  handHandler = e.tryFind("hand");
+  backgroundImage = e.tryFind("BackgroundImage");
+  TopRightCorner = e.tryFind("TopRightCorner");
+  LeftBottomCorner = e.tryFind("LeftBottomCorner");
+  arrow = e.tryFind("arrow");
+  whiteLabel = e.tryFind("whiteLabel");
+  rim_ = e.tryFind("PieceBackgroundMask");
+  for (int i = 0; i < kOnboardingSteps; ++i) answerPositions.push_back(onboardingAnswerPosition(i));
+  source_ = std::make_unique<SoundSource>(e);
+  // The drag behaviour asks this controller about drops and about its hint.
+  if (PieceMoverDragScript* m = mover()) {
+    m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p); };
+    m->stopHelp = [this] { StopHelpCoroutine(); };
+    m->showHelp = [this] {
+      stopSequence(helpCoroutine);
+      helpCoroutine = startSequence(HelpShow());
+    };
+  }
+}
+
+Json OnboardingPieceImageLoader::inspect() const {
+  Json answers = Json::array();
+  for (Vec2 a : answerPositions) answers.push_back(Json::array({a.x, a.y}));
+  return Json{{"truePosition", vec(truePosition)},
+              {"canvasScale", canvasScale},
+              {"isMovingPuzzle", isMovingPuzzle},
+              {"PieceMaskStartPos", vec(PieceMaskStartPos)},
+              {"PieceMaskFinalPos", vec(PieceMaskFinalPos)},
+              {"helpRunning", isRunning(helpCoroutine)},
+              {"step", step_},
+              {"holeAdapted", holeAdapted_},
+              {"isSolved", solved_},
+              {"drops", drops_},
+              {"praise", lastPraise_},
+              {"answerPositions", answers}};
+}
+
+PieceMoverDragScript* OnboardingPieceImageLoader::mover() const {
+  Element* panel = engine().tryFind("MoverPanel");
+  return panel ? panel->getComponent<PieceMoverDragScript>() : nullptr;
+}
+
+Vec3 OnboardingPieceImageLoader::toWorld(Vec3 screen) const {
+  Canvas* c = canvasAbove(buttonsCanvas);
+  Vec3 w = c ? c->screenToWorld(screen) : engine().screenToWorld(screen);
+  w.z = 0;
+  return w;
+}
+
+Vec3 OnboardingPieceImageLoader::trueWorld() const { return toWorld(truePosition); }
+
+std::vector<Element*> OnboardingPieceImageLoader::pieceParts() const {
+  std::vector<Element*> parts;
+  for (Element* e : {pieceMask, PieceBackground, MaskPopBack, animImage, rim_})
+    if (e) parts.push_back(e);
+  return parts;
+}
+
+float OnboardingPieceImageLoader::GetAngle(Vec3 puzzlePos, Vec3 truePos) { return qm::GetAngle(puzzlePos, truePos); }
+
+Sequence OnboardingPieceImageLoader::fadeOutSound() {
+  SoundSource* s = source_.get();
+  float start = s->volume();
+  // The volume drops by its start value × 2 per second.
+  if (start > 0) co_await fade(start, 0, 0.5f, [s](float v) { s->setVolume(v); });
+  s->stop();
+  s->setVolume(1);
+}
+
+void OnboardingPieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMarginX, float textureMarginY,
+                                               float imageWidth, float imageHeight, float scale, bool /*fullHeight*/) {
+  Engine& e = engine();
+  const int W = e.screenWidth(), H = e.screenHeight();
+  e.setTimeScale(1);
+  startSequence(fadeOutSound());
+  if (pieceMask) pieceMask->setOpacity(0.9f);
+  if (TruePositionMask) TruePositionMask->setOpacity(1);
+  canvasScale = scale;
+  solved_ = false;
+
+  step_ = onboardingStep(Prefs(e.store()).getInt(keys::onboardingProgress, 0));
+  Vec2 piece = pieceMask ? pieceMask->size() : Vec2{};
+  OnboardingHole hole = onboardingHole(answerPositions[static_cast<size_t>(step_)], W, H, scale, piece.x, piece.y,
+                                       imageWidth, imageHeight, static_cast<float>(texture->width),
+                                       static_cast<float>(texture->height));
+  holeAdapted_ = hole.adapted;
+  if (hole.adapted)
+    logLine("tutorial: picture " + std::to_string(texture->width) + "x" + std::to_string(texture->height) +
+            " is smaller than its fixed hole expects; the hole is moved onto the picture");
+  truePosition = hole.truePosition;
+
+  float fw = static_cast<float>(W), fh = static_cast<float>(H);
+  startSequence(MovePuzzleInitial(fw * 0.5f, fh - fh / 6.5f, fh / 5 + fh));
+
+  if (TruePositionMask) {
+    Vec3 bg = backgroundImage ? backgroundImage->position() : Vec3{};
+    Vec3 at = trueWorld() + bg;
+    at.z = 0;
+    TruePositionMask->setPosition(at);
+  }
+  placeHandPath();
+
+  SpritePtr cut = Sprite::cut(texture, {hole.cut.x + textureMarginX, hole.cut.y + textureMarginY, hole.cut.w, hole.cut.h}, 100);
+  Element& self = element();
+  self.setSprite(cut);
+  if (pieceMask) self.setSize(pieceMask->size());
+  self.setColor({1, 1, 1, 1});
+  if (TruePositionMask)
+    if (Element* mark = TruePositionMask->child(0)) {
+      mark->setSprite(cut);
+      mark->setSize(TruePositionMask->size());
+    }
+
+  stopSequence(helpCoroutine);
+  helpCoroutine = startSequence(HelpShow());
+  if (PieceMoverDragScript* m = mover()) m->startFlashing();
+}
+
+void OnboardingPieceImageLoader::placeHandPath() {
+  Engine& e = engine();
+  // The corners sit on the piece's waiting place and on the hole, so the hand shows the very gesture.
+  Vec3 from = toWorld({e.screenWidth() * 0.5f, e.screenHeight() - e.screenHeight() / 6.5f, 0});
+  Vec3 to = trueWorld();
+  if (LeftBottomCorner) {
+    Rect r = LeftBottomCorner->screenRect();
+    Vec3 half = toWorld({r.w * 0.5f, r.h * 0.5f, 0}) - toWorld({0, 0, 0});
+    LeftBottomCorner->setPosition({from.x + half.x, from.y + half.y, 0});
+    HandHandlerStatics::startPoint = lowerLeftWorld(*LeftBottomCorner, e).xy();
+  }
+  if (TopRightCorner) {
+    Rect r = TopRightCorner->screenRect();
+    Vec3 half = toWorld({r.w * 0.5f, r.h * 0.5f, 0}) - toWorld({0, 0, 0});
+    TopRightCorner->setPosition({to.x - half.x, to.y - half.y, 0});
+    HandHandlerStatics::endPoint = upperRightWorld(*TopRightCorner, e).xy();
+  }
+}
+
+Sequence OnboardingPieceImageLoader::MovePuzzleInitial(float puzzleX, float puzzleY, float initialPuzzleY) {
+  PieceMaskFinalPos = toWorld({puzzleX, puzzleY, 0});
+  PieceMaskStartPos = toWorld({puzzleX, initialPuzzleY, 0});
+  for (Element* p : pieceParts()) p->setPosition(PieceMaskStartPos);
+  velocity = {};
+  isMovingPuzzle = true;
+  co_await wait(0.2);
+  if (MaskPopBack) MaskPopBack->playState("MaskPopBackExtend");
+  co_await until([this] { return !isMovingPuzzle; });
+  placeArrow();
+  placeDots();
+  if (PieceMoverDragScript* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, buttonsCanvas);
+}
+
+void OnboardingPieceImageLoader::placeArrow() {
+  if (!arrow || !pieceMask) return;
+  Vec3 p = pieceMask->position(), t = trueWorld();
+  arrow->setPosition({(p.x + t.x) * 0.5f, (p.y + t.y) * 0.5f, 0});
+  arrow->setRotation(GetAngle(p, t));
+}
+
+void OnboardingPieceImageLoader::placeDots() {
+  if (!dots || !pieceMask) return;
+  // The dots mark the way from the waiting piece to its place.
+  Vec3 p = pieceMask->position(), t = trueWorld();
+  size_t n = dots->childCount();
+  for (size_t i = 0; i < n; ++i) {
+    float u = (static_cast<float>(i) + 1) / (static_cast<float>(n) + 1);
+    dots->child(i)->setPosition(p + (t - p) * u);
+  }
+}
+
+Sequence OnboardingPieceImageLoader::HelpShow() {
+  placeArrow();
+  if (handHandler)
+    if (auto* hand = handHandler->getComponent<HandHandler>()) hand->handAnim();
+  co_return;
+}
+
+void OnboardingPieceImageLoader::StopHelpCoroutine() {
+  stopSequence(helpCoroutine);
+  if (handHandler) {
+    handHandler->setOpacity(0);
+    if (handHandler->animator) handHandler->animator->playing = false;
+  }
+}
+
+void OnboardingPieceImageLoader::update() {
+  Engine& e = engine();
+  if (isMovingPuzzle && pieceMask) {
+    Vec3 next = smoothDamp(pieceMask->position(), PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime());
+    for (Element* p : pieceParts()) p->setPosition(next);
+    if (std::fabs(next.y - PieceMaskFinalPos.y) < 0.01f) {
+      velocity = {};
+      isMovingPuzzle = false;
+    }
+  }
+  if (arrow && pieceMask && arrow->activeInHierarchy()) arrow->setRotation(GetAngle(pieceMask->position(), trueWorld()));
+}
+
+bool OnboardingPieceImageLoader::CheckIsRight(Vec3 mousePos) {
+  Engine& e = engine();
+  ++drops_;
+  if (dots) dots->setActive(false);
+  float tolerance = successTolerance(canvasScale, e.screenWidth());
+  if (solved_ || !isWithinTolerance(mousePos, truePosition, tolerance)) return false;
+  solved_ = true;
+  StopHelpCoroutine();
+  if (arrow) arrow->setActive(false);
+  startSequence(success(trueWorld(), toWorld(mousePos)));
+  return true;
+}
+
+Sequence OnboardingPieceImageLoader::destroyAfter(Element* target, double sec) {
+  co_await wait(sec);
+  target->destroy();
+}
+
+Sequence OnboardingPieceImageLoader::success(Vec3 successPosition, Vec3 mousePosition) {
+  Engine& e = engine();
+  vibratePop(e);
+  if (StaticFields::soundOn && !hitSounds.empty())
+    source_->playOneShot(hitSounds[static_cast<size_t>(e.random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
+  if (Element* backing = e.tryFind("BottomPieceBackground")) {
+    if (backing->animator) backing->animator->playing = false;
+    backing->setOpacity(0);
+  }
+
+  Vec3 target = successPosition + (backgroundImage ? backgroundImage->position() : Vec3{});
+  target.z = 0;
+  float t = 0;
+  for (;;) {
+    t += e.deltaTime() / kSettleSec;
+    Vec3 p = lerp(mousePosition, target, clamp01(t));
+    for (Element* el : {pieceMask, animImage, PieceBackground, MaskPopBack, rim_})
+      if (el) el->setPosition(p);
+    if (t >= 1) break;
+    co_await nextFrame();
+  }
+  for (Element* el : {pieceMask, MaskPopBack, TruePositionMask, rim_})
+    if (el) el->setOpacity(0);
+  if (backgroundImage) backgroundImage->setTrigger("PopAnimTrigger");
+
+  // Under the buttons canvas, at the piece: the piece itself is masked and now transparent.
+  Element* parent = buttonsCanvas ? buttonsCanvas : &element();
+  Vec3 at = pieceMask ? pieceMask->position() : target;
+  if (SalutPrefab) {
+    auto copy = SalutPrefab->clone("Salut");
+    copy->setActive(true);
+    Element& salut = parent->adopt(std::move(copy));
+    salut.setPosition(at);
+    salut.playParticles();
+    startSequence(destroyAfter(&salut, 1));
+  }
+  if (DarkBack) DarkBack->setActive(false);
+
+  if (ScoreTextPrefab) {
+    auto copy = ScoreTextPrefab->clone("ScoreText");
+    copy->setActive(true);
+    Element& popup = parent->adopt(std::move(copy));
+    popup.setPosition(at);
+    auto& handler = popup.addComponent<ScoreTextPrefabHandler>();
+    handler.ShowOrHideCoins(false);
+    if (Element* group = popup.child(1)) group->setActive(false);
+    lastPraise_ = upper(PieceImageLoader::kPraise[e.random().rangeInt(0, 6)]);
+    if (Element* word = popup.child(0)) {
+      word->setText(lastPraise_);
+      word->setLocalScale(0.f);
+    }
+    startSequence(praise(&popup));
+  }
+
+  if (flashAnim) flashAnim->playState("FlashAnim");
+  co_await wait(1.5);
+  if (whiteLabel) whiteLabel->setActive(true);
+  co_await wait(0.5);
+  HandleGoToClassic();
+}
+
+Sequence OnboardingPieceImageLoader::praise(Element* popup) {
+  Element* word = popup->child(0);
+  float t = 0, u = 0;
+  bool fading = false;
+  for (;;) {
+    co_await nextFrame();
+    float dt = engine().deltaTime();
+    t += dt / 1.2f;
+    if (word) word->setLocalScale(2 * std::min(t, 1.f));
+    if (fading) {
+      u += dt / 0.2f;
+      if (word) word->setOpacity(1 - std::min(u, 1.f));
+    } else if (t >= 0.65f) {
+      fading = true;
+    }
+    if (u >= 1 || t >= 1) break;
+  }
+  popup->destroy();
+}
+
+void OnboardingPieceImageLoader::HandleGoToClassic() {
+  Engine& e = engine();
+  StaticFields::isShowOnboardingCompleted = true;
+  vibrateLight(e);
+  stopAllSequences();
+  Prefs prefs(e.store());
+  prefs.setInt(keys::onboardingProgress, 1);
+  prefs.setInt(keys::currentAdventureLevel, 2);
+  if (!prefs.save()) logLine("tutorial: the finished tutorial could not be saved");
+  StaticFields::currentZenLevel = 2;
+  e.loadScene("MainMenu");
+}
+
+}  // namespace qm

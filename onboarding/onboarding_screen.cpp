@@ -1,0 +1,172 @@
+// The tutorial screen's layout: the picture with the mark on the true place, the piece and its dressing,
+// the touch panel, the hint (arrow, dots, hand) and a short instruction; the controllers run it.
+#include "onboarding/onboarding_screen.h"
+
+#include "board/canvas.h"
+#include "board/hand_handler.h"
+#include "board/mask_back_animation.h"
+#include "board/piece_mover_drag_script.h"
+#include "feedback/audio_handler.h"
+#include "feedback/vibro_handler.h"
+#include "onboarding/hand_path_animation.h"
+#include "onboarding/onboarding_image_loader.h"
+#include "onboarding/onboarding_piece_image_loader.h"
+#include "onboarding/onboarding_progress.h"
+#include "onboarding/screen_builder.h"
+#include "platform/engine.h"
+
+namespace qm {
+
+namespace {
+
+void board(ScreenBuilder& b, Element& root, float side) {
+  Element& back = b.node(root, "BackCanvas", b.full());
+  back.addComponent<Canvas>();
+  Element& bg = b.node(back, "BackgroundImage", b.full());
+  bg.animator.emplace();
+  bg.animator->states.push_back({"Pop", Tween::Pop, 0.4f, false});
+  bg.animator->triggers.push_back({"PopAnimTrigger", "Pop"});
+  b.panel(back, "DarkBack", b.full(), {}, {0.05f, 0.04f, 0.1f, 0.28f}, 0);
+  // The mark: the piece's own picture in its place, glowing so it reads as the target.
+  Element& mark = b.node(back, "TruePositionMask", {side, side});
+  mark.isMask = true;
+  b.node(mark, "TruePositionImage", {side, side});
+  Element& glow = b.node(mark, "TruePositionGlow", {side, side});
+  glow.drawBackground = true;
+  glow.setColor({1, 1, 1, 0.55f});
+  glow.animator.emplace();
+  glow.animator->states.push_back({"Glow", Tween::Flash, 1.4f, true});
+  glow.playState("Glow");
+  back.addComponent<OnboardingImageLoader>();
+}
+
+void piece(ScreenBuilder& b, Element& canvas, float side) {
+  const Vec2 sq{side, side};
+  Element& holder = b.node(canvas, "PieceBackground", sq);
+  holder.isMask = true;
+  Element& backing = b.node(holder, "BottomPieceBackground", sq);
+  backing.drawBackground = true;
+  backing.setColor({1, 1, 1, 0.42f});
+  backing.animator.emplace();
+  backing.animator->states.push_back({MaskBackAnimation::kState, Tween::None, 0.45f, false});
+  backing.addComponent<MaskBackAnimation>();
+
+  Element& pointer = b.node(canvas, "PointerPrefab", {40, 40});
+  for (auto [name, colour] : {std::pair{"GoldTrail", look::kGold}, std::pair{"BlueTrail", Color::hex("#82D5F3")}}) {
+    Element& t = b.node(pointer, name, {36, 36});
+    t.particles.emplace();
+    t.particles->style = ParticleStyle::Trail;
+    t.particles->durationSec = 0;
+    t.particles->color = colour;
+    t.particles->playing = true;
+  }
+
+  Element& dots = b.node(canvas, "dots", {1, 1});
+  for (int i = 0; i < 5; ++i) {
+    Element& d = b.node(dots, "Dot" + std::to_string(i), {30, 30});
+    b.panel(d, "DotShade", {30, 30}, {}, {0, 0, 0, 0.3f}, 15);
+    b.panel(d, "DotFill", {20, 20}, {}, {1, 1, 1, 0.9f}, 10);
+  }
+
+  Element& shadow = b.node(canvas, "MaskPopBack", sq);
+  shadow.animator.emplace();
+  shadow.animator->states.push_back({"MaskPopBackExtend", Tween::Pop, 0.35f, false});
+  Element& soft = b.node(shadow, "PieceShadowSoft", sq, {10, -16, 0});
+  soft.setColor({0, 0, 0, 0.16f});
+  soft.setLocalScale(1.1f);
+  Element& hard = b.node(shadow, "PieceShadow", sq, {5, -8, 0});
+  hard.setColor({0, 0, 0, 0.28f});
+  hard.setLocalScale(1.05f);
+  Element& rim = b.node(canvas, "PieceBackgroundMask", sq);
+  rim.setColor(look::kWhite);
+  rim.setLocalScale(1.045f);
+
+  Element& mask = b.node(canvas, "Mask", sq);
+  mask.isMask = true;
+  b.node(mask, "ImagePiece", sq).addComponent<OnboardingPieceImageLoader>();
+
+  Element& flash = b.node(canvas, "FlashAnim", sq);
+  flash.setColor(look::kWhite);
+  flash.animator.emplace();
+  flash.animator->states.push_back({"FlashAnim", Tween::Flash, 0.35f, false});
+  flash.animator->opacityMul = 0;  // at rest the flash is spent
+}
+
+void hint(ScreenBuilder& b, Element& canvas) {
+  Element& arrow = b.node(canvas, "arrow", {150, 150});
+  b.image(arrow, "ArrowShade", "arrow", {150, 150}, {4, -6, 0}).setColor({0, 0, 0, 0.35f});
+  b.image(arrow, "ArrowImage", "arrow", {150, 150});
+  arrow.setActive(false);
+
+  // The path's two corners; the controller puts them on the piece's place and on the hole.
+  b.node(canvas, "LeftBottomCorner", {2, 2});
+  b.node(canvas, "TopRightCorner", {2, 2});
+
+  Element& hand = b.node(canvas, "hand", {160, 160});
+  hand.setOpacity(0);
+  // The fingertip is the hand's point.
+  b.image(hand, "HandImage", "hand", {180, 180}, {34, -76, 0});
+  hand.animator.emplace();
+  hand.animator->states.push_back({HandPathAnimation::kState, Tween::None, HandPathAnimation::kCycleSec, true});
+  hand.addComponent<HandHandler>();
+  hand.addComponent<HandPathAnimation>();
+}
+
+void interface(ScreenBuilder& b, Element& canvas) {
+  Element& ui = b.node(canvas, "Interface", b.full());
+  Element& bar = b.node(ui, "OnboardingProgress", {520, 18}, {0, b.halfH - 60, 0});
+  bar.slider.emplace();
+  bar.slider->backColor = {0, 0, 0, 0.4f};
+  bar.cornerRadius = 9;
+  bar.addComponent<OnboardingProgress>();
+
+  Element& pill = b.panel(ui, "InstructionPill", {2 * b.halfW - 2 * look::kSideMargin, 150},
+                          {0, -b.halfH + look::kTopMargin + 75, 0}, {0.08f, 0.07f, 0.12f, 0.55f}, 75);
+  b.label(pill, "InstructionText", "Drag the piece to its place", look::kLabel, {0, 0, 0}).setSize({pill.size().x - 60, 80});
+
+  Element& praise = b.node(canvas, "ScoreTextPrefab", {800, 300});
+  praise.setActive(false);
+  b.label(praise, "PraiseText", "NICE!", look::kLabel, {0, 40, 0}).setSize({800, 90});
+  Element& coins = b.node(praise, "Coins", {400, 90}, {0, -70, 0});
+  coins.setActive(false);
+  b.image(coins, "CoinIcon", "coin", {44, 44}, {-52, 0, 0});
+  b.label(coins, "CoinsText", "+0", look::kBodySize, {22, 0, 0}, look::kGold).setSize({200, 60});
+
+  Element& salut = b.node(canvas, "SalutPrefab", {700, 700});
+  salut.setActive(false);
+  salut.particles.emplace();
+  salut.particles->style = ParticleStyle::Sparkles;
+  salut.particles->durationSec = 1;
+  salut.particles->color = look::kGold;
+  salut.particles->count = 48;
+
+  Element& white = b.panel(canvas, "whiteLabel", b.full(), {}, look::kWhite, 0);
+  white.setActive(false);
+}
+
+}  // namespace
+
+void buildOnboardingScreen(Element& screen) {
+  Engine& engine = *screen.engine();
+  ScreenBuilder b(engine);
+  const float side = static_cast<float>(engine.screenHeight()) / 6.f / engine.canvasScale();
+  // Built apart and attached whole, so every controller wakes with its screen's objects there.
+  auto content = std::make_unique<Element>("OnboardingScreenContent", &engine);
+  Element& root = *content;
+  root.addChild("VibroHandler").addComponent<VibroHandler>();
+  root.addChild("AudioHandler").addComponent<AudioHandler>();
+  board(b, root, side);
+  Element& canvas = b.node(root, "ButtonsCanvas", b.full());
+  canvas.addComponent<Canvas>();
+  piece(b, canvas, side);
+  Element& mover = b.node(canvas, "MoverPanel", b.full());
+  mover.raycastTarget = true;
+  mover.addComponent<PieceMoverDragScript>();
+  hint(b, canvas);
+  interface(b, canvas);
+  screen.adopt(std::move(content));
+}
+
+void registerOnboardingScenes(Engine& engine) { engine.registerScene({kOnboardingScreen, -1, buildOnboardingScreen}); }
+
+}  // namespace qm

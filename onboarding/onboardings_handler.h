@@ -1,0 +1,50 @@
+// The main menu's one-time windows: tutorial finished, pro mode introduction, pro mode unlocked.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/component.h"
+
+namespace qm {
+
+class Element;
+
+// Each window shows at most once per cause: the global flags are cleared as their window opens,
+// the stored flag "isShowProUnlocked" as the unlocked window opens.
+class OnboardingsHandler : public Component {
+ public:
+  const char* className() const override { return "OnboardingsHandler"; }
+  Json inspect() const override;
+  void awake() override;
+  void onEnable() override;
+
+  void OpenOnboardingCompletedWindow();
+  void OpenProModeIntroductionWindow();
+  void OpenProModeUnlockedWindow();
+  void CloseOnboardingCompletedWindow();
+  void CloseProModeIntroductionWindow();
+  void CloseProModeUnlockedWindow();
+
+  // The pro level selection window's OpenWindow, connected by the screen that builds both.
+  std::function<void()> openHardcoreSelection;
+  Element* OnboardingCompletedWindow = nullptr;
+  Element* ProModeIntroductionWindow = nullptr;
+  Element* ProModeUnlockedWindow = nullptr;
+
+  static constexpr int kParticlesChild = 0;
+  static constexpr int kGroupChild = 4;
+  static constexpr int kCoverChild = 7;
+  static constexpr float kRevealStepSec = 0.4f;
+  static constexpr float kCoverFadeSec = 0.4f;
+
+ private:
+  Sequence FadeOutWhiteLabel(Element* window, std::string windowTitle);
+  Sequence revealOnboarding(Element* window);
+  Sequence revealProMode(Element* window);
+  void closeRevealed(Element* window);
+  void tap();
+  // Windows opened in this menu visit, in order, for the driver.
+  std::string opened_;
+};
+
+}  // namespace qm

@@ -1,0 +1,78 @@
+// ScreenBuilder: the few element shapes every menu window is made of.
+#include "onboarding/screen_builder.h"
+
+#include "feedback/add_outline.h"
+#include "feedback/fade_in_on_enable.h"
+#include "feedback/spring_button.h"
+#include "platform/engine.h"
+#include "platform/texture.h"
+
+namespace qm {
+
+ScreenBuilder::ScreenBuilder(Engine& e)
+    : engine(e), halfW(e.referenceWidth() / 2), halfH(static_cast<float>(e.screenHeight()) / e.canvasScale() / 2) {}
+
+SpritePtr ScreenBuilder::ui(const std::string& name) const {
+  TexturePtr t = engine.images().asset("UI/" + name);
+  return t ? Sprite::whole(t, name) : nullptr;
+}
+
+Element& ScreenBuilder::node(Element& parent, const std::string& name, Vec2 size, Vec3 at) const {
+  Element& e = parent.addChild(name);
+  e.setSize(size);
+  e.setLocalPosition(at);
+  return e;
+}
+
+Element& ScreenBuilder::image(Element& parent, const std::string& name, const std::string& sprite, Vec2 size,
+                              Vec3 at) const {
+  Element& e = node(parent, name, size, at);
+  e.setSprite(ui(sprite));
+  e.preserveAspect = true;
+  return e;
+}
+
+Element& ScreenBuilder::panel(Element& parent, const std::string& name, Vec2 size, Vec3 at, Color colour,
+                              float radius) const {
+  Element& e = node(parent, name, size, at);
+  e.drawBackground = true;
+  e.setColor(colour);
+  e.cornerRadius = radius;
+  return e;
+}
+
+Element& ScreenBuilder::label(Element& parent, const std::string& name, const std::string& text, float fontSize,
+                              Vec3 at, Color colour, bool outlined, bool bold) const {
+  Element& e = node(parent, name, {2 * halfW - 2 * look::kSideMargin, fontSize * 1.4f}, at);
+  TextInfo info;
+  info.text = text;
+  info.fontSize = fontSize;
+  info.color = colour;
+  info.bold = bold;
+  e.text = info;
+  if (outlined) e.addComponent<AddOutline>().lineWidth = 0.8f;
+  return e;
+}
+
+Element& ScreenBuilder::button(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at,
+                               std::function<void()> onClick) const {
+  Element& holder = node(parent, name + "Holder", size, at);
+  Element& b = image(holder, name, sprite, size);
+  b.preserveAspect = false;
+  b.raycastTarget = true;
+  b.onClick = std::move(onClick);
+  b.addComponent<SpringButton>();
+  return b;
+}
+
+Element& ScreenBuilder::cardWindow(Element& parent, const std::string& name, Vec2 cardSize) const {
+  Element& window = node(parent, name, full());
+  window.addComponent<FadeInOnEnable>().fadingTime = 0.3f;
+  Element& back = node(window, name + "Back", full());
+  Element& dim = panel(back, name + "Dim", full(), {}, {0, 0, 0, 0.5f}, 0);
+  dim.raycastTarget = true;  // nothing under the window takes touches
+  panel(back, name + "Shadow", cardSize, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
+  return panel(back, name + "Card", cardSize, {}, look::kCard, 48);
+}
+
+}  // namespace qm
