@@ -57,7 +57,14 @@ std::string dailyModeCaption(bool isColodaDaily) { return isColodaDaily ? "Daily
 std::string adventureLevelCaption(int level) { return "LEVEL " + std::to_string(level); }
 
 Rect downloadedHardcoreCut(Vec2 buttonSizeCanvasUnits, float textureW, float textureH) {
-  return {0, 0, std::clamp(buttonSizeCanvasUnits.x, 0.f, textureW), std::clamp(buttonSizeCanvasUnits.y, 0.f, textureH)};
+  float w = std::max(buttonSizeCanvasUnits.x, 0.f), h = std::max(buttonSizeCanvasUnits.y, 0.f);
+  if (w > textureW || h > textureH) {
+    // The largest cut of the button's shape that the picture holds.
+    float k = std::min(w > 0 ? textureW / w : 1.f, h > 0 ? textureH / h : 1.f);
+    w *= k;
+    h *= k;
+  }
+  return {0, 0, w, h};
 }
 
 }  // namespace qm

@@ -49,7 +49,8 @@ std::string dailyModeCaption(bool isColodaDaily);
 std::string adventureLevelCaption(int level);
 
 // A downloaded pro picture is cut from its lower left corner at the button's size in canvas units
-// taken as pixels; a picture smaller than that is taken whole rather than read past its edges.
+// taken as pixels; from a picture smaller than that, the largest cut of the same shape it holds,
+// rather than one read past its edges.
 Rect downloadedHardcoreCut(Vec2 buttonSizeCanvasUnits, float textureW, float textureH);
 
 }  // namespace qm

@@ -91,8 +91,14 @@ TEST(MenuRules, Captions) {
 
 TEST(MenuRules, DownloadedProPictureCutStaysOnThePicture) {
   EXPECT_EQ(downloadedHardcoreCut({1134, 2457}, 2048, 3072), (Rect{0, 0, 1134, 2457}));
-  EXPECT_EQ(downloadedHardcoreCut({1134, 2457}, 128, 192), (Rect{0, 0, 128, 192}));
-  EXPECT_EQ(downloadedHardcoreCut({1134, 2457}, 3000, 2000), (Rect{0, 0, 1134, 2000}));
+  Rect small = downloadedHardcoreCut({1134, 2457}, 128, 192);
+  EXPECT_FLOAT_EQ(small.h, 192);
+  EXPECT_NEAR(small.w, 192 * 1134.f / 2457, 1e-3);
+  Rect wide = downloadedHardcoreCut({1134, 2457}, 3000, 2000);
+  EXPECT_FLOAT_EQ(wide.h, 2000);
+  EXPECT_NEAR(wide.w, 2000 * 1134.f / 2457, 1e-3);
+  EXPECT_EQ(small.x, 0);
+  EXPECT_EQ(small.y, 0);
 }
 
 }  // namespace
