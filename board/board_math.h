@@ -44,6 +44,10 @@ struct PieceLayout {
   float cutSide = 0;       // texture pixels
   Range cutX, cutY;        // lower left corner of the cut, from the window's lower left
   Range startX, startY;    // screen pixels
+  // The margins are texture pixels, sized for pictures at least as large as the screen. A smaller
+  // picture cannot keep them (its cut range would be empty and the true place off the screen), so
+  // there the same margins are measured in screen pixels instead.
+  bool marginsOnScreen = false;
 };
 // maskW/maskH: the piece mask's size in canvas units; backW/backH: the piece backing's.
 PieceLayout pieceLayout(int screenW, int screenH, float canvasScale, float windowW, float windowH, float maskW,
