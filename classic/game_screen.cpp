@@ -2,7 +2,7 @@
 // its dressing and the touch panel, the heads-up bar, and the windows; the controllers run it.
 #include "classic/game_screen.h"
 
-#include "board/canvas.h"
+#include "board/board_canvas.h"
 #include "board/hand_handler.h"
 #include "board/image_loader.h"
 #include "board/mask_back_animation.h"
@@ -98,7 +98,7 @@ struct Builder {
 
   void board(Element& root, ZenTexturesLoader& pool) {
     Element& back = node(root, "BackCanvas", {2 * halfW, 2 * halfH});
-    back.addComponent<Canvas>();
+    back.addComponent<BoardCanvas>();
     back.drawBackground = true;  // what shows while there is no picture
     back.setColor(Color::hex("#2B2840"));
     Element& bg = node(back, "BackgroundImage", {2 * halfW, 2 * halfH});
@@ -264,7 +264,7 @@ void buildGameScreen(Element& screen) {
   // Drawn in this order. The touch panel lies under the heads-up bar, so the bar's buttons take their
   // presses; the piece, which takes no touches itself, is drawn over the bar.
   Element& canvas = b.node(root, "ButtonsCanvas", {2 * b.halfW, 2 * b.halfH});
-  canvas.addComponent<Canvas>();
+  canvas.addComponent<BoardCanvas>();
   Element& mover = b.node(canvas, "MoverPanel", {2 * b.halfW, 2 * b.halfH});
   mover.raycastTarget = true;
   mover.addComponent<PieceMoverDragScript>();

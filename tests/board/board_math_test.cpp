@@ -16,8 +16,8 @@ TEST(BoardLayout, PhoneOf1080x2340AtCanvasScale1) {
   // A full-size portrait picture: 2048 × 3072, so the window spans its full height.
   WindowShape shape = backgroundWindowShape(W, H, 2048, 3072);
   PieceLayout l = pieceLayout(W, H, 1, shape.width, shape.height, side, side, side, side);
-  EXPECT_EQ(l.startX, (Range{303, 777}));
-  EXPECT_EQ(l.startY, (Range{390, 1950}));
+  EXPECT_EQ(l.startX, (PlaceRange{303, 777}));
+  EXPECT_EQ(l.startY, (PlaceRange{390, 1950}));
   EXPECT_FALSE(l.marginsOnScreen);
   // The cut keeps 100·s texture pixels clear of the on-screen window, and ⌊H/5⌋ more at the top.
   float overhangX = l.d * 0.05f * W, overhangY = l.d * 0.05f * H;
