@@ -135,7 +135,8 @@ struct Builder {
       t.particles->color = colour;
       t.particles->playing = true;
     }
-    Element& trail = node(canvas, "PieceTrail", {24, 24});
+    // The plain trail rides with the pointer marker too, after the two unlockable ones.
+    Element& trail = node(pointer, "PieceTrail", {24, 24});
     trail.particles.emplace();
     trail.particles->style = ParticleStyle::Trail;
     trail.particles->durationSec = 0;
