@@ -86,17 +86,25 @@ TEST(AdsController, WatchedToTheEndReportsEarnedThenClosedOnTheFrameAfterTheCard
 }
 
 TEST(AdsController, ClosingEarlyReportsClosedOnlyToTheOpenCrossWindow) {
-  AdsRig rig("local");
-  rig.cross->element().setActive(true);
-  rig.seconds(kLocalAdLoadSec + 0.05);
-  ASSERT_TRUE(rig.ads->ShowRewarded(true));
-  rig.seconds(1);
-  EXPECT_EQ(*rig.engine->tryFind("Countdown")->textString(), "4");
-  rig.tap("CloseButton");
-  rig.frames(1);
-  EXPECT_EQ(rig.card(), nullptr);
-  EXPECT_EQ(rig.cross->names(), (std::vector<std::string>{"closed"}));
-  EXPECT_TRUE(rig.results->reports.empty());
+  // A phone in portrait and a landscape desktop window: the close button is on the screen in both.
+  for (auto [w, h] : {std::pair{1080, 2340}, std::pair{1280, 720}}) {
+    AdsRig rig("local");
+    rig.engine->setScreenSize(w, h);
+    rig.cross->element().setActive(true);
+    rig.seconds(kLocalAdLoadSec + 0.05);
+    ASSERT_TRUE(rig.ads->ShowRewarded(true));
+    rig.seconds(1);
+    EXPECT_EQ(*rig.engine->tryFind("Countdown")->textString(), "4");
+    Rect button = rig.engine->tryFind("CloseButton")->screenRect();
+    Rect screen{0, 0, float(w), float(h)};
+    EXPECT_TRUE(screen.contains({button.x, button.y}) && screen.contains({button.x + button.w, button.y + button.h}))
+        << w << "x" << h;
+    rig.tap("CloseButton");
+    rig.frames(1);
+    EXPECT_EQ(rig.card(), nullptr);
+    EXPECT_EQ(rig.cross->names(), (std::vector<std::string>{"closed"}));
+    EXPECT_TRUE(rig.results->reports.empty());
+  }
 }
 
 TEST(AdsController, CardSwallowsTouchesMeantForTheScreenBelow) {

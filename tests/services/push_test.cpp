@@ -397,10 +397,10 @@ TEST(PushInitializeTest, StartsThePushServiceOnceAndRestartsTheDailyButtonWhenAN
   EXPECT_FALSE(rig.services().push().permission()) << "no automatic permission prompt";
   EXPECT_EQ(rig.engine->tryFind("PushPermissionDialog"), nullptr);
 
-  auto& second = rig.add<PushInitialize>("PushInitialize2");
+  rig.add<PushInitialize>("PushInitialize2");
   rig.frames(1);
-  EXPECT_FALSE(second.isInitialized);
   EXPECT_EQ(rig.engine->tryFind("PushInitialize2"), nullptr);
+  EXPECT_EQ(PushInitialize::find(*rig.engine), &init);
 
   int restarts = 0;
   init.restartDailyButton = [&](Component& button) {
