@@ -42,6 +42,13 @@ std::vector<Json> fileLines(const Rig& rig) {
   return lines;
 }
 
+std::vector<std::string> linesContaining(const std::string& needle) {
+  std::vector<std::string> out;
+  for (auto& l : peekLogLines())
+    if (l.find(needle) != std::string::npos) out.push_back(l);
+  return out;
+}
+
 struct LoggerRig : Rig {
   EventLogger* logger;
   explicit LoggerRig(Settings s = {}) : Rig(std::move(s)) { logger = &add<EventLogger>("EventLogger"); }
@@ -236,17 +243,18 @@ TEST(Collector, FailedPostKeepsItsBatchForTheNextTry) {
   Collector collector;
   LoggerRig rig(withCollector(collector));
   rig.startEvents();
-  collector.failNext(1);
+  collector.failNext(2);
   clearLogLines();
   for (size_t i = 0; i < AnalyticsRecorder::kBatchSize; ++i) rig.logger->LogReachedZenLevel(static_cast<int>(i));
   rig.frames(2);
   EXPECT_TRUE(collector.names("app").empty());
   EXPECT_EQ(rig.services().analytics().pending("app"), AnalyticsRecorder::kBatchSize);
-  int failures = 0;
-  for (auto& l : peekLogLines()) failures += l.find("failed to post") != std::string::npos;
-  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(linesContaining("failed to post").size(), 1u);
 
-  rig.seconds(AnalyticsRecorder::kRetryAfterSec + 0.1);
+  // The second try fails too, quietly; the third goes through.
+  rig.seconds(2 * AnalyticsRecorder::kRetryAfterSec + 0.2);
+  EXPECT_EQ(linesContaining("failed to post").size(), 1u);
+  EXPECT_EQ(linesContaining("takes app events again").size(), 1u);
   ASSERT_EQ(collector.bodies().size(), 1u);
   auto events = collector.bodies()[0]["events"];
   ASSERT_EQ(events.size(), AnalyticsRecorder::kBatchSize);
@@ -264,9 +272,7 @@ TEST(Collector, LongOutageDropsTheOldestWaitingEventsAndKeepsTheRest) {
   // The first batch is in flight (and will fail) while the rest pile up behind it.
   for (size_t i = 0; i < total; ++i) rig.services().events().logEvent("e" + std::to_string(i));
   EXPECT_EQ(rig.services().analytics().pending("app"), AnalyticsRecorder::kMaxPending);
-  int drops = 0;
-  for (auto& l : peekLogLines()) drops += l.find("dropping the oldest") != std::string::npos;
-  EXPECT_EQ(drops, 1);
+  EXPECT_EQ(linesContaining("dropping the oldest").size(), 1u);
 
   rig.seconds(AnalyticsRecorder::kRetryAfterSec + 1);
   std::vector<std::string> expected;
