@@ -174,8 +174,9 @@ class Driver {
       Component* c = game().engine().findComponentByClass(w[1]);
       if (!c) throw std::runtime_error("no live " + w[1]);
       Json j = Json{{"class", w[1]}};
-      Json fields = c->inspect();  // items() of a temporary would outlive it
-      for (auto& [k, v] : fields.items()) j[k] = v;
+      Json fields = c->inspect();
+      if (fields.is_object())
+        for (auto& [k, v] : fields.items()) j[k] = v;
       answer(j);
     } else if (cmd == "state") {
       needArgs(w, 1);
