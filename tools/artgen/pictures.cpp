@@ -127,16 +127,16 @@ struct FractalShader {
     // Julia framings are centred on points near the set's edge: slow escape, yet escape.
     std::vector<std::pair<double, double>> edge;
     if (julia) {
-      for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) {
-          double re = -1.6 + 3.2 * (x + 0.5) / 64, im = -1.6 + 3.2 * (y + 0.5) / 64;
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+          double re = -1.6 + 3.2 * (x + 0.5) / 40, im = -1.6 + 3.2 * (y + 0.5) / 40;
           int n = iterate(re, im).iterations;
           if (n >= 15 && n < maxIter) edge.emplace_back(re, im);
         }
       }
     }
     bestScore = -1e9;
-    for (int attempt = 0; attempt < 24 && bestScore < 0.65; ++attempt) {
+    for (int attempt = 0; attempt < 16 && bestScore < 0.65; ++attempt) {
       double re, im, width;
       if (julia) {
         if (edge.empty()) {
@@ -188,18 +188,18 @@ struct FractalShader {
     return o.iterations + 1 - std::log(logZn / std::log(2.0)) / std::log(2.0);
   }
 
-  // Share of coarse cells (a sixth of a piece across) whose own colour runs over several bands, less a penalty for
+  // Share of coarse cells (about half a piece across) whose own colour runs over several bands, less a penalty for
   // the interior: both smooth halos and solid insides make pieces that cannot be told apart.
   double detailScore(double re, double im, double width, double c, double s) const {
-    const int nx = 16, ny = static_cast<int>(16 * f.heightUnits / f.widthUnits);
+    const int nx = 12, ny = static_cast<int>(12 * f.heightUnits / f.widthUnits);
     int busy = 0, inside = 0;
     for (int y = 0; y < ny; ++y) {
       for (int x = 0; x < nx; ++x) {
         double lo = 1e9, hi = -1e9;
         int in = 0;
-        for (int k = 0; k < 9; ++k) {
-          double du = (x + (k % 3 + 0.5) / 3.0) / nx * f.widthUnits - f.widthUnits * 0.5;
-          double dv = f.heightUnits * 0.5 - (y + (k / 3 + 0.5) / 3.0) / ny * f.heightUnits;
+        for (int k = 0; k < 4; ++k) {
+          double du = (x + (k % 2 + 0.5) / 2.0) / nx * f.widthUnits - f.widthUnits * 0.5;
+          double dv = f.heightUnits * 0.5 - (y + (k / 2 + 0.5) / 2.0) / ny * f.heightUnits;
           Orbit o = iterate((c * du - s * dv) * width + re, (s * du + c * dv) * width + im);
           if (o.iterations == maxIter) {
             ++in;
@@ -210,10 +210,10 @@ struct FractalShader {
           hi = std::max(hi, nu);
         }
         inside += in;
-        if ((in > 0 && in < 9) || (in == 0 && hi - lo > 4.0)) ++busy;
+        if ((in > 0 && in < 4) || (in == 0 && hi - lo > 4.0)) ++busy;
       }
     }
-    return static_cast<double>(busy) / (nx * ny) - 1.2 * static_cast<double>(inside) / (nx * ny * 9);
+    return static_cast<double>(busy) / (nx * ny) - 1.2 * static_cast<double>(inside) / (nx * ny * 4);
   }
 
   void beginRow(float) {}
