@@ -559,7 +559,6 @@ struct PatternShader {
     } else {
       rz = -rx - ry;
     }
-    (void)ry;
     int qi = static_cast<int>(rx), ri = static_cast<int>(rz);
     Vec2 centre{tile * s3 * (rx + rz * 0.5f), tile * 1.5f * rz};
     Vec2 p = Vec2{u, v} - centre;
