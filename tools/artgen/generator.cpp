@@ -155,8 +155,6 @@ int runGenerator(const RunOptions& options) {
       }
       logLine("artgen: " + dir.string() + ": " + problem + "; generating again");
     }
-    // Gone until the run completes, so a broken run is never taken for a finished tree.
-    fs::remove(dir / kStampName, ec);
   }
 
   std::vector<Job> jobs = options.mode == Mode::Assets ? planAssets(options.profile, options.seed)
@@ -169,6 +167,8 @@ int runGenerator(const RunOptions& options) {
       return 1;
     }
   }
+  // Gone until a whole run completes, so a broken or partial run is never taken for a finished tree.
+  fs::remove(dir / kStampName, ec);
 
   // Dearest first, so no long picture starts last while the other threads idle; results keep the plan's order.
   std::vector<size_t> order(jobs.size());
