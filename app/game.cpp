@@ -5,7 +5,6 @@
 #include "platform/store/store.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
-#include "state/startup_copy.h"
 
 namespace qm {
 
@@ -39,8 +38,6 @@ Game::~Game() {
 void Game::start() {
   if (started_) return;
   started_ = true;
-  // The first scene's start-up object takes this over once it exists.
-  copyStoredStateIntoGlobals(*prefs_);
   engine_->loadScene(0);
 }
 
