@@ -2,9 +2,11 @@
 
 #include "platform/http/http_client.h"
 #include "platform/log.h"
+#include "platform/services/platform_services.h"
 #include "platform/store/store.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "services/service_controllers.h"
 
 namespace qm {
 
@@ -27,6 +29,7 @@ Game::Game(const GameOptions& opts) : headless_(opts.headless) {
   engine_->setStore(store_.get());
   engine_->setHttp(http_.get());
   engine_->frameHooks.push_back([h = http_.get()] { h->poll(); });
+  PlatformServices::install(*engine_);
   registerScenes(*engine_);
 }
 
@@ -38,6 +41,7 @@ Game::~Game() {
 void Game::start() {
   if (started_) return;
   started_ = true;
+  createServiceControllers(*engine_);
   engine_->loadScene(0);
 }
 

@@ -4,7 +4,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "platform/log.h"
 
@@ -14,6 +16,7 @@ namespace {
 
 constexpr const char* kAborted = "Request aborted";
 constexpr long kMaxRedirects = 10;
+constexpr double kLongestTimeoutSec = 86400;  // keeps the milliseconds inside a long
 constexpr long kMaxCachedConnections = 16;  // a few hosts (content, push, analytics), each kept alive
 
 CURLM* asMulti(void* p) { return static_cast<CURLM*>(p); }
@@ -96,7 +99,7 @@ struct HttpClient::Transfer {
     size_t n = size * count;
     std::string line(data, n);
     if (line.rfind("HTTP/", 0) == 0) {
-      while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+      while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
       t.statusLine = std::move(line);
     }
     return n;
@@ -166,7 +169,6 @@ HttpRequestPtr HttpClient::start(const char* method, const std::string& url, con
   t->maxBytes = maxAnswerBytes_;
 
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuf);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
@@ -315,10 +317,12 @@ void HttpClient::setTimeoutSeconds(double seconds) {
     logLine("HTTP: ignored a timeout that is not a positive number of seconds");
     return;
   }
-  timeoutSec_ = std::max(seconds, 0.001);
+  timeoutSec_ = std::clamp(seconds, 0.001, kLongestTimeoutSec);
 }
 
-void HttpClient::setMaxAnswerBytes(size_t bytes) { maxAnswerBytes_ = bytes; }
+void HttpClient::setMaxAnswerBytes(size_t bytes) {
+  maxAnswerBytes_ = std::min<size_t>(bytes, std::numeric_limits<curl_off_t>::max());
+}
 
 std::vector<HttpClient::TranscriptEntry> HttpClient::takeTranscript() {
   std::vector<TranscriptEntry> out;

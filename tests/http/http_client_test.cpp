@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -409,6 +411,52 @@ TEST_F(HttpClientTest, OnlyWebAddressesAreFetched) {
   }
   EXPECT_EQ(server.hits(), 0);
   std::filesystem::remove(path);
+}
+
+// A self-signed certificate, made here so no key material is kept in the tree.
+struct SelfSigned {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* cert = X509_new();
+  SelfSigned() {
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+  }
+  ~SelfSigned() {
+    X509_free(cert);
+    EVP_PKEY_free(key);
+  }
+};
+
+TEST(HttpClientTls, UntrustedCertificateIsRefused) {
+  SelfSigned id;
+  httplib::SSLServer svr(id.cert, id.key);
+  ASSERT_TRUE(svr.is_valid());
+  int hits = 0;
+  svr.Get("/text", [&](const httplib::Request&, httplib::Response& res) {
+    ++hits;
+    res.set_content("secret", "text/plain");
+  });
+  int port = svr.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { svr.listen_after_bind(); });
+  for (int i = 0; i < 500 && !svr.is_running(); ++i) std::this_thread::sleep_for(2ms);
+
+  {
+    HttpClient client;
+    auto r = client.get("https://127.0.0.1:" + std::to_string(port) + "/text");
+    client.waitForInFlight();
+    EXPECT_TRUE(r->isError);
+    EXPECT_NE(r->errorText.find("certificate"), std::string::npos) << r->errorText;
+    EXPECT_TRUE(r->body.empty());
+  }
+  svr.stop();
+  thread.join();
+  EXPECT_EQ(hits, 0);
 }
 
 }  // namespace

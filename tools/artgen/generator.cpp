@@ -94,6 +94,23 @@ std::string megabytes(uint64_t bytes) {
   return buf;
 }
 
+// A rebuilt generator may draw differently even when nobody raised the version, so its own bytes are in the stamp.
+std::string executableFingerprint() {
+  static const std::string fingerprint = [] {
+    std::string bytes;
+    if (!readText("/proc/self/exe", bytes)) return std::string("unknown");
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : bytes) {
+      h ^= c;
+      h *= 0x100000001B3ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(hex);
+  }();
+  return fingerprint;
+}
+
 std::string folderOf(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -103,7 +120,7 @@ std::string folderOf(const std::string& path) {
 
 std::string stampText(const RunOptions& options) {
   std::ostringstream s;
-  s << "quillmoor-artgen " << kGeneratorVersion << "\n"
+  s << "quillmoor-artgen " << kGeneratorVersion << " " << executableFingerprint() << "\n"
     << "mode " << (options.mode == Mode::Assets ? "assets" : "server-content") << "\n"
     << "profile " << options.profile.name << "\n"
     << "seed " << options.seed << "\n";
@@ -138,8 +155,6 @@ int runGenerator(const RunOptions& options) {
       }
       logLine("artgen: " + dir.string() + ": " + problem + "; generating again");
     }
-    // Gone until the run completes, so a broken run is never taken for a finished tree.
-    fs::remove(dir / kStampName, ec);
   }
 
   std::vector<Job> jobs = options.mode == Mode::Assets ? planAssets(options.profile, options.seed)
@@ -152,11 +167,19 @@ int runGenerator(const RunOptions& options) {
       return 1;
     }
   }
+  // Gone until a whole run completes, so a broken or partial run is never taken for a finished tree.
+  fs::remove(dir / kStampName, ec);
+
+  // Dearest first, so no long picture starts last while the other threads idle; results keep the plan's order.
+  std::vector<size_t> order(jobs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobs[a].cost > jobs[b].cost; });
 
   std::vector<JobResult> results(jobs.size());
   std::atomic<size_t> next{0};
   auto worker = [&] {
-    for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
+    for (size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
+      const size_t i = order[k];
       std::vector<OutputFile> files;
       JobResult& r = results[i];
       try {

@@ -50,16 +50,40 @@ RgbImage renderWith(const Frame& f, Shader& shader) {
 
 uint32_t subSeed(Rng& rng) { return static_cast<uint32_t>(rng.next() >> 32); }
 
+// Pictures that share a theme pass their number as the variant, so no two of them get the same palette.
+const Palette& pickPalette(Rng& rng, int variant) {
+  return paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount())) + variant * 5));
+}
+
 // ---------------------------------------------------------------- fractals
+
+// Boundary regions of the Mandelbrot set with detail at every scale (centre, width across the short side).
+struct FractalView {
+  double re, im, width;
+};
+const std::array<FractalView, 8> kMandelViews = {{{-0.743643887, 0.131825904, 0.006},
+                                            {-0.7453, 0.1127, 0.004},
+                                            {-0.16070135, 1.0375665, 0.012},
+                                            {-1.25066, 0.02012, 0.0012},
+                                            {-0.722, 0.246, 0.01},
+                                            {-0.235125, 0.827215, 0.008},
+                                            {0.360240443437614, -0.641313061064803, 0.006},
+                                            {-0.0452407411, 0.9868162204352258, 0.006}}};
+// Julia parameters whose sets are rich in spirals and filaments (the width is unused).
+const std::array<FractalView, 8> kJuliaSeeds = {{{-0.8, 0.156, 1.0},
+                                            {-0.7269, 0.1889, 1.0},
+                                            {0.285, 0.01, 0.9},
+                                            {-0.4, 0.6, 1.0},
+                                            {-0.835, -0.2321, 1.0},
+                                            {-0.7, 0.27015, 0.9},
+                                            {-0.70176, -0.3842, 1.0},
+                                            {-0.74543, 0.11301, 0.9}}};
 
 struct FractalShader {
   struct Orbit {
     int iterations;
     double r2, zr, zi;
     float trap;
-  };
-  struct View {
-    double re, im, width;
   };
 
   Frame f;
@@ -69,41 +93,63 @@ struct FractalShader {
   Palette pal;
   float freq = 0.05f, offset = 0, hueU = 0, hueV = 0, trapMix = 0.3f, trapSharp = 40.0f, rays = 8, rayMix = 0.15f;
 
-  FractalShader(const Frame& frame, Rng& rng) : f(frame) {
-    static const std::array<View, 8> mandel = {{{-0.743643887, 0.131825904, 0.006},
-                                                {-0.7453, 0.1127, 0.004},
-                                                {-0.16070135, 1.0375665, 0.012},
-                                                {-1.25066, 0.02012, 0.0012},
-                                                {-0.722, 0.246, 0.01},
-                                                {-0.235125, 0.827215, 0.008},
-                                                {0.360240443437614, -0.641313061064803, 0.006},
-                                                {-0.0452407411, 0.9868162204352258, 0.006}}};
-    static const std::array<View, 8> juliaC = {{{-0.8, 0.156, 1.0},
-                                                {-0.7269, 0.1889, 1.0},
-                                                {0.285, 0.01, 0.9},
-                                                {-0.4, 0.6, 1.0},
-                                                {-0.835, -0.2321, 1.0},
-                                                {0.355534, -0.337292, 0.9},
-                                                {-0.70176, -0.3842, 1.0},
-                                                {-0.12, 0.75, 0.9}}};
+  FractalShader(const Frame& frame, Rng& rng, int variant) : f(frame) {
     julia = rng.chance(0.5);
     maxIter = julia ? 220 : 300;
     if (julia) {
-      const View& v = juliaC[rng.below(0, static_cast<int>(juliaC.size()))];
+      const FractalView& v = kJuliaSeeds[static_cast<size_t>(rng.below(0, static_cast<int>(kJuliaSeeds.size())) + variant * 3) % kJuliaSeeds.size()];
       juliaRe = v.re;
       juliaIm = v.im;
     }
-    // Several framings are tried on a coarse grid and the one with the least flat area is kept: a piece cut from a
-    // smooth halo or from the solid interior could not be told apart from its neighbours.
-    double bestScore = -1;
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    searchFraming(rng, variant);
+    if (julia && bestScore < 0.3) {
+      julia = false;  // no good framing of this Julia set: fall back to the Mandelbrot views
+      maxIter = 300;
+      searchFraming(rng, variant);
+    }
+    pal = pickPalette(rng, variant);
+    freq = rng.rangef(0.04f, 0.09f);
+    offset = rng.rangef(0.0f, 1.0f);
+    // A slow drift of the palette across the picture tells similar-looking spirals apart.
+    hueU = rng.rangef(-0.3f, 0.3f);
+    hueV = rng.rangef(-0.25f, 0.25f);
+    trapMix = rng.rangef(0.15f, 0.4f);
+    trapSharp = rng.rangef(25.0f, 60.0f);
+    rays = static_cast<float>(rng.below(3, 9) * 2);
+    rayMix = rng.rangef(0.1f, 0.22f);
+  }
+
+  double bestScore = -1e9;
+
+  // Several framings are tried on a coarse grid and the one with the least flat area is kept: a piece cut from a
+  // smooth halo or from the solid interior could not be told apart from its neighbours.
+  void searchFraming(Rng& rng, int variant) {
+    // Julia framings are centred on points near the set's edge: slow escape, yet escape.
+    std::vector<std::pair<double, double>> edge;
+    if (julia) {
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+          double re = -1.6 + 3.2 * (x + 0.5) / 40, im = -1.6 + 3.2 * (y + 0.5) / 40;
+          int n = iterate(re, im).iterations;
+          if (n >= 15 && n < maxIter) edge.emplace_back(re, im);
+        }
+      }
+    }
+    bestScore = -1e9;
+    for (int attempt = 0; attempt < 16 && bestScore < 0.65; ++attempt) {
       double re, im, width;
       if (julia) {
-        re = rng.range(-0.7, 0.7);
-        im = rng.range(-0.7, 0.7);
-        width = juliaC[0].width * rng.range(0.35, 1.0);
+        if (edge.empty()) {
+          re = rng.range(-0.7, 0.7);
+          im = rng.range(-0.7, 0.7);
+        } else {
+          const auto& p = edge[static_cast<size_t>(rng.below(0, static_cast<int>(edge.size())))];
+          re = p.first + rng.range(-0.03, 0.03);
+          im = p.second + rng.range(-0.03, 0.03);
+        }
+        width = rng.range(0.12, 0.6);
       } else {
-        const View& v = mandel[rng.below(0, static_cast<int>(mandel.size()))];
+        const FractalView& v = kMandelViews[static_cast<size_t>(rng.below(0, 2) + variant * 3) % kMandelViews.size()];
         width = v.width * rng.range(0.5, 1.4);
         re = v.re + rng.range(-0.3, 0.3) * width;
         im = v.im + rng.range(-0.3, 0.3) * width;
@@ -119,16 +165,6 @@ struct FractalShader {
         sinA = std::sin(angle);
       }
     }
-    pal = paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount()))));
-    freq = rng.rangef(0.04f, 0.09f);
-    offset = rng.rangef(0.0f, 1.0f);
-    // A slow drift of the palette across the picture tells similar-looking spirals apart.
-    hueU = rng.rangef(-0.3f, 0.3f);
-    hueV = rng.rangef(-0.25f, 0.25f);
-    trapMix = rng.rangef(0.15f, 0.4f);
-    trapSharp = rng.rangef(25.0f, 60.0f);
-    rays = static_cast<float>(rng.below(3, 9) * 2);
-    rayMix = rng.rangef(0.1f, 0.22f);
   }
 
   Orbit iterate(double pr, double pi) const {
@@ -152,29 +188,32 @@ struct FractalShader {
     return o.iterations + 1 - std::log(logZn / std::log(2.0)) / std::log(2.0);
   }
 
-  // Share of coarse cells whose neighbourhood changes colour, minus a penalty for the interior.
+  // Share of coarse cells (about half a piece across) whose own colour runs over several bands, less a penalty for
+  // the interior: both smooth halos and solid insides make pieces that cannot be told apart.
   double detailScore(double re, double im, double width, double c, double s) const {
-    const int nx = 24, ny = static_cast<int>(24 * f.heightUnits / f.widthUnits);
-    std::vector<double> nu(static_cast<size_t>(nx) * ny);
-    int inside = 0;
+    const int nx = 12, ny = static_cast<int>(12 * f.heightUnits / f.widthUnits);
+    int busy = 0, inside = 0;
     for (int y = 0; y < ny; ++y) {
       for (int x = 0; x < nx; ++x) {
-        double du = (x + 0.5) / nx * f.widthUnits - f.widthUnits * 0.5, dv = f.heightUnits * 0.5 - (y + 0.5) / ny * f.heightUnits;
-        Orbit o = iterate((c * du - s * dv) * width + re, (s * du + c * dv) * width + im);
-        bool in = o.iterations == maxIter;
+        double lo = 1e9, hi = -1e9;
+        int in = 0;
+        for (int k = 0; k < 4; ++k) {
+          double du = (x + (k % 2 + 0.5) / 2.0) / nx * f.widthUnits - f.widthUnits * 0.5;
+          double dv = f.heightUnits * 0.5 - (y + (k / 2 + 0.5) / 2.0) / ny * f.heightUnits;
+          Orbit o = iterate((c * du - s * dv) * width + re, (s * du + c * dv) * width + im);
+          if (o.iterations == maxIter) {
+            ++in;
+            continue;
+          }
+          double nu = smoothCount(o);
+          lo = std::min(lo, nu);
+          hi = std::max(hi, nu);
+        }
         inside += in;
-        nu[static_cast<size_t>(y) * nx + x] = in ? -100.0 : smoothCount(o);
+        if ((in > 0 && in < 4) || (in == 0 && hi - lo > 4.0)) ++busy;
       }
     }
-    int busy = 0;
-    for (int y = 0; y + 1 < ny; ++y) {
-      for (int x = 0; x + 1 < nx; ++x) {
-        double a = nu[static_cast<size_t>(y) * nx + x];
-        double d = std::fabs(a - nu[static_cast<size_t>(y) * nx + x + 1]) + std::fabs(a - nu[static_cast<size_t>(y + 1) * nx + x]);
-        if (a > 0 && d > 2.0 && d < 150.0) ++busy;
-      }
-    }
-    return static_cast<double>(busy) / ((nx - 1) * (ny - 1)) - 1.5 * static_cast<double>(inside) / (nx * ny);
+    return static_cast<double>(busy) / (nx * ny) - 1.2 * static_cast<double>(inside) / (nx * ny * 4);
   }
 
   void beginRow(float) {}
@@ -185,7 +224,8 @@ struct FractalShader {
     float t = o.trap;
     if (o.iterations == maxIter) {
       // Inside the set: colour by the orbit so the interior has texture too.
-      Vec3 base = pal.cyclic(offset + 0.5f + std::sqrt(t) * 0.6f + hueU * u) * 0.45f;
+      float rings = std::log(t + 1e-7f);
+      Vec3 base = pal.cyclic(offset + 0.5f + 0.09f * rings + hueU * u) * (0.5f + 0.12f * std::sin(rings * 3.0f));
       return base + Vec3{0.03f, 0.03f, 0.05f};
     }
     float nu = static_cast<float>(smoothCount(o));
@@ -209,12 +249,12 @@ struct GlassShader {
   uint32_t texSeed = 0;
   Vec3 leadColor = hexColor(0x1F1B24);
 
-  GlassShader(const Frame& frame, Rng& rng) : f(frame) {
+  GlassShader(const Frame& frame, Rng& rng, int variant) : f(frame) {
     cell = rng.rangef(0.055f, 0.09f);
     leadHalf = cell * rng.rangef(0.05f, 0.08f);
     cols = static_cast<int>(std::ceil(f.widthUnits / cell)) + 6;
     rows = static_cast<int>(std::ceil(f.heightUnits / cell)) + 6;
-    const Palette& pal = paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount()))));
+    const Palette& pal = pickPalette(rng, variant);
     int motif = rng.below(0, 4);
     Vec2 focus{rng.rangef(0.2f, f.widthUnits - 0.2f), rng.rangef(0.2f, f.heightUnits - 0.2f)};
     float k1 = rng.rangef(1.5f, 3.5f), k2 = rng.rangef(2.0f, 6.0f);
@@ -315,7 +355,7 @@ struct TerrainShader {
   uint32_t cloudSeed = 0, cirrusSeed = 0, waterSeed = 0;
   float cloudThreshold = 0.5f;
 
-  TerrainShader(const Frame& frame, Rng& rng) : f(frame) {
+  TerrainShader(const Frame& frame, Rng& rng, int variant) : f(frame) {
     struct Sky {
       unsigned top, horizon, sun, cloud;
     };
@@ -328,7 +368,7 @@ struct TerrainShader {
     skyHorizon = hexColor(s.horizon);
     sunColor = hexColor(s.sun);
     cloudColor = hexColor(s.cloud);
-    const Palette& pal = paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount()))));
+    const Palette& pal = pickPalette(rng, variant);
     layers = rng.below(5, kMaxLayers + 1);
     water = rng.chance(0.45);
     backLayers = water ? layers - 2 : layers;
@@ -483,16 +523,16 @@ struct TerrainShader {
 
 struct PatternShader {
   Frame f;
-  int variant = 0;
+  int tiling = 0;
   Palette pal;
   float tile = 0.1f, band = 0.15f, off = 0;
   uint32_t seed = 0, fieldSeed = 0;
   Vec3 lineColor = hexColor(0x1E1B2E);
 
-  PatternShader(const Frame& frame, Rng& rng) : f(frame) {
-    variant = rng.below(0, 3);
-    pal = paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount()))));
-    tile = variant == 0 ? rng.rangef(0.07f, 0.11f) : variant == 1 ? rng.rangef(0.06f, 0.1f) : rng.rangef(0.07f, 0.12f);
+  PatternShader(const Frame& frame, Rng& rng, int variant) : f(frame) {
+    tiling = (rng.below(0, 3) + variant) % 3;
+    pal = pickPalette(rng, variant);
+    tile = tiling == 0 ? rng.rangef(0.07f, 0.11f) : tiling == 1 ? rng.rangef(0.06f, 0.1f) : rng.rangef(0.07f, 0.12f);
     band = rng.rangef(0.1f, 0.2f);
     off = rng.rangef(0.0f, 1.0f);
     seed = subSeed(rng);
@@ -519,7 +559,6 @@ struct PatternShader {
     } else {
       rz = -rx - ry;
     }
-    (void)ry;
     int qi = static_cast<int>(rx), ri = static_cast<int>(rz);
     Vec2 centre{tile * s3 * (rx + rz * 0.5f), tile * 1.5f * rz};
     Vec2 p = Vec2{u, v} - centre;
@@ -584,7 +623,7 @@ struct PatternShader {
   }
 
   Vec3 shade(int, float u, float v) const {
-    switch (variant) {
+    switch (tiling) {
       case 0: return hexRosette(u, v);
       case 1: return truchet(u, v);
       default: return mosaic(u, v);
@@ -612,8 +651,8 @@ struct SoftShader {
   std::vector<const Shape*> rowShapes;
   Vec2 shadowOffset{0.008f, 0.012f};
 
-  SoftShader(const Frame& frame, Rng& rng) : f(frame) {
-    pal = paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount()))));
+  SoftShader(const Frame& frame, Rng& rng, int variant) : f(frame) {
+    pal = pickPalette(rng, variant);
     warpSeed = subSeed(rng);
     baseSeed = subSeed(rng);
     grainSeed = subSeed(rng);
@@ -757,32 +796,32 @@ std::string_view styleName(Style style) {
   return "?";
 }
 
-RgbImage renderPicture(const PictureSpec& spec) {
-  Frame f = frameFor(spec.size);
-  Rng rng(spec.seed);
-  switch (spec.style) {
+RgbImage renderPicture(const PictureLayout& layout) {
+  Frame f = frameFor(layout.size);
+  Rng rng(layout.seed);
+  switch (layout.style) {
     case Style::Fractal: {
-      FractalShader s(f, rng);
+      FractalShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::StainedGlass: {
-      GlassShader s(f, rng);
+      GlassShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::Terrain: {
-      TerrainShader s(f, rng);
+      TerrainShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::Pattern: {
-      PatternShader s(f, rng);
+      PatternShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::Soft: {
-      SoftShader s(f, rng);
+      SoftShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
   }
-  return RgbImage(spec.size.width, spec.size.height);
+  return RgbImage(layout.size.width, layout.size.height);
 }
 
 RgbImage renderCandyTexture(int sizePx) {
