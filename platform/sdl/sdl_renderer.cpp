@@ -259,6 +259,15 @@ class FramePainter {
     return p;
   }
 
+  // A position or size that is not a number (or absurdly far) is refused with one line, with its
+  // subtree: nothing below it can be placed either.
+  bool placeable(const Element& e, const Placed& p) {
+    auto ok = [](float v) { return std::isfinite(v) && std::abs(v) < 1e7f; };
+    if (ok(p.center.x) && ok(p.center.y) && ok(p.w) && ok(p.h) && ok(p.rot) && ok(p.ownScale)) return true;
+    logOnce("draw: " + e.name() + " has no drawable position or size; it is not drawn");
+    return false;
+  }
+
   static Frame childFrame(const Frame& f, const Placed& p) {
     return Frame::make(f.k * p.ownScale, f.rotDeg, p.rawCenter, p.center);
   }
@@ -288,7 +297,11 @@ class FramePainter {
     }
     st.lastWanted = key;
     Resampled r = resampleRegion(*tex, rect, dw, dh);
-    if (r.rgba.empty()) return nullptr;
+    if (r.rgba.empty()) {
+      logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
+              "x" + std::to_string(tex->height) + ") has no pixels for that rectangle");
+      return nullptr;
+    }
     ++stats.resamples;
     Scaled& s = scaled_[key];
     s.img = imageFromResampled(std::move(r));
@@ -455,6 +468,7 @@ class FramePainter {
       Color col = s.color;
       col.a *= opacity;
       if (col.a <= kInvisible) continue;
+      if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(w) || !std::isfinite(h)) continue;
       if (s.kind == ParticleShape::Circle) {
         fillDisc(t.canvas, cx, cy, w / 2, col);
         continue;
@@ -517,6 +531,7 @@ class FramePainter {
     float opacity = parentOpacity * ownOpacity(e);
     if (opacity <= kInvisible) return;
     Placed p = place(e, f);
+    if (!placeable(e, p)) return;
     if (e.isMask && !insideMask) {
       drawMask(e, f, p, opacity, t);
       return;
@@ -533,6 +548,7 @@ class FramePainter {
     float opacity = parentOpacity * ownOpacity(e);
     if (opacity <= kInvisible) return;
     Placed p = place(e, f);
+    if (!placeable(e, p)) return;
     h.add(&e);
     h.add(e.contentVersion());
     h.add(q8(p.center.x));
