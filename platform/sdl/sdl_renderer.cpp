@@ -26,6 +26,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kMaxSide = 16384;          // larger pictures are refused, not allocated
 constexpr float kInvisible = 1.f / 512;  // opacity below this draws nothing
 constexpr uint64_t kKeepFrames = 120;    // cached pictures unused this long are dropped
+constexpr size_t kBudgetBytes = 256u << 20;  // and the least recently used beyond this
 
 // Maps raw screen points (y up) into the target (y up): scale k about a, rotate, move to b. The
 // root frame is the identity; a tween's scale or offset on an element makes a new frame for its
@@ -192,11 +193,12 @@ class FramePainter {
     if (t.sw) SDL_RenderFlush(t.sw);
     if (frame_ % 30 == 0) evict();
     stats.cachedPictures = scaled_.size() + texts_.size() + masks_.size();
-    size_t bytes = 0;
-    for (auto& [k, s] : scaled_) bytes += s.img.bytes();
-    for (auto& [k, s] : texts_) bytes += s.img.bytes();
-    for (auto& [k, s] : masks_) bytes += s.composite.bytes() + s.work.size() + s.shapeAlpha.size();
-    stats.cachedBytes = bytes;
+    stats.cachedBytes = cachedBytes();
+    if (stats.cachedBytes > kBudgetBytes) {
+      overBudget();
+      stats.cachedPictures = scaled_.size() + texts_.size() + masks_.size();
+      stats.cachedBytes = cachedBytes();
+    }
   }
 
   void clear() {
@@ -219,6 +221,29 @@ class FramePainter {
 
   void logOnce(const std::string& line) {
     if (logged_.insert(line).second) logLine(line);
+  }
+
+  size_t cachedBytes() const {
+    size_t bytes = 0;
+    for (auto& [k, s] : scaled_) bytes += s.img.bytes();
+    for (auto& [k, s] : texts_) bytes += s.img.bytes();
+    for (auto& [k, s] : masks_) bytes += s.composite.bytes() + s.work.capacity() + s.shapeAlpha.size();
+    return bytes;
+  }
+
+  // Pictures not shown this frame go, oldest first, until the cache fits its budget again.
+  void overBudget() {
+    std::vector<std::pair<uint64_t, ScaledKey>> byAge;
+    for (auto& [k, s] : scaled_)
+      if (s.lastUsed < frame_) byAge.emplace_back(s.lastUsed, k);
+    std::sort(byAge.begin(), byAge.end());
+    size_t bytes = cachedBytes();
+    for (auto& [used, key] : byAge) {
+      if (bytes <= kBudgetBytes) break;
+      auto it = scaled_.find(key);
+      bytes -= it->second.img.bytes();
+      scaled_.erase(it);
+    }
   }
 
   void evict() {
@@ -296,6 +321,8 @@ class FramePainter {
       }
     }
     st.lastWanted = key;
+    // Pixels that changed make every copy of their older version useless.
+    std::erase_if(scaled_, [&](auto& kv) { return kv.first.texId == key.texId && kv.first.version != key.version; });
     Resampled r = resampleRegion(*tex, rect, dw, dh);
     if (r.rgba.empty()) {
       logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
