@@ -311,7 +311,7 @@ TEST_F(DrawFixture, SpriteTintPreserveAspectAndAnimatorOffset) {
   EXPECT_TRUE(near(s.at(100, 200), {255, 128, 0, 255})) << str(s.at(100, 200));
   EXPECT_TRUE(near(s.at(100, 220), {0, 0, 0, 255})) << str(s.at(100, 220));
   // A tween's offset (canvas units) and scale move and grow the drawing, its children with it.
-  Element& child = box(*e, "Child", {0, 40}, {10, 10}, {0, 1, 0, 1});
+  box(*e, "Child", {0, 40}, {10, 10}, {0, 1, 0, 1});
   e->animator.emplace();
   e->animator->offset = {30, 0};
   e->animator->scaleMul = 2;
@@ -319,7 +319,6 @@ TEST_F(DrawFixture, SpriteTintPreserveAspectAndAnimatorOffset) {
   EXPECT_TRUE(near(s.at(130 - 95, 200), {255, 128, 0, 255})) << str(s.at(35, 200));
   EXPECT_TRUE(near(s.at(130, 280), {0, 255, 0, 255})) << str(s.at(130, 280));  // 40 above, doubled
   EXPECT_TRUE(near(s.at(130, 240), {0, 0, 0, 255}));
-  (void)child;
 }
 
 TEST_F(DrawFixture, TextRendersInItsColourAndWraps) {
