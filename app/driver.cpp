@@ -6,6 +6,7 @@
 
 #include "platform/http/http_client.h"
 #include "platform/log.h"
+#include "services/driver_commands.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
 #include "state/store_commands.h"
@@ -173,7 +174,9 @@ class Driver {
       Component* c = game().engine().findComponentByClass(w[1]);
       if (!c) throw std::runtime_error("no live " + w[1]);
       Json j = Json{{"class", w[1]}};
-      for (auto& [k, v] : c->inspect().items()) j[k] = v;
+      Json fields = c->inspect();
+      if (fields.is_object())
+        for (auto& [k, v] : fields.items()) j[k] = v;
       answer(j);
     } else if (cmd == "state") {
       needArgs(w, 1);
@@ -243,7 +246,13 @@ class Driver {
   }
 
   // Commands that later subsystems add (events and the like) hook in here.
-  bool extraCommand(const std::vector<std::string>&, const std::string&) { return false; }
+  bool extraCommand(const std::vector<std::string>& w, const std::string&) {
+    auto result = servicesDriverCommand(game().engine(), w);
+    if (!result) return false;
+    if (result->contains("error")) throw std::runtime_error((*result)["error"].get<std::string>());
+    answer(*result);
+    return true;
+  }
 
   std::ostream& out_;
   GameOptions opts_;

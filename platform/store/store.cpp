@@ -1,0 +1,365 @@
+// The progress store over SQLite: load everything at open, write the dirty keys at save.
+#include "platform/store/store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/log.h"
+
+namespace qm {
+
+namespace fs = std::filesystem;
+
+const char* storeTypeName(StoreType t) {
+  switch (t) {
+    case StoreType::Int: return "int";
+    case StoreType::Float: return "float";
+    case StoreType::String: return "string";
+  }
+  return "?";
+}
+
+struct Store::Db {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+
+  ~Db() {
+    for (sqlite3_stmt* s : {begin, commit, rollback, upsert, remove}) sqlite3_finalize(s);
+    if (db) sqlite3_close_v2(db);
+  }
+  std::string message() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+};
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 200;  // another tool reading the file; never long on the main thread
+constexpr const char* kDbName = "progress.db";
+constexpr const char* kLockName = "progress.lock";
+
+bool isCorruptCode(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Runs one statement to completion; the first column of the first row goes to *firstValue.
+int runSql(sqlite3* db, const char* sql, std::string* firstValue = nullptr) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  bool first = true;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (first && firstValue) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      *firstValue = text ? reinterpret_cast<const char*>(text) : "";
+    }
+    first = false;
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool step(sqlite3_stmt* stmt) {
+  int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+std::string localTimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// Moves the unreadable file and its companions aside; returns the new name, or "" on failure.
+std::string moveAside(const std::string& dbPath, std::string* why) {
+  std::string base = dbPath + ".corrupt-" + localTimeStamp();
+  std::string aside = base;
+  std::error_code ec;
+  for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = base + "-" + std::to_string(n);
+  fs::rename(dbPath, aside, ec);
+  if (ec) {
+    *why = ec.message();
+    return "";
+  }
+  // A stale WAL beside a fresh database would be replayed into it, so the companions go too.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    if (fs::exists(dbPath + suffix, ec)) fs::rename(dbPath + suffix, aside + suffix, ec);
+  }
+  return aside;
+}
+
+std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+}  // namespace
+
+std::unique_ptr<Store::Db> Store::openDb(const std::string& path, std::unordered_map<std::string, Value>* values,
+                                         bool* corrupt, std::string* reason) {
+  *corrupt = false;
+  auto db = std::make_unique<Db>();
+  auto failed = [&](int rc, bool notOurs = false) -> std::unique_ptr<Db> {
+    *corrupt = notOurs || isCorruptCode(rc);
+    *reason = db->message();
+    return nullptr;
+  };
+  int rc = sqlite3_open_v2(path.c_str(), &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) return failed(rc);
+  sqlite3_extended_result_codes(db->db, 1);
+  sqlite3_busy_timeout(db->db, kBusyTimeoutMs);
+
+  std::string mode;
+  if ((rc = runSql(db->db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failed(rc);
+  if (mode != "wal") {
+    *reason = "the file refuses the WAL journal (journal mode " + mode + ")";
+    return nullptr;
+  }
+  // FULL: in WAL mode each commit is synced, so a saved value survives a power cut as well as a
+  // killed process (NORMAL only guarantees the latter).
+  if ((rc = runSql(db->db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failed(rc);
+  std::string check;
+  if ((rc = runSql(db->db, "PRAGMA quick_check", &check)) != SQLITE_OK) return failed(rc);
+  if (check != "ok") {
+    *corrupt = true;
+    *reason = "integrity check: " + check;
+    return nullptr;
+  }
+  rc = runSql(db->db,
+              "CREATE TABLE IF NOT EXISTS entries("
+              "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID");
+  if (rc != SQLITE_OK) return failed(rc);
+
+  sqlite3_stmt* select = nullptr;
+  rc = sqlite3_prepare_v2(db->db, "SELECT key, type, value FROM entries", -1, &select, nullptr);
+  // A table of that name in another layout means the file is not ours.
+  if (rc != SQLITE_OK) return failed(rc, (rc & 0xff) == SQLITE_ERROR);
+  values->clear();
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const unsigned char* keyText = sqlite3_column_text(select, 0);
+    std::string key(keyText ? reinterpret_cast<const char*>(keyText) : "",
+                    static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    Value v;
+    switch (sqlite3_column_int(select, 1)) {
+      case 0:
+        v.type = StoreType::Int;
+        v.i = sqlite3_column_int64(select, 2);
+        break;
+      case 1:
+        v.type = StoreType::Float;
+        v.f = sqlite3_column_double(select, 2);
+        break;
+      case 2: {
+        v.type = StoreType::String;
+        const unsigned char* text = sqlite3_column_text(select, 2);
+        if (text) v.s.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+        break;
+      }
+      default:
+        logLine("progress store: key \"" + key + "\" has an unknown value type " +
+                std::to_string(sqlite3_column_int(select, 1)) + "; ignoring it");
+        continue;
+    }
+    (*values)[std::move(key)] = std::move(v);
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) return failed(rc);
+
+  struct {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  } statements[] = {
+      {&db->begin, "BEGIN IMMEDIATE"},
+      {&db->commit, "COMMIT"},
+      {&db->rollback, "ROLLBACK"},
+      {&db->upsert, "INSERT OR REPLACE INTO entries(key, type, value) VALUES(?1, ?2, ?3)"},
+      {&db->remove, "DELETE FROM entries WHERE key = ?1"},
+  };
+  for (auto& s : statements) {
+    if ((rc = sqlite3_prepare_v2(db->db, s.sql, -1, s.stmt, nullptr)) != SQLITE_OK) return failed(rc);
+  }
+  return db;
+}
+
+std::unique_ptr<Store> Store::open(const std::string& appDataDir, std::string* error) {
+  auto fail = [&](const std::string& message) -> std::unique_ptr<Store> {
+    logLine(message);
+    if (error) *error = message;
+    return nullptr;
+  };
+  std::error_code ec;
+  fs::create_directories(appDataDir, ec);
+  if (ec) return fail("progress store: cannot create the folder " + appDataDir + ": " + ec.message());
+
+  std::string lockPath = (fs::path(appDataDir) / kLockName).string();
+  int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockFd < 0) return fail("progress store: cannot open " + lockPath + ": " + std::strerror(errno));
+  if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(lockFd);
+    if (err == EWOULDBLOCK)
+      return fail("progress store: " + appDataDir + " is in use by another running copy of the game");
+    return fail("progress store: cannot lock " + lockPath + ": " + std::strerror(err));
+  }
+
+  std::string dbPath = (fs::path(appDataDir) / kDbName).string();
+  std::unordered_map<std::string, Value> values;
+  bool corrupt = false;
+  std::string reason;
+  auto db = openDb(dbPath, &values, &corrupt, &reason);
+  if (!db && corrupt) {
+    std::string why;
+    std::string aside = moveAside(dbPath, &why);
+    if (aside.empty()) {
+      ::close(lockFd);
+      return fail("progress store: " + dbPath + " is unreadable (" + reason + ") and cannot be moved aside: " + why);
+    }
+    logLine("progress store: " + dbPath + " is unreadable (" + reason + "); moved it aside as " + fileName(aside) +
+            " and started a fresh store");
+    db = openDb(dbPath, &values, &corrupt, &reason);
+  }
+  if (!db) {
+    ::close(lockFd);
+    return fail("progress store: cannot open " + dbPath + ": " + reason);
+  }
+  return std::unique_ptr<Store>(new Store(dbPath, lockFd, std::move(db), std::move(values)));
+}
+
+Store::Store(std::string path, int lockFd, std::unique_ptr<Db> db, std::unordered_map<std::string, Value> values)
+    : path_(std::move(path)), lockFd_(lockFd), db_(std::move(db)), values_(std::move(values)) {}
+
+Store::~Store() {
+  if (!dirty_.empty()) save();
+  db_.reset();
+  if (lockFd_ >= 0) ::close(lockFd_);  // releases the folder lock
+}
+
+const Store::Value* Store::find(const std::string& key, StoreType wanted) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return nullptr;
+  if (it->second.type != wanted) {
+    logLine(std::string("progress store: key \"") + key + "\" holds " + storeTypeName(it->second.type) +
+            ", read as " + storeTypeName(wanted) + "; using the default");
+    return nullptr;
+  }
+  return &it->second;
+}
+
+int Store::getInt(const std::string& key, int def) const {
+  const Value* v = find(key, StoreType::Int);
+  if (!v) return def;
+  if (v->i < INT_MIN || v->i > INT_MAX) {
+    logLine("progress store: key \"" + key + "\" holds " + std::to_string(v->i) +
+            ", outside the 32-bit range; using the default");
+    return def;
+  }
+  return static_cast<int>(v->i);
+}
+
+float Store::getFloat(const std::string& key, float def) const {
+  const Value* v = find(key, StoreType::Float);
+  return v ? static_cast<float>(v->f) : def;
+}
+
+std::string Store::getString(const std::string& key, const std::string& def) const {
+  const Value* v = find(key, StoreType::String);
+  return v ? v->s : def;
+}
+
+void Store::put(const std::string& key, Value v) {
+  values_[key] = std::move(v);
+  dirty_.insert(key);
+}
+
+void Store::setInt(const std::string& key, int v) { put(key, Value{StoreType::Int, v, 0, {}}); }
+
+void Store::setFloat(const std::string& key, float v) {
+  // SQLite keeps NaN as NULL, which would read back as 0 after a restart.
+  if (std::isnan(v)) {
+    logLine("progress store: refusing NaN for key \"" + key + "\"; the old value stays");
+    return;
+  }
+  put(key, Value{StoreType::Float, 0, v, {}});
+}
+
+void Store::setString(const std::string& key, const std::string& v) { put(key, Value{StoreType::String, 0, 0, v}); }
+
+bool Store::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+std::optional<StoreType> Store::typeOf(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second.type;
+}
+
+void Store::deleteKey(const std::string& key) {
+  values_.erase(key);
+  dirty_.insert(key);
+}
+
+bool Store::writeDirty(std::string* why) {
+  Db& d = *db_;
+  auto fail = [&] {
+    *why = d.message();
+    return false;
+  };
+  if (!step(d.begin)) return fail();
+  for (const std::string& key : dirty_) {
+    auto it = values_.find(key);
+    sqlite3_stmt* stmt = it == values_.end() ? d.remove : d.upsert;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (it != values_.end()) {
+      const Value& v = it->second;
+      sqlite3_bind_int(stmt, 2, static_cast<int>(v.type));
+      switch (v.type) {
+        case StoreType::Int: sqlite3_bind_int64(stmt, 3, v.i); break;
+        case StoreType::Float: sqlite3_bind_double(stmt, 3, v.f); break;
+        case StoreType::String:
+          sqlite3_bind_text(stmt, 3, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+          break;
+      }
+    }
+    if (!step(stmt)) return fail();
+  }
+  if (!step(d.commit)) return fail();
+  return true;
+}
+
+bool Store::save() {
+  if (dirty_.empty()) return true;
+  std::string why;
+  if (writeDirty(&why)) {
+    dirty_.clear();
+    return true;
+  }
+  if (!sqlite3_get_autocommit(db_->db)) step(db_->rollback);
+  logLine("progress store: save failed (" + why + "); " + std::to_string(dirty_.size()) +
+          " changes kept in memory, retrying at the next save");
+  return false;
+}
+
+std::vector<StoreEntry> Store::dump() const {
+  std::vector<StoreEntry> out;
+  out.reserve(values_.size());
+  for (const auto& [key, v] : values_) out.push_back(StoreEntry{key, v.type, v.i, v.f, v.s});
+  std::sort(out.begin(), out.end(), [](const StoreEntry& a, const StoreEntry& b) { return a.key < b.key; });
+  return out;
+}
+
+}  // namespace qm

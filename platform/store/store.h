@@ -1,0 +1,87 @@
+// The progress store: typed key-value pairs kept in memory and made durable in SQLite at save().
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace qm {
+
+enum class StoreType { Int, Float, String };
+
+struct StoreEntry {
+  std::string key;
+  StoreType type = StoreType::Int;
+  long long intValue = 0;
+  double floatValue = 0;
+  std::string stringValue;
+};
+
+// Design note. Reads never touch SQLite: every value lives in a map loaded at open, so a get is a
+// hash lookup. Writes only mark their key dirty; save() writes the dirty keys and commits them in
+// one transaction. A failed commit rolls back, so keeping the dirty set until a commit succeeds is
+// what lets the next save() retry without losing anything. The journal is WAL with
+// synchronous=FULL: a committed save survives a killed process and also a power cut.
+//
+// One process owns a store folder at a time (an flock on progress.lock); a second open fails at
+// once instead of racing the first for the file.
+class Store {
+ public:
+  // Opens (creating) <appDataDir>/progress.db. On failure returns nullptr and sets *error.
+  // A file that is not a readable database is moved aside as progress.db.corrupt-YYYYMMDD-HHMMSS
+  // (with its -wal/-shm companions), logged in one line, and a fresh store starts.
+  static std::unique_ptr<Store> open(const std::string& appDataDir, std::string* error);
+  ~Store();  // saves what is pending, as the game does when it ends
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // A key reads only as the type it was written with; another type yields def and one log line.
+  int getInt(const std::string& key, int def) const;
+  float getFloat(const std::string& key, float def) const;
+  std::string getString(const std::string& key, const std::string& def) const;
+  void setInt(const std::string& key, int v);
+  void setFloat(const std::string& key, float v);
+  void setString(const std::string& key, const std::string& v);
+  bool hasKey(const std::string& key) const;
+  std::optional<StoreType> typeOf(const std::string& key) const;
+  void deleteKey(const std::string& key);
+
+  // Commits the writes since the last successful save. On failure: one log line, false, and the
+  // values stay in memory and pending for the next save.
+  bool save();
+  size_t pendingChanges() const { return dirty_.size(); }
+
+  // Every entry, sorted by key.
+  std::vector<StoreEntry> dump() const;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  struct Value {
+    StoreType type = StoreType::Int;
+    long long i = 0;
+    double f = 0;
+    std::string s;
+  };
+  struct Db;
+  Store(std::string path, int lockFd, std::unique_ptr<Db> db, std::unordered_map<std::string, Value> values);
+  // Opens the database and reads every entry. *corrupt says the file itself is unreadable (not a
+  // database, damaged, or not our layout) as opposed to busy, I/O or permission failures.
+  static std::unique_ptr<Db> openDb(const std::string& path, std::unordered_map<std::string, Value>* values,
+                                    bool* corrupt, std::string* reason);
+  const Value* find(const std::string& key, StoreType wanted) const;
+  void put(const std::string& key, Value v);
+  bool writeDirty(std::string* why);
+
+  std::string path_;
+  int lockFd_ = -1;
+  std::unique_ptr<Db> db_;
+  std::unordered_map<std::string, Value> values_;
+  std::unordered_set<std::string> dirty_;  // keys written or deleted since the last commit
+};
+
+const char* storeTypeName(StoreType t);
+
+}  // namespace qm
