@@ -1,4 +1,5 @@
 // The game's screens by name and number; each subsystem builds its own scene.
+#include "adventure/adventure_gameplay_screen.h"
 #include "app/game.h"
 #include "classic/game_screen.h"
 
@@ -7,6 +8,7 @@ namespace qm {
 void registerScenes(Engine& engine) {
   engine.registerScene({"MainMenu", 0, [](Element&) {}});
   registerClassicScenes(engine);
+  registerAdventureScenes(engine);
 }
 
 }  // namespace qm
