@@ -75,15 +75,16 @@ bool LocalRewardedAd::show() {
   showing_ = true;
   Element& layer = addFullScreenLayer(engine_, "RewardedAdCard", serviceLook::ink);
   auto& card = layer.addComponent<RewardedAdCard>(shared_from_this(), engine_.unscaledTime());
-  float w = engine_.referenceWidth();
-  addLabel(layer, "AdTitle", "Rewarded advert", {0, 620, 0}, {w * 0.9f, 140}, 96, Color{1, 1, 1, 1});
-  Element& art = addPanel(layer, "AdArt", {0, 140, 0}, {w * 0.9f, 640}, serviceLook::accent, 48);
+  Element& box = addContentBox(layer);
+  const float w = kContentWidth, h = kContentHeight;
+  addLabel(box, "AdTitle", "Rewarded advert", {0, 0.3f * h, 0}, {w * 0.9f, 140}, 96, Color{1, 1, 1, 1});
+  Element& art = addPanel(box, "AdArt", {0, 0.06f * h, 0}, {w * 0.9f, 0.3f * h}, serviceLook::accent, 48);
   addLabel(art, "AdArtText", "Quillmoor", {0, 60, 0}, {w * 0.8f, 160}, 96, Color{1, 1, 1, 1});
   addLabel(art, "AdUnit", unitId_, {0, -120, 0}, {w * 0.8f, 80}, 32, Color{1, 1, 1, 0.8f}, false);
-  addLabel(layer, "Countdown", "5", {0, -380, 0}, {400, 260}, 200, serviceLook::gold);
-  addLabel(layer, "AdHint", "Watch to the end to earn your reward", {0, -580, 0}, {w * 0.9f, 80}, 40,
+  addLabel(box, "Countdown", "5", {0, -0.2f * h, 0}, {400, 260}, 200, serviceLook::gold);
+  addLabel(box, "AdHint", "Watch to the end to earn your reward", {0, -0.3f * h, 0}, {w * 0.9f, 80}, 40,
            Color{1, 1, 1, 1}, false);
-  Element& closeButton = addButton(layer, "CloseButton", "\u2715", {w / 2 - 48 - 60, 860, 0}, {120, 120},
+  Element& closeButton = addButton(box, "CloseButton", "\u2715", {w / 2 - 48 - 60, h / 2 - 48 - 60, 0}, {120, 120},
                                    serviceLook::refusal, Color{1, 1, 1, 1}, [&card] { card.close(false); });
   closeButton.cornerRadius = 60;
   return true;

@@ -131,11 +131,15 @@ void AnalyticsRecorder::finishPost(Outbox& box) {
   size_t n = std::exchange(box.inFlight, 0);
   if (result->isError) {
     box.retryAt = engine_.unscaledTime() + kRetryAfterSec;
-    logLine("Analytics: a batch of " + std::to_string(n) + " " + box.service + " events failed to post (" +
-            result->errorText + "); kept for the next try");
+    if (!box.failureLogged)
+      logLine("Analytics: a batch of " + std::to_string(n) + " " + box.service + " events failed to post (" +
+              result->errorText + "); kept for the next try");
+    box.failureLogged = true;
     return;
   }
   box.events.erase(box.events.begin(), box.events.begin() + static_cast<std::ptrdiff_t>(n));
+  if (box.failureLogged) logLine("Analytics: the collector takes " + box.service + " events again");
+  box.failureLogged = false;
   box.dropLogged = false;
   if (box.events.empty()) box.flushRequested = false;
 }

@@ -64,6 +64,7 @@ class AnalyticsRecorder {
     double retryAt = 0;
     bool flushRequested = false;
     bool dropLogged = false;
+    bool failureLogged = false;  // one line per outage, not one per retry
   };
   Outbox& outbox(const std::string& service);
   const Outbox* findOutbox(const std::string& service) const;

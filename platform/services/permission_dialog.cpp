@@ -10,8 +10,8 @@ namespace qm {
 
 Element& openPermissionDialog(Engine& engine, std::function<void(bool)> onAnswer) {
   Element& layer = addFullScreenLayer(engine, "PushPermissionDialog", Color{0, 0, 0, 0.5f});
-  float width = engine.referenceWidth() * 0.9f;
-  Element& card = addPanel(layer, "Card", {}, {width, 720}, serviceLook::card, 48);
+  float width = kContentWidth * 0.9f;
+  Element& card = addPanel(addContentBox(layer), "Card", {}, {width, 720}, serviceLook::card, 48);
   addLabel(card, "Title", "Allow notifications?", {0, 230, 0}, {width - 96, 120}, 56, serviceLook::ink);
   addLabel(card, "Body", "Quillmoor would like to tell you when a daily gift is waiting.", {0, 80, 0},
            {width - 96, 160}, 40, serviceLook::ink, false);

@@ -1,6 +1,8 @@
 // Element builders for the services' screens.
 #include "platform/services/service_ui.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 
 namespace qm {
@@ -19,6 +21,14 @@ Element& addFullScreenLayer(Engine& engine, const std::string& name, Color backg
   layer.raycastTarget = true;
   layer.addComponent<FullScreenLayer>();
   return layer;
+}
+
+Element& addContentBox(Element& layer) {
+  Element& box = layer.addChild("Content");
+  box.setSize({kContentWidth, kContentHeight});
+  Vec2 room = layer.size();
+  box.setLocalScale(std::min({1.f, room.x / kContentWidth, room.y / kContentHeight}));
+  return box;
 }
 
 Element& addPanel(Element& parent, const std::string& name, Vec3 localPos, Vec2 size, Color color, float radius) {

@@ -30,6 +30,10 @@ class FullScreenLayer : public Component {
 
 // A new layer under the persistent root, drawn and hit-tested above the scene.
 Element& addFullScreenLayer(Engine& engine, const std::string& name, Color background);
+// A portrait box of kContentWidth × kContentHeight canvas units at the layer's centre, scaled down
+// to fit screens that are smaller or wider, so one layout serves every window shape.
+inline constexpr float kContentWidth = 1080, kContentHeight = 1920;
+Element& addContentBox(Element& layer);
 Element& addPanel(Element& parent, const std::string& name, Vec3 localPos, Vec2 size, Color color, float radius);
 Element& addLabel(Element& parent, const std::string& name, const std::string& text, Vec3 localPos, Vec2 size,
                   float fontSize, Color color, bool bold = true);
