@@ -49,10 +49,17 @@ PieceLayout pieceLayout(int screenW, int screenH, float s, float windowW, float 
   PieceLayout l;
   l.d = windowH / (H + 0.1f * H);
   l.cutSide = l.d * s * maskW;
-  float mX = l.d * (0.1f * W) * 0.5f + 100 * s;
-  l.cutX = {mX, windowW - l.d * (s * maskW) - mX};
-  float mY = l.d * (0.1f * H) * 0.5f + 100 * s;
-  l.cutY = {mY, windowH - l.d * (s * maskH) - static_cast<float>(screenH / 5) - mY};
+  auto cutRanges = [&](float unit) {
+    float mX = l.d * (0.1f * W) * 0.5f + 100 * s * unit;
+    l.cutX = {mX, windowW - l.d * (s * maskW) - mX};
+    float mY = l.d * (0.1f * H) * 0.5f + 100 * s * unit;
+    l.cutY = {mY, windowH - l.d * (s * maskH) - static_cast<float>(screenH / 5) * unit - mY};
+  };
+  cutRanges(1);
+  if (l.cutX.lo > l.cutX.hi || l.cutY.lo > l.cutY.hi) {
+    l.marginsOnScreen = true;
+    cutRanges(l.d);
+  }
   float sX = static_cast<float>(screenW / 10) + s * backW * 0.5f;
   l.startX = {sX, W - sX};
   float sY = s * backH;
@@ -120,7 +127,7 @@ std::string FormatTotalScore(int64_t n) {
 
 std::string stopwatchText(float timerSec) {
   if (!(timerSec > 0)) timerSec = 0;
-  long long ms = static_cast<long long>(std::floor(static_cast<double>(timerSec) * 1000.0 + 1e-6));
+  long long ms = std::llround(static_cast<double>(timerSec) * 1000.0);
   int seconds = static_cast<int>((ms / 1000) % 60);
   int millis = static_cast<int>(ms % 1000);
   char buf[32];

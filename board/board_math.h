@@ -31,9 +31,9 @@ float pieceSideCanvasUnits(int screenH, float canvasScale);
 // The background is 10 % larger than the screen each way (it overhangs every edge by 5 %).
 Vec2 backgroundSizeCanvasUnits(int screenW, int screenH, float canvasScale);
 
-struct Range {
+struct PlaceRange {
   float lo = 0, hi = 0;
-  bool operator==(const Range&) const = default;
+  bool operator==(const PlaceRange&) const = default;
 };
 
 // Where the piece may be cut from the window and where it may first be shown. Design note: the cut
@@ -42,8 +42,12 @@ struct Range {
 struct PieceLayout {
   float d = 0;             // texture pixels per screen pixel on the background
   float cutSide = 0;       // texture pixels
-  Range cutX, cutY;        // lower left corner of the cut, from the window's lower left
-  Range startX, startY;    // screen pixels
+  PlaceRange cutX, cutY;        // lower left corner of the cut, from the window's lower left
+  PlaceRange startX, startY;    // screen pixels
+  // The margins are texture pixels, sized for pictures at least as large as the screen. A smaller
+  // picture cannot keep them (its cut range would be empty and the true place off the screen), so
+  // there the same margins are measured in screen pixels instead.
+  bool marginsOnScreen = false;
 };
 // maskW/maskH: the piece mask's size in canvas units; backW/backH: the piece backing's.
 PieceLayout pieceLayout(int screenW, int screenH, float canvasScale, float windowW, float windowH, float maskW,

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "board/board_math.h"
-#include "board/canvas.h"
+#include "board/board_canvas.h"
 #include "board/hand_handler.h"
 #include "board/piece_image_loader.h"
 #include "platform/engine.h"
@@ -72,7 +72,7 @@ Vec3 PieceMoverDragScript::toScreen(Vec3 world) const {
 }
 
 void PieceMoverDragScript::GetCanvas(Element* g) {
-  if (Canvas* c = canvasAbove(g)) canvas = c;
+  if (BoardCanvas* c = canvasAbove(g)) canvas = c;
 }
 
 void PieceMoverDragScript::movePieceTo(Vec3 p) {

@@ -9,7 +9,7 @@
 namespace qm {
 
 class Element;
-class Canvas;
+class BoardCanvas;
 
 class PieceMoverDragScript : public Component {
  public:
@@ -39,7 +39,7 @@ class PieceMoverDragScript : public Component {
   Element* pieceMask = nullptr;
   Element* PointerPrefab = nullptr;
   Element* flashImage = nullptr;
-  Canvas* canvas = nullptr;
+  BoardCanvas* canvas = nullptr;
   Vec3 initialPosition{};
   bool isSuccess = true;
   Vec3 pressMargin{};

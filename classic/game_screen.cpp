@@ -2,7 +2,7 @@
 // its dressing and the touch panel, the heads-up bar, and the windows; the controllers run it.
 #include "classic/game_screen.h"
 
-#include "board/canvas.h"
+#include "board/board_canvas.h"
 #include "board/hand_handler.h"
 #include "board/image_loader.h"
 #include "board/mask_back_animation.h"
@@ -98,10 +98,12 @@ struct Builder {
 
   void board(Element& root, ZenTexturesLoader& pool) {
     Element& back = node(root, "BackCanvas", {2 * halfW, 2 * halfH});
-    back.addComponent<Canvas>();
+    back.addComponent<BoardCanvas>();
+    back.drawBackground = true;  // what shows while there is no picture
+    back.setColor(Color::hex("#2B2840"));
     Element& bg = node(back, "BackgroundImage", {2 * halfW, 2 * halfH});
     bg.animator.emplace();
-    bg.animator->states.push_back({"Pop", Tween::Pop, 0.4f, false});
+    bg.animator->states.push_back({"Pop", Tween::Pulse, 0.6f, false});
     bg.animator->triggers.push_back({"PopAnimTrigger", "Pop"});
     Element& truePlace = node(back, "TruePositionMask", {1, 1});
     truePlace.setActive(false);
@@ -126,14 +128,15 @@ struct Builder {
 
     Element& pointer = node(canvas, "PointerPrefab", {40, 40});
     for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", Color::hex("#82D5F3")}}) {
-      Element& t = node(pointer, name, {36, 36});
+      Element& t = node(pointer, name, {64, 64});
       t.particles.emplace();
       t.particles->style = ParticleStyle::Trail;
       t.particles->durationSec = 0;
       t.particles->color = colour;
       t.particles->playing = true;
     }
-    Element& trail = node(canvas, "PieceTrail", {24, 24});
+    // The plain trail rides with the pointer marker too, after the two unlockable ones.
+    Element& trail = node(pointer, "PieceTrail", {40, 40});
     trail.particles.emplace();
     trail.particles->style = ParticleStyle::Trail;
     trail.particles->durationSec = 0;
@@ -203,14 +206,17 @@ struct Builder {
     label(wellDone, "nextLevelText", "Next Level", 56, {0, -300, 0}, kWhite, false);
     Element& maskBar = node(wellDone, "maskProgressSlider", {600, 24}, {0, 0, 0});
     maskBar.slider.emplace();
+  }
+
+  void templates(Element& canvas) {
 
     Element& praise = node(canvas, "ScoreTextPrefab", {800, 300});
     praise.setActive(false);
     label(praise, "PraiseText", "NICE!", 56, {0, 40, 0});
     Element& coins = node(praise, "Coins", {400, 90}, {0, -70, 0});
     coins.setActive(false);
-    image(coins, "CoinIcon", "coin", {44, 44}, {-52, 0, 0});
-    label(coins, "CoinsText", "+0", 40, {22, 0, 0}, kGold);
+    image(coins, "CoinIcon", "coin", {56, 56}, {-70, 0, 0});
+    label(coins, "CoinsText", "+0", 48, {30, 0, 0}, kGold);
 
     Element& salut = node(canvas, "SalutPrefab", {700, 700});
     salut.setActive(false);
@@ -230,9 +236,10 @@ struct Builder {
     float w = 2 * halfW * 0.9f;
     panel(p, "NothingToPlayShadow", {w, 760}, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
     Element& card = panel(p, "NothingToPlayCard", {w, 760}, {}, kCard, 48);
-    label(card, "NothingToPlayTitle", "Nothing to play here yet", 64, {0, 240, 0}, kInk, false);
-    Element& reason = label(card, "NothingToPlayReason", "", 40, {0, 60, 0}, Color::hex("#4A4658"), false);
-    reason.setSize({w - 96, 220});
+    label(card, "NothingToPlayTitle", "Nothing to play here yet", 58, {0, 250, 0}, kInk, false).setSize({w - 48, 90});
+    Element& reason = label(card, "NothingToPlayReason", "", 40, {0, 70, 0}, Color::hex("#4A4658"), false);
+    reason.setSize({w - 120, 220});
+    reason.text->bold = false;
     SceneLoader* n = &nav;
     Element& back = button(card, "BackToMenuButton", "button", {560, 150}, {0, -220, 0}, [n] { n->GoToMainScreen(); });
     label(back, "BackToMenuLabel", "Back to menu", 56, {}, kWhite, false);
@@ -255,20 +262,23 @@ void buildGameScreen(Element& screen) {
   auto& pool = root.addChild("ZenTexturesLoader").addComponent<ZenTexturesLoader>();
   b.board(root, pool);
 
+  // Drawn in this order. The touch panel lies under the heads-up bar, so the bar's buttons take their
+  // presses; the piece, which takes no touches itself, is drawn over the bar.
   Element& canvas = b.node(root, "ButtonsCanvas", {2 * b.halfW, 2 * b.halfH});
-  canvas.addComponent<Canvas>();
-  b.piece(canvas);
+  canvas.addComponent<BoardCanvas>();
   Element& mover = b.node(canvas, "MoverPanel", {2 * b.halfW, 2 * b.halfH});
   mover.raycastTarget = true;
   mover.addComponent<PieceMoverDragScript>();
+  b.hud(canvas, nav);
+  b.results(canvas);
+  b.piece(canvas);
   Element& hand = b.image(canvas, "hand", "hand", {160, 160});
   hand.setOpacity(0);
   hand.addComponent<HandHandler>();
   Element& arrow = b.image(hand, "arrow", "arrow", {90, 90}, {0, 110, 0});
   arrow.setActive(false);
 
-  b.results(canvas);
-  b.hud(canvas, nav);
+  b.templates(canvas);
   b.nothingToPlay(canvas, nav);
   screen.adopt(std::move(content));
 }

@@ -5,14 +5,14 @@
 
 namespace qm {
 
-class Canvas : public Component {
+class BoardCanvas : public Component {
  public:
-  const char* className() const override { return "Canvas"; }
+  const char* className() const override { return "BoardCanvas"; }
   Vec3 screenToWorld(Vec3 screen) const;
   Vec3 worldToScreen(Vec3 world) const;
 };
 
 // The first element from e up through its parents that carries a canvas; null when none does.
-Canvas* canvasAbove(Element* e);
+BoardCanvas* canvasAbove(Element* e);
 
 }  // namespace qm
