@@ -2,11 +2,12 @@
 #include "adventure/adventure_gameplay_screen.h"
 #include "app/game.h"
 #include "classic/game_screen.h"
+#include "content/startup_objects.h"
 
 namespace qm {
 
 void registerScenes(Engine& engine) {
-  engine.registerScene({"MainMenu", 0, [](Element&) {}});
+  engine.registerScene({"MainMenu", 0, [](Element& root) { addStartupObjects(root); }});
   registerClassicScenes(engine);
   registerAdventureScenes(engine);
 }
