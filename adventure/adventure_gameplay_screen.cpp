@@ -6,7 +6,7 @@
 #include "adventure/adventure_layout.h"
 #include "adventure/adventure_levels_window.h"
 #include "adventure/adventure_piece_image_loader.h"
-#include "board/canvas.h"
+#include "board/board_canvas.h"
 #include "board/mask_back_animation.h"
 #include "board/piece_mover_drag_script.h"
 #include "board/time_manager.h"
@@ -38,7 +38,7 @@ void addServices(Element& root, ControllerRef& refs) {
 
 void addBoard(const Layout& L, Element& root, ControllerRef& refs) {
   Element& back = L.node(root, "BackCanvas", L.full());
-  back.addComponent<Canvas>();
+  back.addComponent<BoardCanvas>();
   Element& bg = L.node(back, "BackgroundImage", L.full());
   bg.animator.emplace();
   bg.animator->states.push_back({"Pop", Tween::Pop, 0.4f, false});
@@ -216,7 +216,7 @@ void buildAdventureGameplayScreen(Element& screen) {
   addServices(root, refs);
   addBoard(L, root, refs);
   Element& canvas = L.node(root, "ButtonsCanvas", L.full());
-  canvas.addComponent<Canvas>();
+  canvas.addComponent<BoardCanvas>();
   addPiece(L, canvas, refs);
   addHud(L, canvas, refs);
   addCelebration(L, canvas);

@@ -9,7 +9,7 @@ namespace qm {
 namespace {
 
 // Keeps [lo, hi] inside [0, maxLo]; an empty range shrinks to its lower end.
-Range holdInside(Range r, float maxLo) {
+PlaceRange holdInside(PlaceRange r, float maxLo) {
   maxLo = std::max(0.f, maxLo);
   r.lo = std::clamp(r.lo, 0.f, maxLo);
   r.hi = std::clamp(r.hi, r.lo, maxLo);

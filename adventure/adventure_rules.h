@@ -26,7 +26,7 @@ struct AdventurePieceLayout {
   float e = 0;        // texture pixels per screen pixel of the background
   float side = 0;     // A = B = H/7, screen pixels
   float cutSide = 0;  // A·e, texture pixels
-  Range cutX, cutY;  // lower left corner of the cut, texture pixels from the crop's lower left
+  PlaceRange cutX, cutY;  // lower left corner of the cut, texture pixels from the crop's lower left
 };
 AdventurePieceLayout adventurePieceLayout(int screenW, int screenH, float canvasScale, float cropW, float cropH);
 

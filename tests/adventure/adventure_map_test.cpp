@@ -200,14 +200,15 @@ TEST_F(LevelMap, ThumbnailsAreDecodedAtAboutTheSizeShown) {
 }
 
 TEST_F(LevelMap, LoadMoreRestartsTheDownloadsAndHidesItsButtonAfterTwoSeconds) {
-  play->game().http().setOffline(true);
-  Element& holder = play->engine().persistentRoot().addChild("GameAssetLoader");
-  auto& loader = holder.addComponent<GameAssetLoader>();
+  // The launch's loader waits offline; stopped, it is idle until the button restarts it.
+  GameAssetLoader* loader = GameAssetLoader::find(play->engine());
+  ASSERT_TRUE(loader);
+  loader->StopLoading();
   AdventureLevelsScreenHandler* h = open();
   ASSERT_TRUE(h);
-  EXPECT_FALSE(loader.isDownloading() || loader.isRechecking());
+  EXPECT_FALSE(loader->isDownloading() || loader->isRechecking());
   play->tap("DownloadMoreLevelsButton");
-  EXPECT_TRUE(loader.isDownloading() || loader.isRechecking());
+  EXPECT_TRUE(loader->isDownloading() || loader->isRechecking());
   play->runFor(1.9);
   EXPECT_TRUE(play->isShown("DownloadMoreLevelsButton"));
   play->runFor(0.2);

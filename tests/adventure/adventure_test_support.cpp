@@ -15,6 +15,7 @@
 #include "adventure/adventure_levels_screen_handler.h"
 #include "adventure/adventure_piece_image_loader.h"
 #include "content/startup_objects.h"
+#include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "platform/services/analytics.h"
 #include "platform/services/platform_services.h"
@@ -52,11 +53,11 @@ Play::Play(const std::string& dataDir, int screenW, int screenH, uint64_t seed, 
   o.screenH = screenH;
   game_ = std::make_unique<Game>(o);
   if (!game_->ok()) throw std::runtime_error(game_->error());
-  if (!contentServer.empty()) {
-    Settings s = engine().settings();
-    s.contentServer = contentServer;
-    engine().setSettings(s);
-  }
+  // Without a server of its own the run is offline, so the start-up downloads only wait to retry.
+  if (contentServer.empty()) game_->http().setOffline(true);
+  Settings s = engine().settings();
+  if (!contentServer.empty()) s.contentServer = contentServer;
+  engine().setSettings(s);
   game_->start();
   frames(2);
 }
