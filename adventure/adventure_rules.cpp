@@ -9,7 +9,7 @@ namespace qm {
 namespace {
 
 // Keeps [lo, hi] inside [0, maxLo]; an empty range shrinks to its lower end.
-CutRange holdInside(CutRange r, float maxLo) {
+PlaceRange holdInside(PlaceRange r, float maxLo) {
   maxLo = std::max(0.f, maxLo);
   r.lo = std::clamp(r.lo, 0.f, maxLo);
   r.hi = std::clamp(r.hi, r.lo, maxLo);
@@ -17,23 +17,6 @@ CutRange holdInside(CutRange r, float maxLo) {
 }
 
 }  // namespace
-
-AdventureCrop adventureCrop(int screenW, int screenH, float textureW, float textureH) {
-  AdventureCrop c;
-  if (screenW <= 0 || screenH <= 0 || textureW <= 0 || textureH <= 0) return c;
-  const float q = static_cast<float>(screenH) / static_cast<float>(screenW);
-  if (q > textureH / textureW) {
-    c.width = textureH / q;
-    c.height = textureH;
-    c.freeMargin = textureW - c.width;
-    c.fullHeight = true;
-  } else {
-    c.width = textureW;
-    c.height = q * textureW;
-    c.freeMargin = textureH - c.height;
-  }
-  return c;
-}
 
 AdventurePieceLayout adventurePieceLayout(int screenW, int screenH, float canvasScale, float cropW, float cropH) {
   const float W = static_cast<float>(screenW), H = static_cast<float>(screenH);
@@ -65,11 +48,7 @@ Vec3 glideEnd(int screenW, int screenH) {
   return {screenW / 2.f, H - H / 6.5f, 0};
 }
 
-float adventureTolerance(float canvasScale, int screenW) { return canvasScale * static_cast<float>(screenW) * 0.05f; }
-
-bool isAdventureDropRight(Vec3 drop, Vec3 truePosition, float tolerance) {
-  return std::fabs(drop.x - truePosition.x) <= tolerance && std::fabs(drop.y - truePosition.y) <= tolerance;
-}
+float adventureTolerance(float canvasScale, int screenW) { return successTolerance(canvasScale, screenW) * 0.5f; }
 
 float arrowAngleDeg(float px, float py, float tx, float ty) {
   constexpr float kDeg = 57.29577951308232f;
@@ -113,11 +92,6 @@ std::vector<LevelMapCell> levelMapCells(int frontier, int lastDownloaded, const 
   for (int i = 1; i <= last; ++i)
     if (hasThumbnail(i)) cells.push_back(levelMapCell(i, frontier));
   return cells;
-}
-
-const std::vector<std::string>& praiseWords() {
-  static const std::vector<std::string> words = {"Fantastic!", "Amazing!", "Wonderful!", "Nice!", "Great!", "Awesome!"};
-  return words;
 }
 
 std::string toCapitals(const std::string& text) {

@@ -1,10 +1,11 @@
-// The adventure mode's pure arithmetic: the piece's cut and true place, the glide, the success square,
+// The adventure mode's pure arithmetic (the crop is the board's): the piece's cut and true place, the glide, the success square,
 // the arrow, what comes after a level, and which levels the level map shows.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "board/board_math.h"
 #include "platform/math.h"
 
 namespace qm {
@@ -14,20 +15,6 @@ inline constexpr int kAdventureLastLevel = 350;
 inline constexpr int kProUnlockBelow = 360;
 // The arrow hint appears this long after a piece is set.
 inline constexpr double kArrowHintDelaySec = 7.0;
-
-// The crop of a picture with the screen's aspect ratio q = H/W: the picture's full height when the
-// screen is relatively taller (q > h/w), else its full width; the other side is free by freeMargin,
-// from which the caller draws the offset.
-struct AdventureCrop {
-  float width = 0, height = 0, freeMargin = 0;
-  bool fullHeight = false;
-};
-AdventureCrop adventureCrop(int screenW, int screenH, float textureW, float textureH);
-
-struct CutRange {
-  float lo = 0, hi = 0;
-  bool operator==(const CutRange&) const = default;
-};
 
 // Where the square piece may be cut from the crop. Design note: the background is drawn at 1.05 times
 // the screen, so e texture pixels make one screen pixel; the cut keeps 2.5 % of the screen plus 100·s
@@ -39,7 +26,7 @@ struct AdventurePieceLayout {
   float e = 0;        // texture pixels per screen pixel of the background
   float side = 0;     // A = B = H/7, screen pixels
   float cutSide = 0;  // A·e, texture pixels
-  CutRange cutX, cutY;  // lower left corner of the cut, texture pixels from the crop's lower left
+  PlaceRange cutX, cutY;  // lower left corner of the cut, texture pixels from the crop's lower left
 };
 AdventurePieceLayout adventurePieceLayout(int screenW, int screenH, float canvasScale, float cropW, float cropH);
 
@@ -50,9 +37,8 @@ Vec3 adventureTruePosition(float cutX, float cutY, const AdventurePieceLayout& l
 Vec3 glideStart(int screenW, int screenH);
 Vec3 glideEnd(int screenW, int screenH);
 
-// Half the classic square: T = s·W·0.05 pixels on each axis.
+// Half the classic square: T = s·W·0.05 pixels on each axis (judged by isWithinTolerance).
 float adventureTolerance(float canvasScale, int screenW);
-bool isAdventureDropRight(Vec3 drop, Vec3 truePosition, float tolerance);
 
 // The arrow's angle in degrees from the piece (px, py) towards the target (tx, ty).
 float arrowAngleDeg(float px, float py, float tx, float ty);
@@ -90,8 +76,6 @@ std::vector<LevelMapCell> levelMapCells(int frontier, int lastDownloaded, const 
 // One cell by itself, for a build that goes level by level.
 LevelMapCell levelMapCell(int level, int frontier);
 
-// The praise words of a solved piece, written in capitals.
-const std::vector<std::string>& praiseWords();
 std::string toCapitals(const std::string& text);
 
 }  // namespace qm

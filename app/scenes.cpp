@@ -1,4 +1,5 @@
 // The game's screens by name and number; each subsystem builds its own scene.
+#include "adventure/adventure_gameplay_screen.h"
 #include "app/game.h"
 #include "classic/game_screen.h"
 #include "menu/main_menu_screen.h"
@@ -8,6 +9,7 @@ namespace qm {
 void registerScenes(Engine& engine) {
   registerMenuScenes(engine);
   registerClassicScenes(engine);
+  registerAdventureScenes(engine);
 }
 
 }  // namespace qm

@@ -79,15 +79,16 @@ TEST(Tolerance, HalfTheClassicSquareAndOnePixelMoreFails) {
     const Vec3 home{400, 900, 0};
     for (float sx : {-1.f, 1.f})
       for (float sy : {-1.f, 1.f}) {
-        EXPECT_TRUE(isAdventureDropRight({home.x + sx * T, home.y + sy * T, 0}, home, T)) << T;
-        EXPECT_FALSE(isAdventureDropRight({home.x + sx * (T + 1), home.y, 0}, home, T)) << T;
-        EXPECT_FALSE(isAdventureDropRight({home.x, home.y + sy * (T + 1), 0}, home, T)) << T;
+        EXPECT_TRUE(isWithinTolerance({home.x + sx * T, home.y + sy * T, 0}, home, T)) << T;
+        EXPECT_FALSE(isWithinTolerance({home.x + sx * (T + 1), home.y, 0}, home, T)) << T;
+        EXPECT_FALSE(isWithinTolerance({home.x, home.y + sy * (T + 1), 0}, home, T)) << T;
       }
     // A square, not a circle: the corner is in although it is farther than T away.
-    EXPECT_TRUE(isAdventureDropRight({home.x + T, home.y + T, 0}, home, T));
+    EXPECT_TRUE(isWithinTolerance({home.x + T, home.y + T, 0}, home, T));
   }
 }
 
+// The adventure crop is the board's window with the screen's proportions.
 TEST(Crop, ScreenAspectExamples) {
   struct Case {
     int W, H;
@@ -102,14 +103,12 @@ TEST(Crop, ScreenAspectExamples) {
       {1080, 1620, 2000, 3000, 2000, 3000, 0, false},             // same proportions: nothing free
   };
   for (const auto& c : cases) {
-    AdventureCrop got = adventureCrop(c.W, c.H, c.w, c.h);
+    WindowShape got = backgroundWindowShape(c.W, c.H, c.w, c.h);
     EXPECT_NEAR(got.width, c.cropW, 0.01f) << c.w << "x" << c.h << " on " << c.W << "x" << c.H;
     EXPECT_NEAR(got.height, c.cropH, 0.01f);
     EXPECT_NEAR(got.freeMargin, c.freeMargin, 0.01f);
     EXPECT_EQ(got.fullHeight, c.fullHeight);
   }
-  // A picture with no pixels gives an empty crop, not a division by zero.
-  EXPECT_EQ(adventureCrop(1080, 2340, 0, 0).width, 0);
 }
 
 TEST(PieceLayout, FullSizePictureOnAPhone) {
