@@ -6,6 +6,7 @@
 
 #include "platform/http/http_client.h"
 #include "platform/log.h"
+#include "services/driver_commands.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
 #include "state/store_commands.h"
@@ -245,7 +246,13 @@ class Driver {
   }
 
   // Commands that later subsystems add (events and the like) hook in here.
-  bool extraCommand(const std::vector<std::string>&, const std::string&) { return false; }
+  bool extraCommand(const std::vector<std::string>& w, const std::string&) {
+    auto result = servicesDriverCommand(game().engine(), w);
+    if (!result) return false;
+    if (result->contains("error")) throw std::runtime_error((*result)["error"].get<std::string>());
+    answer(*result);
+    return true;
+  }
 
   std::ostream& out_;
   GameOptions opts_;

@@ -2,10 +2,12 @@
 
 #include "platform/http/http_client.h"
 #include "platform/log.h"
+#include "platform/services/platform_services.h"
 #include "platform/store/store.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
 #include "state/startup_copy.h"
+#include "services/service_controllers.h"
 
 namespace qm {
 
@@ -28,6 +30,7 @@ Game::Game(const GameOptions& opts) : headless_(opts.headless) {
   engine_->setStore(store_.get());
   engine_->setHttp(http_.get());
   engine_->frameHooks.push_back([h = http_.get()] { h->poll(); });
+  PlatformServices::install(*engine_);
   registerScenes(*engine_);
 }
 
@@ -41,6 +44,7 @@ void Game::start() {
   started_ = true;
   // The first scene's start-up object takes this over once it exists.
   copyStoredStateIntoGlobals(*prefs_);
+  createServiceControllers(*engine_);
   engine_->loadScene(0);
 }
 

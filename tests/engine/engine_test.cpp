@@ -33,6 +33,8 @@ Sequence countAfterWait(int* counter, int* alive, double sec) {
 }
 
 struct EngineFixture : ::testing::Test {
+  // Declared before the engine: sequences still alive at the end die with it and touch these.
+  int counter = 0, alive = 0, step = 0;
   std::string dir = (std::filesystem::temp_directory_path() / ("qm-engine-" + std::to_string(::getpid()))).string();
   Engine engine{1080, 2340, AssetFolder(dir), AppDataFolder(dir)};
   Element* root = nullptr;
@@ -51,7 +53,6 @@ struct EngineFixture : ::testing::Test {
 
 TEST_F(EngineFixture, StoppedSequenceNeverRunsAgainAndIsFreed) {
   auto& probe = root->addChild("P").addComponent<Probe>();
-  int counter = 0, alive = 0;
   SequenceHandle h = probe.startSequence(countAfterWait(&counter, &alive, 0.5));
   EXPECT_EQ(alive, 1);
   frames(10);
@@ -75,7 +76,6 @@ TEST_F(EngineFixture, StoppedSequenceNeverRunsAgainAndIsFreed) {
 
 TEST_F(EngineFixture, WaitResumesOnFirstFrameItsTimeHasPassed) {
   auto& probe = root->addChild("P").addComponent<Probe>();
-  int counter = 0, alive = 0;
   probe.startSequence(countAfterWait(&counter, &alive, 0.5));
   frames(29);
   EXPECT_EQ(counter, 0);
@@ -85,7 +85,6 @@ TEST_F(EngineFixture, WaitResumesOnFirstFrameItsTimeHasPassed) {
 
 TEST_F(EngineFixture, TimeScaleZeroStopsFrameTimeAndWaits) {
   auto& probe = root->addChild("P").addComponent<Probe>();
-  int counter = 0, alive = 0;
   probe.startSequence(countAfterWait(&counter, &alive, 0.25));
   engine.setTimeScale(0);
   double t0 = engine.time();
@@ -123,7 +122,6 @@ Sequence parentWithChild(int* step, int* childAlive) {
 
 TEST_F(EngineFixture, NestedSequenceRunsAsChildAndDiesWithParent) {
   auto& probe = root->addChild("P").addComponent<Probe>();
-  int step = 0, alive = 0;
   probe.startSequence(parentWithChild(&step, &alive));
   EXPECT_EQ(step, 1);
   EXPECT_EQ(alive, 1);
