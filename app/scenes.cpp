@@ -1,17 +1,15 @@
 // The game's screens by name and number; each subsystem builds its own scene.
 #include "app/game.h"
+#include "classic/game_screen.h"
 
-#ifdef QM_HAVE_PRO
 #include "pro/hardcore_gameplay_screen.h"
-#endif
 
 namespace qm {
 
 void registerScenes(Engine& engine) {
   engine.registerScene({"MainMenu", 0, [](Element&) {}});
-#ifdef QM_HAVE_PRO
+  registerClassicScenes(engine);
   registerProScenes(engine);
-#endif
 }
 
 }  // namespace qm

@@ -51,8 +51,9 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 // Style and orientation of a picture, from the rules of its kind.
-void layoutFor(const std::string& name, Style& style, bool& landscape) {
+void layoutFor(const std::string& name, Style& style, bool& landscape, int& variant) {
   landscape = false;
+  variant = 0;
   int n = leadingNumber(name);
   if (endsWith(name, "_adventureLevel.jpg")) {
     style = kCycle[static_cast<size_t>(n % 5)];
@@ -74,6 +75,7 @@ void layoutFor(const std::string& name, Style& style, bool& landscape) {
   } else if (name.size() == 14 && name[4] == 's' && name[6] == 'l' && name[8] == 'p') {
     int season = name[5] - '0', level = name[7] - '0', picture = name[9] - '0';
     style = (season >= 1 && season <= 3 && level >= 1 && level <= 9) ? kThemes[season - 1][level - 1].style : Style::Soft;
+    variant = picture;
     landscape = picture == 5 && level % 2 == 0;
   } else {
     style = Style::Soft;
@@ -163,7 +165,7 @@ PictureSpec pictureSpecFor(const std::string& fileName, const Profile& profile, 
   std::string name = withoutThumb(fileName);
   PictureSpec spec;
   bool landscape = false;
-  layoutFor(name, spec.style, landscape);
+  layoutFor(name, spec.style, landscape, spec.variant);
   spec.seed = hashName(name, seed);
   spec.size = orient(forServer ? profile.serverPortrait : profile.packagePortrait, landscape);
   return spec;

@@ -94,6 +94,23 @@ std::string megabytes(uint64_t bytes) {
   return buf;
 }
 
+// A rebuilt generator may draw differently even when nobody raised the version, so its own bytes are in the stamp.
+std::string executableFingerprint() {
+  static const std::string fingerprint = [] {
+    std::string bytes;
+    if (!readText("/proc/self/exe", bytes)) return std::string("unknown");
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : bytes) {
+      h ^= c;
+      h *= 0x100000001B3ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return std::string(hex);
+  }();
+  return fingerprint;
+}
+
 std::string folderOf(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -103,7 +120,7 @@ std::string folderOf(const std::string& path) {
 
 std::string stampText(const RunOptions& options) {
   std::ostringstream s;
-  s << "quillmoor-artgen " << kGeneratorVersion << "\n"
+  s << "quillmoor-artgen " << kGeneratorVersion << " " << executableFingerprint() << "\n"
     << "mode " << (options.mode == Mode::Assets ? "assets" : "server-content") << "\n"
     << "profile " << options.profile.name << "\n"
     << "seed " << options.seed << "\n";

@@ -22,7 +22,7 @@ struct RunOptions {
   std::string only;  // a folder of the tree; empty for everything
 };
 
-// The stamp's text: a tree generated with other settings or by another version does not match.
+// The stamp's text: a tree generated with other settings or by another build of the generator does not match.
 std::string stampText(const RunOptions& options);
 
 // Returns the process exit code: 0 done (or already up to date), 1 failed.

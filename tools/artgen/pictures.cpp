@@ -50,6 +50,11 @@ RgbImage renderWith(const Frame& f, Shader& shader) {
 
 uint32_t subSeed(Rng& rng) { return static_cast<uint32_t>(rng.next() >> 32); }
 
+// Pictures that share a theme pass their number as the variant, so no two of them get the same palette.
+const Palette& pickPalette(Rng& rng, int variant) {
+  return paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount())) + variant * 5));
+}
+
 // ---------------------------------------------------------------- fractals
 
 struct FractalShader {
@@ -69,7 +74,7 @@ struct FractalShader {
   Palette pal;
   float freq = 0.05f, offset = 0, hueU = 0, hueV = 0, trapMix = 0.3f, trapSharp = 40.0f, rays = 8, rayMix = 0.15f;
 
-  FractalShader(const Frame& frame, Rng& rng) : f(frame) {
+  FractalShader(const Frame& frame, Rng& rng, int variant) : f(frame) {
     static const std::array<View, 8> mandel = {{{-0.743643887, 0.131825904, 0.006},
                                                 {-0.7453, 0.1127, 0.004},
                                                 {-0.16070135, 1.0375665, 0.012},
@@ -89,7 +94,7 @@ struct FractalShader {
     julia = rng.chance(0.5);
     maxIter = julia ? 220 : 300;
     if (julia) {
-      const View& v = juliaC[rng.below(0, static_cast<int>(juliaC.size()))];
+      const View& v = juliaC[static_cast<size_t>(rng.below(0, static_cast<int>(juliaC.size())) + variant * 3) % juliaC.size()];
       juliaRe = v.re;
       juliaIm = v.im;
     }
@@ -103,7 +108,7 @@ struct FractalShader {
         im = rng.range(-0.7, 0.7);
         width = juliaC[0].width * rng.range(0.35, 1.0);
       } else {
-        const View& v = mandel[rng.below(0, static_cast<int>(mandel.size()))];
+        const View& v = mandel[static_cast<size_t>(rng.below(0, 2) + variant * 3) % mandel.size()];
         width = v.width * rng.range(0.5, 1.4);
         re = v.re + rng.range(-0.3, 0.3) * width;
         im = v.im + rng.range(-0.3, 0.3) * width;
@@ -119,7 +124,7 @@ struct FractalShader {
         sinA = std::sin(angle);
       }
     }
-    pal = paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount()))));
+    pal = pickPalette(rng, variant);
     freq = rng.rangef(0.04f, 0.09f);
     offset = rng.rangef(0.0f, 1.0f);
     // A slow drift of the palette across the picture tells similar-looking spirals apart.
@@ -185,7 +190,8 @@ struct FractalShader {
     float t = o.trap;
     if (o.iterations == maxIter) {
       // Inside the set: colour by the orbit so the interior has texture too.
-      Vec3 base = pal.cyclic(offset + 0.5f + std::sqrt(t) * 0.6f + hueU * u) * 0.45f;
+      float rings = std::log(t + 1e-7f);
+      Vec3 base = pal.cyclic(offset + 0.5f + 0.09f * rings + hueU * u) * (0.5f + 0.12f * std::sin(rings * 3.0f));
       return base + Vec3{0.03f, 0.03f, 0.05f};
     }
     float nu = static_cast<float>(smoothCount(o));
@@ -209,12 +215,12 @@ struct GlassShader {
   uint32_t texSeed = 0;
   Vec3 leadColor = hexColor(0x1F1B24);
 
-  GlassShader(const Frame& frame, Rng& rng) : f(frame) {
+  GlassShader(const Frame& frame, Rng& rng, int variant) : f(frame) {
     cell = rng.rangef(0.055f, 0.09f);
     leadHalf = cell * rng.rangef(0.05f, 0.08f);
     cols = static_cast<int>(std::ceil(f.widthUnits / cell)) + 6;
     rows = static_cast<int>(std::ceil(f.heightUnits / cell)) + 6;
-    const Palette& pal = paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount()))));
+    const Palette& pal = pickPalette(rng, variant);
     int motif = rng.below(0, 4);
     Vec2 focus{rng.rangef(0.2f, f.widthUnits - 0.2f), rng.rangef(0.2f, f.heightUnits - 0.2f)};
     float k1 = rng.rangef(1.5f, 3.5f), k2 = rng.rangef(2.0f, 6.0f);
@@ -315,7 +321,7 @@ struct TerrainShader {
   uint32_t cloudSeed = 0, cirrusSeed = 0, waterSeed = 0;
   float cloudThreshold = 0.5f;
 
-  TerrainShader(const Frame& frame, Rng& rng) : f(frame) {
+  TerrainShader(const Frame& frame, Rng& rng, int variant) : f(frame) {
     struct Sky {
       unsigned top, horizon, sun, cloud;
     };
@@ -328,7 +334,7 @@ struct TerrainShader {
     skyHorizon = hexColor(s.horizon);
     sunColor = hexColor(s.sun);
     cloudColor = hexColor(s.cloud);
-    const Palette& pal = paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount()))));
+    const Palette& pal = pickPalette(rng, variant);
     layers = rng.below(5, kMaxLayers + 1);
     water = rng.chance(0.45);
     backLayers = water ? layers - 2 : layers;
@@ -483,16 +489,16 @@ struct TerrainShader {
 
 struct PatternShader {
   Frame f;
-  int variant = 0;
+  int tiling = 0;
   Palette pal;
   float tile = 0.1f, band = 0.15f, off = 0;
   uint32_t seed = 0, fieldSeed = 0;
   Vec3 lineColor = hexColor(0x1E1B2E);
 
-  PatternShader(const Frame& frame, Rng& rng) : f(frame) {
-    variant = rng.below(0, 3);
-    pal = paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount()))));
-    tile = variant == 0 ? rng.rangef(0.07f, 0.11f) : variant == 1 ? rng.rangef(0.06f, 0.1f) : rng.rangef(0.07f, 0.12f);
+  PatternShader(const Frame& frame, Rng& rng, int variant) : f(frame) {
+    tiling = (rng.below(0, 3) + variant) % 3;
+    pal = pickPalette(rng, variant);
+    tile = tiling == 0 ? rng.rangef(0.07f, 0.11f) : tiling == 1 ? rng.rangef(0.06f, 0.1f) : rng.rangef(0.07f, 0.12f);
     band = rng.rangef(0.1f, 0.2f);
     off = rng.rangef(0.0f, 1.0f);
     seed = subSeed(rng);
@@ -584,7 +590,7 @@ struct PatternShader {
   }
 
   Vec3 shade(int, float u, float v) const {
-    switch (variant) {
+    switch (tiling) {
       case 0: return hexRosette(u, v);
       case 1: return truchet(u, v);
       default: return mosaic(u, v);
@@ -612,8 +618,8 @@ struct SoftShader {
   std::vector<const Shape*> rowShapes;
   Vec2 shadowOffset{0.008f, 0.012f};
 
-  SoftShader(const Frame& frame, Rng& rng) : f(frame) {
-    pal = paletteByIndex(static_cast<size_t>(rng.below(0, static_cast<int>(paletteCount()))));
+  SoftShader(const Frame& frame, Rng& rng, int variant) : f(frame) {
+    pal = pickPalette(rng, variant);
     warpSeed = subSeed(rng);
     baseSeed = subSeed(rng);
     grainSeed = subSeed(rng);
@@ -762,23 +768,23 @@ RgbImage renderPicture(const PictureSpec& spec) {
   Rng rng(spec.seed);
   switch (spec.style) {
     case Style::Fractal: {
-      FractalShader s(f, rng);
+      FractalShader s(f, rng, spec.variant);
       return renderWith(f, s);
     }
     case Style::StainedGlass: {
-      GlassShader s(f, rng);
+      GlassShader s(f, rng, spec.variant);
       return renderWith(f, s);
     }
     case Style::Terrain: {
-      TerrainShader s(f, rng);
+      TerrainShader s(f, rng, spec.variant);
       return renderWith(f, s);
     }
     case Style::Pattern: {
-      PatternShader s(f, rng);
+      PatternShader s(f, rng, spec.variant);
       return renderWith(f, s);
     }
     case Style::Soft: {
-      SoftShader s(f, rng);
+      SoftShader s(f, rng, spec.variant);
       return renderWith(f, s);
     }
   }

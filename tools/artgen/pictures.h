@@ -17,6 +17,7 @@ struct PictureSpec {
   Style style = Style::Soft;
   uint64_t seed = 0;  // everything random about the picture comes from here
   PictureSize size;
+  int variant = 0;  // number of the picture within a themed set
 };
 
 // The picture is laid out in units of its short side, so every profile shows the same art at its own resolution.

@@ -223,7 +223,7 @@ Track effect(const Profile& p, double seconds) { return Track(p.audioRateHz, sec
 std::vector<int16_t> click(const Profile& p, double hz, double decay, const std::vector<Partial>& timbre, double noise,
                            Rng& rng) {
   Track t = effect(p, decay * 8 + 0.01);
-  t.add({0.0, hz, 0.0, 0.0008, decay, 0.5, 0, &timbre});
+  t.add({0.0, hz, 0.0, 0.002, decay, 0.5, 0, &timbre});  // a 2 ms attack keeps the click soft
   t.addNoise(0.0, decay * 0.3, noise, rng);
   return t.finish(0.6);
 }
@@ -232,13 +232,13 @@ using EffectFn = std::function<std::vector<int16_t>(const Profile&, Rng&)>;
 
 const std::map<std::string, EffectFn>& effects() {
   static const std::map<std::string, EffectFn> table = {
-      {"CommonTapSound", [](const Profile& p, Rng& r) { return click(p, 1800, 0.012, kSoft, 0.3, r); }},
-      {"ZenTapSound1", [](const Profile& p, Rng& r) { return click(p, 880, 0.025, kSoft, 0.15, r); }},
-      {"ZenTapSound2", [](const Profile& p, Rng& r) { return click(p, 1100, 0.022, kSoft, 0.15, r); }},
-      {"ZenTapSound3", [](const Profile& p, Rng& r) { return click(p, 1320, 0.02, kSoft, 0.15, r); }},
-      {"ArcadeTapSound1", [](const Profile& p, Rng& r) { return click(p, 2000, 0.018, kBright, 0.25, r); }},
-      {"ArcadeTapSound2", [](const Profile& p, Rng& r) { return click(p, 2500, 0.016, kBright, 0.25, r); }},
-      {"ArcadeTapSound3", [](const Profile& p, Rng& r) { return click(p, 3000, 0.014, kBright, 0.25, r); }},
+      {"CommonTapSound", [](const Profile& p, Rng& r) { return click(p, 1300, 0.014, kSoft, 0.05, r); }},
+      {"ZenTapSound1", [](const Profile& p, Rng& r) { return click(p, 880, 0.025, kSoft, 0.04, r); }},
+      {"ZenTapSound2", [](const Profile& p, Rng& r) { return click(p, 1100, 0.022, kSoft, 0.04, r); }},
+      {"ZenTapSound3", [](const Profile& p, Rng& r) { return click(p, 1320, 0.02, kSoft, 0.04, r); }},
+      {"ArcadeTapSound1", [](const Profile& p, Rng& r) { return click(p, 1600, 0.018, kBright, 0.06, r); }},
+      {"ArcadeTapSound2", [](const Profile& p, Rng& r) { return click(p, 1900, 0.016, kBright, 0.06, r); }},
+      {"ArcadeTapSound3", [](const Profile& p, Rng& r) { return click(p, 2250, 0.014, kBright, 0.06, r); }},
       {"ArcadeClockSound",
        [](const Profile& p, Rng& r) {
          Track t = effect(p, 1.0);  // tick and tock, one second: the clock source repeats it

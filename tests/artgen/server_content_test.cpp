@@ -1,0 +1,141 @@
+// The sample server tree of the small profile: list names, counts and orders the game relies on, files behind every
+// name, daily sets, authors, codes and packs.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <regex>
+#include <set>
+
+#include "platform/json.h"
+#include "tests/artgen/artgen_test_util.h"
+
+namespace qm::artgen::test {
+namespace {
+
+Json readJson(const fs::path& path) {
+  std::vector<uint8_t> bytes = readBytes(path);
+  return Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+}
+
+std::string number3(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%03d", n);
+  return buf;
+}
+
+std::vector<std::string> strings(const Json& array) {
+  std::vector<std::string> out;
+  if (!array.is_array()) return out;
+  for (const Json& v : array) out.push_back(v.is_string() ? v.get<std::string>() : std::string("<not a string>"));
+  return out;
+}
+
+TEST(ServerContent, LevelListsHoldTheExpectedNamesInOrder) {
+  std::vector<std::string> adventure, hardcore, lootbox;
+  for (int n = 51; n <= 350; ++n) {
+    if (n % 10 == 0 && n <= 320) continue;  // those levels are pro levels; 330, 340 and 350 stay adventure files
+    adventure.push_back(number3(n) + "_adventureLevel.jpg");
+    adventure.push_back(number3(n) + "_adventureLevel_thumb.jpg");
+  }
+  for (int k = 6; k <= 32; ++k) {
+    hardcore.push_back(number3(k) + "_hardcoreLevel.jpg");
+    hardcore.push_back(number3(k) + "_hardcoreLevel_thumb.jpg");
+  }
+  for (int k = 1; k <= 43; ++k) {
+    lootbox.push_back(number3(k) + "_lootbox.jpg");
+    lootbox.push_back(number3(k) + "_lootbox_thumb.jpg");
+  }
+  EXPECT_EQ(adventure.size(), 546u);
+  EXPECT_EQ(strings(readJson(kFixtureServer / "lists/adventure.json")), adventure);
+  EXPECT_EQ(strings(readJson(kFixtureServer / "lists/hardcore.json")), hardcore);
+  EXPECT_EQ(strings(readJson(kFixtureServer / "lists/lootbox.json")), lootbox);
+}
+
+TEST(ServerContent, SeasonListsNameNineLevelsOfFivePicturesFullThenThumb) {
+  for (int season : {2, 3}) {
+    SCOPED_TRACE("season " + std::to_string(season));
+    std::vector<std::string> names = strings(readJson(kFixtureServer / ("lists/season" + std::to_string(season) + ".json")));
+    ASSERT_EQ(names.size(), 90u);
+    const std::regex full("[a-z]{4}s" + std::to_string(season) + "l([1-9])p([1-5])\\.jpg");
+    std::set<std::string> seen;
+    for (size_t i = 0; i < names.size(); i += 2) {
+      const std::string& f = names[i];
+      const std::string& t = names[i + 1];
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(f, m, full)) << f;
+      EXPECT_EQ(f.size(), 14u);
+      EXPECT_EQ(t, f.substr(0, 10) + "_thumb.jpg");
+      EXPECT_EQ(t.size(), 20u);
+      int level = static_cast<int>(i / 10) + 1, picture = static_cast<int>(i / 2 % 5) + 1;
+      EXPECT_EQ(std::stoi(m[1]), level) << f;
+      EXPECT_EQ(std::stoi(m[2]), picture) << f;
+      seen.insert(f);
+    }
+    EXPECT_EQ(seen.size(), 45u);
+  }
+}
+
+TEST(ServerContent, EveryListedAndDailyNameIsADecodableFileAndNothingElseLies) {
+  std::set<std::string> named;
+  for (const char* list : {"adventure", "hardcore", "lootbox", "season2", "season3"}) {
+    for (const std::string& n : strings(readJson(kFixtureServer / "lists" / (std::string(list) + ".json")))) named.insert(n);
+  }
+  Json daily = readJson(kFixtureServer / "daily.json");
+  ASSERT_TRUE(daily.is_array());
+  EXPECT_GE(daily.size(), 3u);
+  for (const Json& set : daily) {
+    std::vector<std::string> pictures = strings(set);
+    EXPECT_FALSE(pictures.empty());
+    EXPECT_LE(pictures.size(), 10u);  // the game keeps best scores for ten daily pictures
+    for (const std::string& n : pictures) named.insert(n);
+  }
+  uint64_t bytes = 0;
+  for (const std::string& name : named) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name.find_first_of("/\\"), std::string::npos);
+    Jpeg j = decodeJpeg(kFixtureServer / "files" / name);
+    ASSERT_TRUE(j.ok);
+    bool thumb = name.find("_thumb") != std::string::npos;
+    int shortSide = std::min(j.width, j.height), longSide = std::max(j.width, j.height);
+    EXPECT_EQ(longSide * 2, shortSide * 3) << j.width << "x" << j.height;
+    EXPECT_GE(j.width, thumb ? 96 : 128);
+    bytes += fs::file_size(kFixtureServer / "files" / name);
+  }
+  std::vector<std::string> present = listFiles(kFixtureServer / "files");
+  EXPECT_EQ(present, std::vector<std::string>(named.begin(), named.end()));
+  EXPECT_LT(bytes, 16u * 1024 * 1024) << "the small tree should stay a few MB";
+}
+
+TEST(ServerContent, AuthorsCodesAndPacksHaveTheRecordShapes) {
+  Json authors = readJson(kFixtureServer / "AuthorsInfo.json");
+  ASSERT_TRUE(authors.is_array());
+  EXPECT_EQ(authors.size(), 5u);
+  std::set<std::string> ids;
+  for (const Json& a : authors) {
+    for (const char* key : {"id", "nickname", "name", "url"}) ASSERT_TRUE(a.contains(key) && a[key].is_string()) << key;
+    std::string id = a["id"].get<std::string>();
+    EXPECT_EQ(id.size(), 3u) << id;
+    EXPECT_TRUE(ids.insert(id).second) << id;
+  }
+
+  Json codes = readJson(kFixtureServer / "codes.json");
+  ASSERT_TRUE(codes.is_object());
+  EXPECT_GE(codes.size(), 3u);
+  for (const auto& [code, answers] : codes.items()) {
+    SCOPED_TRACE(code);
+    // The code window lower-cases a code and sends it only when it has "@"; numbers follow the public id.
+    EXPECT_NE(code.find('@'), std::string::npos);
+    EXPECT_TRUE(std::none_of(code.begin(), code.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }));
+    ASSERT_TRUE(answers.is_array());
+    ASSERT_FALSE(answers.empty());
+    for (const Json& answer : answers) {
+      for (const char* key : {"id", "publicId", "privateId"}) ASSERT_TRUE(answer.contains(key) && answer[key].is_string()) << key;
+    }
+    EXPECT_EQ(code.rfind(answers[0]["publicId"].get<std::string>(), 0), 0u);
+  }
+  EXPECT_TRUE(readJson(kFixtureServer / "packs.json").is_array());
+}
+
+}  // namespace
+}  // namespace qm::artgen::test
