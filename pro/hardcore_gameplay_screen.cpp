@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "board/canvas.h"
+#include "board/board_canvas.h"
 #include "board/mask_back_animation.h"
 #include "board/piece_mover_drag_script.h"
 #include "feedback/audio_handler.h"
@@ -393,7 +393,7 @@ void buildHardcoreGameplayScreen(Element& root) {
   audio.addComponent<AudioHandler>();
   vibro.addComponent<VibroHandler>();
   for (const char* c : {"BackCanvas", "ButtonsCanvas", "BonusesCanvas", "Canvas"})
-    if (Element* e = root.findInChildren(c)) e->addComponent<Canvas>();
+    if (Element* e = root.findInChildren(c)) e->addComponent<BoardCanvas>();
   board.moverPanel->addComponent<PieceMoverDragScript>();
   board.bottomBacking->addComponent<MaskBackAnimation>();
   root.findInChildren("HardcoreTimer")->addComponent<HardcoreTimerHandler>();

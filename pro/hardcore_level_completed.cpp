@@ -12,6 +12,7 @@
 #include "pro/hardcore_piece_image_loader.h"
 #include "pro/pro_level_list.h"
 #include "pro/pro_ui.h"
+#include "pro/pro_widgets.h"
 #include "services/ads_controller.h"
 #include "services/event_logger.h"
 #include "state/global_state.h"
@@ -78,10 +79,6 @@ void HardcoreLevelCompleted::awake() {
   highscoreText = root.findInChildren("ResultHighscoreText");
   coinsText = root.findInChildren("ResultCoinsText");
   totalTimeText = root.findInChildren("ResultTimeText");
-  if (!PerfectSprite)
-    if (TexturePtr t = engine().images().asset("UI/header_perfect")) PerfectSprite = Sprite::whole(t);
-  if (!WellDoneSprite)
-    if (TexturePtr t = engine().images().asset("UI/header_welldone")) WellDoneSprite = Sprite::whole(t);
   if (auto* ads = AdsController::find(engine())) {
     AdReportTarget target;
     target.earned = [](Component& c) { static_cast<HardcoreLevelCompleted&>(c).AdRewardAchieved(); };
@@ -121,7 +118,10 @@ void HardcoreLevelCompleted::SetupFields(int starsCount) {
   starsSetUp_ = starsCount;
   if (header) {
     SpritePtr s = buttons_.perfectHeader ? PerfectSprite : WellDoneSprite;
-    if (s) header->setSprite(s);
+    if (s)
+      header->setSprite(s);
+    else
+      header->setColor(buttons_.perfectHeader ? look::goldShade : look::secondary);
     setText(header->findInChildren("HeaderText"), buttons_.perfectHeader ? "PERFECT!" : "WELL DONE!");
   }
   show(GetThreeStars, buttons_.getThreeStars);
