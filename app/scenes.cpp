@@ -3,6 +3,7 @@
 #include "app/game.h"
 #include "classic/game_screen.h"
 #include "menu/main_menu_screen.h"
+#include "pro/hardcore_gameplay_screen.h"
 
 namespace qm {
 
@@ -10,6 +11,7 @@ void registerScenes(Engine& engine) {
   registerMenuScenes(engine);
   registerClassicScenes(engine);
   registerAdventureScenes(engine);
+  registerProScenes(engine);
 }
 
 }  // namespace qm

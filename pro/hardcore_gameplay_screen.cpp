@@ -1,0 +1,483 @@
+// The layout of "HardcoreGameplayScreen" and of the pro level selection window. Elements are built
+// first and the controllers attached last, so every controller finds its whole screen when it wakes.
+#include "pro/hardcore_gameplay_screen.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "board/board_canvas.h"
+#include "board/mask_back_animation.h"
+#include "board/piece_mover_drag_script.h"
+#include "feedback/audio_handler.h"
+#include "feedback/fade_in_on_enable.h"
+#include "feedback/vibro_handler.h"
+#include "platform/engine.h"
+#include "pro/bonuses_block_handler.h"
+#include "pro/bonuses_handler.h"
+#include "pro/cross_window_handler.h"
+#include "pro/debug_sliders_handler.h"
+#include "pro/hardcore_image_loader.h"
+#include "pro/hardcore_level_completed.h"
+#include "pro/hardcore_piece_image_loader.h"
+#include "pro/hardcore_select_level_handler.h"
+#include "pro/hardcore_settings_panel_handler.h"
+#include "pro/hardcore_timer_handler.h"
+#include "pro/pro_widgets.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+namespace {
+
+// A button's action reaches the live controller of its screen when pressed, never a stale pointer.
+template <class T>
+std::function<void()> tapTo(Engine& e, void (T::*method)()) {
+  Engine* engine = &e;
+  return [engine, method] {
+    if (T* c = engine->findComponent<T>()) (c->*method)();
+  };
+}
+
+void addAnimator(Element& e, const std::string& state, Tween tween, float durationSec, bool loop = false) {
+  if (!e.animator) e.animator.emplace();
+  e.animator->states.push_back({state, tween, durationSec, loop});
+}
+
+Element& addParticles(Element& parent, const std::string& name, Vec2 size, ParticleStyle style, Color colour,
+                      float durationSec, int count) {
+  Element& e = parent.addChild(name);
+  e.setSize(size);
+  ParticleInfo p;
+  p.style = style;
+  p.color = colour;
+  p.durationSec = durationSec;
+  p.count = count;
+  e.particles = p;
+  return e;
+}
+
+// --- the board ----------------------------------------------------------------------------------
+
+struct Board {
+  Element* moverPanel = nullptr;
+  Element* bottomBacking = nullptr;
+};
+
+Board buildBoard(Element& root, Vec2 S) {
+  Board b;
+  Element& back = root.addChild("BackCanvas");
+  back.setSize(S);
+  Element& bg = back.addChild("BackgroundImage");
+  bg.setSize({S.x * 1.05f, S.y * 1.05f});
+  addAnimator(bg, "Pop", Tween::Pop, 0.35f);
+  bg.animator->triggers.push_back({"PopAnimTrigger", "Pop"});
+
+  Element& mover = root.addChild("MoverPanel");
+  mover.setSize(S);
+  mover.raycastTarget = true;
+  b.moverPanel = &mover;
+
+  Element& buttons = root.addChild("ButtonsCanvas");
+  buttons.setSize(S);
+  Element& pieceCanvas = buttons.addChild("PieceCanvas");
+  pieceCanvas.setSize(S);
+  // The piece waits above the top edge until its first glide.
+  const Vec3 offScreen{0, S.y / 2 + 600, 0};
+  const float side = 360;
+
+  Element& pointer = pieceCanvas.addChild("PointerPrefab");
+  pointer.setLocalPosition(offScreen);
+  addParticles(pointer, "PieceTrail", {40, 40}, ParticleStyle::Trail, look::gold, 0, 24);
+  addParticles(pointer, "PieceTrailSparkles", {40, 40}, ParticleStyle::Trail, {1, 1, 1, 0.8f}, 0, 24);
+
+  // Shadow, rim, piece, flash: drawn in that order, all moved together.
+  Element& shadow = pieceCanvas.addChild("PieceBackgroundMask");
+  shadow.setSize({side, side});
+  shadow.setLocalPosition(offScreen);
+  shadow.setLocalScale({1.1f, 1.1f, 1});
+  shadow.setColor({0, 0, 0, 0.32f});
+  Element& bottom = shadow.addChild("BottomPieceBackground");
+  bottom.setSize({side, side});
+  bottom.setColor({look::gold.r, look::gold.g, look::gold.b, 0.85f});
+  bottom.setLocalScale(0.f);
+  addAnimator(bottom, MaskBackAnimation::kState, Tween::None, 0.45f);
+  b.bottomBacking = &bottom;
+
+  Element& rim = pieceCanvas.addChild("MaskPopBack");
+  rim.setSize({side, side});
+  rim.setLocalPosition(offScreen);
+  rim.setLocalScale({1.05f, 1.05f, 1});
+  addAnimator(rim, "MaskPopBackExtend", Tween::Expand, 0.3f);
+
+  Element& mask = pieceCanvas.addChild("Mask");
+  mask.setSize({side, side});
+  mask.setLocalPosition(offScreen);
+  mask.isMask = true;
+  mask.collider = true;
+  Element& piece = mask.addChild("ImagePiece");
+  piece.setSize({side, side});
+  Element& arrow = addImage(piece, "RadarArrow", {side * 0.7f, side * 0.7f}, {0, 0}, "UI/arrow", look::compass);
+  arrow.setActive(false);
+
+  Element& flash = pieceCanvas.addChild("FlashAnim");
+  flash.setSize({side, side});
+  flash.setLocalPosition(offScreen);
+  addAnimator(flash, "FlashAnim", Tween::Flash, 0.35f);
+  flash.animator->opacityMul = 0;  // seen only while it flashes
+
+  Element& salut = addParticles(buttons, "SalutPrefab", {700, 700}, ParticleStyle::Confetti, look::gold, 1, 60);
+  salut.setActive(false);
+
+  Element& popup = buttons.addChild("ScoreTextPrefab");
+  popup.setSize({600, 200});
+  popup.setActive(false);
+  addLabel(popup, "Praise", "", look::body, {600, 60}, {0, 40}, look::gold);
+  Element& group = popup.addChild("Points");
+  group.setSize({400, 70});
+  group.setLocalPosition({0, -20, 0});
+  addLabel(group, "PointsText", "", look::body, {300, 60}, {-10, 0});
+  addImage(group, "PointsStar", {44, 44}, {120, 0}, "UI/star_active");
+  return b;
+}
+
+// --- heads-up bar, bonus stock, countdown -------------------------------------------------------
+
+void buildInterface(Element& canvas, Vec2 S) {
+  Engine& engine = *canvas.engine();
+  const float top = S.y / 2, left = -S.x / 2;
+  Element& iface = canvas.addChild("Interface");
+  iface.setSize(S);
+  addPanel(iface, "TopBar", {S.x, 330}, {0, top - 165}, {0.08f, 0.07f, 0.12f, 0.45f});
+  const float rowY = top - 96 - 50;
+  addButton(iface, "PauseButton", "", {110, 110}, {left + 48 + 55, rowY}, ButtonStyle::Icon,
+            tapTo(engine, &HardcorePieceImageLoader::OnPausePress), "UI/pause");
+  addButton(iface, "CrossButton", "", {110, 110}, {-left - 48 - 55, rowY}, ButtonStyle::Icon,
+            tapTo(engine, &HardcorePieceImageLoader::OnCrossPause), "UI/cross");
+  addLabel(iface, "CurrentTurnLabel", "TURN 1/10", 44, {720, 110}, {0, rowY});
+
+  Element& bar = iface.addChild("HardcoreTimer");
+  bar.setSize({S.x - 2 * 48 - 40, 34});
+  bar.setLocalPosition({0, top - 96 - 50 - 100, 0});
+  SliderInfo slider;
+  slider.maxValue = 60;
+  slider.value = 60;
+  slider.backColor = {0, 0, 0, 0.45f};
+  bar.slider = slider;
+  Element& ice = addImage(bar, "Sosulki", bar.size(), {0, 0}, "UI/card", {look::freeze.r, look::freeze.g, look::freeze.b, 0.75f});
+  ice.setActive(false);
+  Element& digits = addLabel(bar, "TimerText", "60", look::body, {200, 60}, {0, 0});
+  digits.setActive(false);
+
+  Element& starsPanel = iface.addChild("StarsPanel");
+  starsPanel.setActive(false);
+
+  // The stock of bonuses along the bottom edge.
+  Element& block = iface.addChild("BonusesBlock");
+  block.setSize({600, 170});
+  block.setLocalPosition({0, -top + 96 + 80, 0});
+  struct Kind {
+    const char* button;
+    const char* logo;
+    const char* count;
+    const char* title;
+    const char* icon;
+    Color colour;
+  };
+  const Kind kinds[] = {{"CompassButton", "CompassLogo", "CompassCount", "compass", "UI/compass", look::compass},
+                        {"ResizeButton", "ResizeLogo", "ResizeCount", "resize", "UI/size", look::size},
+                        {"FreezeButton", "FreezeLogo", "FreezeCount", "freeze", "UI/freeze", look::freeze}};
+  float x = -200;
+  for (const Kind& k : kinds) {
+    addImage(block, std::string(k.button) + "Back", {150, 150}, {x, 0}, "UI/circle", {0.08f, 0.07f, 0.12f, 0.55f});
+    std::string title = k.title;
+    Element& button = addButton(block, k.button, "", {150, 150}, {x, 0}, ButtonStyle::Icon,
+                                [e = &engine, title] {
+                                  if (auto* stock = e->findComponent<BonusesBlockHandler>()) stock->UseBonus(title);
+                                });
+    addImage(button, k.logo, {104, 104}, {0, 0}, k.icon, k.colour);
+    addPanel(button, std::string(k.count) + "Badge", {64, 52}, {54, 54}, look::ink, 26);
+    addLabel(button, k.count, "0", look::small, {64, 52}, {54, 54});
+    x += 200;
+  }
+}
+
+// --- windows ------------------------------------------------------------------------------------
+
+void buildPauseWindow(Element& canvas) {
+  Engine& engine = *canvas.engine();
+  Element& w = canvas.addChild("PauseWindow");
+  w.setSize(screenCanvasSize(canvas));
+  addDim(w, "PauseDim");
+  Element& card = addCard(w, "PauseCard", {972, 560});
+  addLabel(card, "PauseTitle", "PAUSED", look::title, {900, 140}, {0, 150}, look::ink, false);
+  addButton(card, "ResumeButton", "CONTINUE", {600, 150}, {0, -90}, ButtonStyle::Accent,
+            tapTo(engine, &HardcorePieceImageLoader::OnResumePress));
+  w.setActive(false);
+}
+
+void buildCrossWindow(Element& canvas) {
+  Engine& engine = *canvas.engine();
+  Element& w = canvas.addChild("CrossWindow");
+  w.setSize(screenCanvasSize(canvas));
+  addDim(w, "CrossDim");
+  Element& card = addCard(w, "CrossCard", {972, 1080});
+  addLabel(card, "CrossTitle", "LEAVE THIS LEVEL?", 72, {900, 120}, {0, 400}, look::ink, false);
+  addLabel(card, "CrossBody", "The level ends as it stands:\nthe pieces placed so far count.", look::body, {860, 140},
+           {0, 270}, look::ink, false, false);
+  addButton(card, "ContinueButton", "CONTINUE", {640, 140}, {0, 90}, ButtonStyle::Accent,
+            tapTo(engine, &CrossWindowHandler::OnContinuePress));
+  addButton(card, "FinishButton", "FINISH", {640, 140}, {0, -80}, ButtonStyle::Secondary,
+            tapTo(engine, &CrossWindowHandler::OnFinishPress));
+  addButton(card, "UnlockForAdButton", "UNLOCK NEXT LEVEL", {760, 140}, {0, -270}, ButtonStyle::Accent,
+            tapTo(engine, &CrossWindowHandler::OnUnlockForAdPress), "UI/lock");
+  addButton(card, "CrossNextLevelButton", "NEXT LEVEL", {640, 140}, {0, -270}, ButtonStyle::Secondary,
+            tapTo(engine, &CrossWindowHandler::OnNextLevelPress));
+  w.setActive(false);
+}
+
+void buildResultsWindow(Element& canvas) {
+  Engine& engine = *canvas.engine();
+  Vec2 S = screenCanvasSize(canvas);
+  Element& w = canvas.addChild("LevelCompletedWindow");
+  w.setSize(S);
+  addDim(w, "ResultsDim");
+
+  Element& timeUp = addLabel(w, "TimeUpText", "TIME UP!", 150, {1000, 220}, {0, 200}, look::gold);
+  timeUp.setActive(false);
+  Element& turn10 = w.addChild("Turn10Window");
+  turn10.setSize({972, 420});
+  turn10.setLocalPosition({0, 200, 0});
+  addAnimator(turn10, "Turn10Windowanim", Tween::Pop, 0.6f);
+  addPanel(turn10, "Turn10Ribbon", {972, 300}, {0, 0}, look::accent, 48);
+  addLabel(turn10, "Turn10Text", "10/10", 130, {900, 160}, {0, 40});
+  addLabel(turn10, "Turn10Sub", "ALL PIECES PLACED!", look::label, {900, 80}, {0, -80});
+  turn10.setActive(false);
+
+  Element& content = w.addChild("LevelCompletedContent");
+  content.setSize(S);
+  content.setActive(false);
+  Element& card = addCard(content, "ResultsCard", {972, 1560}, {0, -40});
+  Element& header = addPanel(card, "Header", {760, 170}, {0, 780}, look::accent, 85);
+  addLabel(header, "HeaderText", "WELL DONE!", 80, {740, 150}, {0, 0});
+
+  // Three star slots: the grey star always, the gold one lit along the slider.
+  const char* stars[3] = {"LeftStar", "MiddleStar", "RightStar"};
+  const float starX[3] = {-230, 0, 230}, starY[3] = {470, 520, 470}, starSide[3] = {190, 230, 190};
+  for (int i = 0; i < 3; ++i) {
+    addImage(card, std::string(stars[i]) + "Slot", {starSide[i], starSide[i]}, {starX[i], starY[i]}, "UI/star_inactive");
+    Element& s = addImage(card, stars[i], {starSide[i], starSide[i]}, {starX[i], starY[i]}, "UI/star_active");
+    addParticles(s, std::string(stars[i]) + "Sparkles", {starSide[i] * 2, starSide[i] * 2}, ParticleStyle::Sparkles,
+                 look::gold, 0.8f, 24);
+    s.setActive(false);
+  }
+  Element& slider = card.addChild("StarsSlider");
+  slider.setSize({720, 34});
+  slider.setLocalPosition({0, 320, 0});
+  SliderInfo si;
+  si.maxValue = 30;
+  si.backColor = {0.12f, 0.11f, 0.18f, 0.18f};
+  si.fillColor = look::gold;
+  slider.slider = si;
+  addLabel(card, "GetThreeStars", "PLACE ALL TEN PIECES IN UNDER 30 SECONDS FOR THREE STARS", look::small, {860, 90},
+           {0, 240}, look::locked, false);
+
+  struct Row {
+    const char* caption;
+    const char* value;
+  };
+  const Row rows[] = {{"PIECES PLACED", "ResultTurnsText"}, {"SCORE", "ResultScoreText"},
+                      {"BEST", "ResultHighscoreText"},     {"TIME", "ResultTimeText"},
+                      {"COINS", "ResultCoinsText"}};
+  float y = 130;
+  for (const Row& r : rows) {
+    Element& cap = addLabel(card, std::string(r.value) + "Caption", r.caption, look::body, {420, 70}, {-200, y}, look::ink,
+                            false);
+    cap.text->align = TextAlign::Left;
+    Element& val = addLabel(card, r.value, "0", look::label, {360, 70}, {230, y}, look::ink, false);
+    val.text->align = TextAlign::Right;
+    y -= 95;
+  }
+  addImage(card, "ResultCoinIcon", {56, 56}, {440, y + 95}, "UI/coin");
+  Element& hint = addLabel(card, "NeedToUnlockNextLevelLabal", "", look::small, {880, 110}, {0, -380}, look::ink, false,
+                           false);
+  hint.setActive(false);
+
+  Element& row = card.addChild("ResultsButtons");
+  row.setSize({900, 150});
+  row.setLocalPosition({0, -560, 0});
+  addButton(row, "LittleMenuButton", "", {150, 150}, {0, 0}, ButtonStyle::Secondary,
+            tapTo(engine, &HardcoreLevelCompleted::onMenuPress), "UI/card_back");
+  addButton(row, "ReplayButton", "REPLAY", {330, 150}, {0, 0}, ButtonStyle::Secondary,
+            tapTo(engine, &HardcoreLevelCompleted::OnReplayPress));
+  addButton(row, "MenuButton", "MENU", {330, 150}, {0, 0}, ButtonStyle::Secondary,
+            tapTo(engine, &HardcoreLevelCompleted::onMenuPress));
+  addButton(row, "NextLevelButton", "NEXT", {330, 150}, {0, 0}, ButtonStyle::Accent,
+            tapTo(engine, &HardcoreLevelCompleted::OnNextPress));
+  addButton(row, "AdUnlockButton", "UNLOCK", {360, 150}, {0, 0}, ButtonStyle::Accent,
+            tapTo(engine, &HardcoreLevelCompleted::OnPressUnlockForAd), "UI/lock");
+  w.setActive(false);
+}
+
+void buildNewLevelWindow(Element& canvas) {
+  Engine& engine = *canvas.engine();
+  Element& w = canvas.addChild("NewHardcoreUnlockedWindow");
+  w.setSize(screenCanvasSize(canvas));
+  addDim(w, "NewLevelDim");
+  Element& card = addCard(w, "NewLevelCard", {972, 1500});
+  addLabel(card, "NewLevelTitle", "NEW PRO LEVEL\nUNLOCKED!", 76, {900, 200}, {0, 600}, look::ink, false);
+  Element& frame = addPanel(card, "NewLevelFrame", {640, 880}, {0, 20}, {1, 1, 1, 1}, 24);
+  Element& image = frame.addChild("NewHardcoreImage");
+  image.setSize({610, 850});
+  addButton(card, "PlayNewLevelButton", "PLAY", {600, 150}, {0, -600}, ButtonStyle::Accent,
+            tapTo(engine, &HardcorePieceImageLoader::OnNextPress));
+  w.setActive(false);
+}
+
+void buildDebugSliders(Element& canvas, Vec2 S) {
+  Element& panel = addPanel(canvas, "DebugSliders", {560, 330}, {-S.x / 2 + 48 + 280, S.y / 2 - 520}, {0, 0, 0, 0.55f}, 24);
+  struct Item {
+    const char* name;
+    const char* caption;
+    float lo, hi, y;
+  };
+  for (Item it : {Item{"SecondsInTotalHardcoreSlider", "BUDGET", 10, 180, 70},
+                  Item{"SecondsAddedAfterSuccessSlider", "AFTER SUCCESS", 0, 10, -90}}) {
+    addLabel(panel, std::string(it.name) + "Caption", it.caption, look::small, {500, 50}, {0, it.y + 50});
+    Element& s = panel.addChild(it.name);
+    s.setSize({400, 36});
+    s.setLocalPosition({-40, it.y - 10, 0});
+    SliderInfo info;
+    info.minValue = it.lo;
+    info.maxValue = it.hi;
+    s.slider = info;
+    addLabel(s, std::string(it.name) + "Value", "", look::small, {90, 50}, {250, 0});
+  }
+}
+
+}  // namespace
+
+void buildHardcoreGameplayScreen(Element& root) {
+  Vec2 S = screenCanvasSize(root);
+
+  Element& audio = root.addChild("AudioHandler");
+  Element& vibro = root.addChild("VibroHandler");
+  Board board = buildBoard(root, S);
+
+  Element& bonuses = root.addChild("BonusesCanvas");
+  bonuses.setSize(S);
+  Element& bonus = bonuses.addChild("BonusPrefab");
+  bonus.setSize({150, 150});
+  bonus.collider = true;
+  addImage(bonus, "BonusBack", {150, 150}, {0, 0}, "UI/circle", {1, 1, 1, 0.92f});
+  Element& icon = addImage(bonus, "BonusIcon", {110, 110}, {0, 0}, "UI/freeze");
+  addAnimator(icon, "Idle", Tween::Pulse, 1.2f, true);
+  bonus.setActive(false);
+
+  Element& canvas = root.addChild("Canvas");
+  canvas.setSize(S);
+  buildInterface(canvas, S);
+  Element& countdown = addLabel(canvas, "CountdownText", "3", 260, {800, 320}, {0, 120}, {1, 1, 1, 1});
+  countdown.setActive(false);
+  Element& flash = addPanel(canvas, "BonusFlashImage", {S.x * 1.1f, S.y * 1.1f}, {0, 0}, {1, 1, 1, 1});
+  flash.setActive(false);
+  buildDebugSliders(canvas, S);
+  buildPauseWindow(canvas);
+  buildCrossWindow(canvas);
+  buildResultsWindow(canvas);
+  buildNewLevelWindow(canvas);
+  Element& loader = root.addChild("HardcoreImageLoader");
+
+  // Controllers, in the order they look for each other.
+  audio.addComponent<AudioHandler>();
+  vibro.addComponent<VibroHandler>();
+  for (const char* c : {"BackCanvas", "ButtonsCanvas", "BonusesCanvas", "Canvas"})
+    if (Element* e = root.findInChildren(c)) e->addComponent<BoardCanvas>();
+  board.moverPanel->addComponent<PieceMoverDragScript>();
+  board.bottomBacking->addComponent<MaskBackAnimation>();
+  root.findInChildren("HardcoreTimer")->addComponent<HardcoreTimerHandler>();
+  loader.addComponent<HardcoreImageLoader>();
+  root.findInChildren("ImagePiece")->addComponent<HardcorePieceImageLoader>();
+  bonuses.addComponent<BonusesHandler>();
+  root.findInChildren("BonusesBlock")->addComponent<BonusesBlockHandler>();
+  root.findInChildren("CrossWindow")->addComponent<CrossWindowHandler>();
+  root.findInChildren("LevelCompletedWindow")->addComponent<HardcoreLevelCompleted>();
+  root.findInChildren("DebugSliders")->addComponent<DebugSlidersHandler>();
+  for (const char* card : {"PauseCard", "CrossCard", "NewLevelCard"})
+    if (Element* e = root.findInChildren(card)) e->addComponent<FadeInOnEnable>().fadingTime = 0.3f;
+}
+
+void registerProScenes(Engine& engine) {
+  engine.registerScene({"HardcoreGameplayScreen", -1, [](Element& root) { buildHardcoreGameplayScreen(root); }});
+}
+
+// --- the selection window -------------------------------------------------------------------------
+
+Element& buildHardcoreSelectWindow(Element& parent) {
+  Vec2 S = screenCanvasSize(parent);
+  Engine& engine = *parent.engine();
+  Element& w = parent.addChild("HardcoreSelectWindow");
+  w.setSize(S);
+  addDim(w, "HardcoreSelectDim");
+  const float cardH = S.y - 2 * 96, top = cardH / 2;
+  Element& card = addCard(w, "HardcoreSelectCard", {972, cardH});
+
+  const float cellW = 276, cellH = 386;
+  Element& content = card.addChild("HardcoreScrollContent");
+  content.setSize({900, 10});
+  content.setLocalPosition({0, top - 520 - cellH / 2, 0});
+  Element& more = addButton(content, "PlayMoreLabel", "PLAY TEST LEVEL", {860, 130}, {0, 0}, ButtonStyle::Secondary,
+                            tapTo(engine, &HardcoreSelectLevelHandler::OnPressWoman));
+  (void)more;
+
+  // The header and footer hide the cells scrolled under them.
+  Element& head = addPanel(card, "HardcoreSelectHeader", {972, 470}, {0, top - 235}, look::card, 48);
+  addLabel(head, "HardcoreSelectTitle", "PRO LEVELS", look::title, {700, 130}, {-60, 130}, look::ink, false);
+  addButton(head, "HardcoreSelectClose", "", {110, 110}, {972 / 2 - 48 - 55, 130}, ButtonStyle::Icon,
+            tapTo(engine, &HardcoreSelectLevelHandler::CloseWindow), "UI/cross");
+  Element& panel = head.addChild("HardcoreSettingsPanel");
+  panel.setSize({860, 170});
+  panel.setLocalPosition({0, -60, 0});
+  addPanel(panel, "HardcoreSettingsBack", {860, 170}, {0, 0}, {0.12f, 0.11f, 0.18f, 0.08f}, 40);
+  Element& timeButton = addButton(panel, "TimeButton", "", {340, 130}, {-230, 0}, ButtonStyle::Icon,
+                                  tapTo(engine, &HardcoreSettingsPanelHandler::OnPressTime));
+  addLabel(timeButton, "TimeCaption", "TIME", look::body, {160, 60}, {-80, 0}, look::ink, false);
+  addImage(timeButton, "TimeImage", {130, 70}, {80, 0}, "UI/switch_on");
+  Element& plus = addLabel(panel, "PlusImage", "+", look::title, {100, 120}, {0, 0}, look::accent, false);
+  (void)plus;
+  Element& sizeButton = addButton(panel, "SizeButton", "", {340, 130}, {230, 0}, ButtonStyle::Icon,
+                                  tapTo(engine, &HardcoreSettingsPanelHandler::OnPressSize));
+  addLabel(sizeButton, "SizeCaption", "SIZE", look::body, {160, 60}, {-80, 0}, look::ink, false);
+  addImage(sizeButton, "SizeImage", {130, 70}, {80, 0}, "UI/switch_on");
+  addPanel(card, "HardcoreSelectFooter", {972, 60}, {0, -top + 30}, look::card, 30);
+
+  // The cell template, outside the grid.
+  Element& cell = w.addChild("HardcoreLevelCellPrefab");
+  cell.setSize({cellW, cellH});
+  cell.raycastTarget = true;
+  Element& thumb = cell.addChild("Thumb");
+  thumb.setSize({cellW, cellH});
+  Element& score = addPanel(cell, "ScoreLabel", {cellW, 120}, {0, -cellH / 2 + 60}, {0, 0, 0, 0.5f}, 18);
+  addLabel(score, "CellHighscoreText", "0", look::small, {cellW - 20, 44}, {0, -26});
+  const char* starNames[3] = {"CellLeftStar", "CellMiddleStar", "CellRightStar"};
+  for (int i = 0; i < 3; ++i) addImage(cell, starNames[i], {64, 64}, {(i - 1) * 70.f, -cellH / 2 + 88}, "UI/star_inactive");
+  Element& next = addPanel(cell, "LevelLockedLabel", {cellW, cellH}, {0, 0}, {0.12f, 0.11f, 0.18f, 0.55f}, 18);
+  addImage(next, "LevelLockedLabelIcon", {110, 110}, {0, 40}, "UI/lock");
+  addLabel(next, "LevelLockedLabelText", "GET 3 STARS\nON THE LEVEL\nBEFORE", look::small, {cellW - 20, 150}, {0, -90});
+  Element& lock = addPanel(cell, "LevelLockedLabelLock", {cellW, cellH}, {0, 0}, {0.12f, 0.11f, 0.18f, 0.72f}, 18);
+  addImage(lock, "LevelLockedLabelLockIcon", {130, 130}, {0, 0}, "UI/lock", look::locked);
+  cell.setActive(false);
+
+  // Hidden before the controllers wake, so the grid is first built when the window opens.
+  w.setActive(false);
+  auto& handler = w.addComponent<HardcoreSelectLevelHandler>();
+  handler.cellWidth = cellW;
+  handler.cellHeight = cellH;
+  handler.spacing = 24;
+  panel.addComponent<HardcoreSettingsPanelHandler>();
+  card.addComponent<FadeInOnEnable>().fadingTime = 0.3f;
+  return w;
+}
+
+}  // namespace qm

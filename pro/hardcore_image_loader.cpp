@@ -1,0 +1,137 @@
+// HardcoreImageLoader: every turn reads the same picture again and cuts a new piece from it.
+#include "pro/hardcore_image_loader.h"
+
+#include "feedback/audio_handler.h"
+#include "feedback/fading.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/texture.h"
+#include "pro/hardcore_piece_image_loader.h"
+#include "pro/hardcore_timer_handler.h"
+#include "pro/pro_level_list.h"
+#include "pro/pro_rules.h"
+#include "pro/pro_ui.h"
+#include "state/global_state.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+std::string turnLabelText(int turn) { return "TURN " + std::to_string(turn) + "/10"; }
+
+void HardcoreImageLoader::awake() {
+  Engine& e = engine();
+  backgroundImage = e.tryFind("BackgroundImage");
+  pieceImage = e.tryFind("ImagePiece");
+  pieceMask = e.tryFind("Mask");
+  backCanvas = e.tryFind("BackCanvas");
+  pieceBackground = e.tryFind("PieceBackgroundMask");
+  currentTurnLabel = e.tryFind("CurrentTurnLabel");
+  starsPanel = e.tryFind("StarsPanel");
+  MaskPopBack = e.tryFind("MaskPopBack");
+}
+
+Json HardcoreImageLoader::inspect() const {
+  return Json{{"currentImagesSolvesNumber", currentImagesSolvesNumber},
+              {"canvasScale", canvasScale},
+              {"picture", pictureName_},
+              {"pieceSide", pieceMask ? pieceMask->size().x : 0.f}};
+}
+
+void HardcoreImageLoader::start() {
+  Engine& e = engine();
+  Prefs prefs(e.store());
+  const int N = StaticFields::currentHardcoreLevel;
+  bool lootbox = StaticFields::isHardcoreLootboxLevel;
+  int storedTurn = prefs.getInt(lootbox ? keys::lootboxLevelCurrentTurn(N) : keys::hardcoreLevelCurrentTurn(N),
+                                defaults::hardcoreLevelCurrentTurn);
+  int score = prefs.getInt(lootbox ? keys::lootboxLevelCurrentScore(N) : keys::hardcoreLevelCurrentScore(N),
+                           defaults::hardcoreLevelCurrentScore);
+  currentImagesSolvesNumber = sanitizeResumeTurn(storedTurn);
+  if (currentImagesSolvesNumber != storedTurn)
+    logLine("pro level " + std::to_string(N) + ": stored turn " + std::to_string(storedTurn) +
+            " is not a turn of a level; starting from turn 1");
+  if (auto* piece = e.findComponent<HardcorePieceImageLoader>()) piece->score = score;
+  setText(currentTurnLabel, turnLabelText(currentImagesSolvesNumber));
+  if (auto* a = audioOf(e)) {
+    a->playArcadeMusic(1);
+    a->playArcadeClockSound(1);
+  }
+  canvasScale = e.canvasScale();
+  float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
+  if (backgroundImage) backgroundImage->setSize({(W + 0.05f * W) / canvasScale, (H + 0.05f * H) / canvasScale});
+  SetPieceSize(canvasScale);
+  TexturePtr texture = readLevelPicture();
+  if (!texture) return;
+  SetBackgroundImage(texture);
+}
+
+TexturePtr HardcoreImageLoader::readLevelPicture() {
+  Engine& e = engine();
+  ProLevelFile file = proLevelPicture(StaticFields::currentHardcoreLevel, StaticFields::isHardcoreLootboxLevel,
+                                      StaticFields::isHardcoreTestLevel);
+  std::string path = locateProLevelFile(file, e.assets(), e.appData());
+  pictureName_ = file.fileName;
+  if (path.empty()) {
+    logLine("pro level " + std::to_string(StaticFields::currentHardcoreLevel) + ": picture \"" + file.fileName +
+            "\" not found; the level cannot start");
+    return nullptr;
+  }
+  TexturePtr t = file.inPackage() ? e.images().asset(path) : e.images().appData(path);
+  if (!t) logLine("pro level picture \"" + path + "\" could not be decoded; the level cannot start");
+  return t;
+}
+
+void HardcoreImageLoader::SetPieceSize(float cs) {
+  float factor = proPieceScaleFactor(currentImagesSolvesNumber, StaticFields::hardcoreSizeEnabled);
+  if (!StaticFields::hardcoreSizeEnabled) factor = initialPieceScaleFactor;
+  float side = static_cast<float>(engine().screenHeight()) / factor / cs;
+  for (Element* el : {pieceMask, pieceBackground, MaskPopBack})
+    if (el) el->setSize({side, side});
+  if (pieceImage) pieceImage->setSize({side, side});
+}
+
+void HardcoreImageLoader::SetPieceMask() {
+  TexturePtr basic = engine().images().asset(kBasicMask);
+  if (!basic) {
+    logLine("pro: the basic shape is missing from the package; the piece is square");
+    return;
+  }
+  SpritePtr shape = Sprite::whole(basic, "basicmask");
+  for (Element* el : {pieceMask, pieceBackground, MaskPopBack})
+    if (el) el->setSprite(shape);
+  if (pieceBackground)
+    for (auto& c : pieceBackground->children()) c->setSprite(shape);
+}
+
+void HardcoreImageLoader::SetBackgroundImage(const TexturePtr& texture) {
+  Engine& e = engine();
+  SetPieceMask();
+  if (auto* timer = e.findComponent<HardcoreTimerHandler>()) timer->RestoreInitialLook();
+  show(starsPanel, false);
+  show(currentTurnLabel, true);
+  float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
+  Crop crop = cropToAspect(H / W, static_cast<float>(texture->width), static_cast<float>(texture->height));
+  if (backgroundImage) backgroundImage->setSprite(Sprite::cut(texture, {0, 0, crop.width, crop.height}, 100));
+  if (auto* piece = e.findComponent<HardcorePieceImageLoader>())
+    piece->SetPieceImage(texture, 0, 0, crop.width, crop.height, canvasScale, crop.fullHeight, 0, 0);
+}
+
+void HardcoreImageLoader::SetNewImage() {
+  Engine& e = engine();
+  currentImagesSolvesNumber += 1;
+  if (currentTurnLabel) {
+    currentTurnLabel->setText(turnLabelText(currentImagesSolvesNumber));
+    removeFading(*currentTurnLabel);
+    currentTurnLabel->setOpacity(1);
+  }
+  canvasScale = e.canvasScale();
+  if (backgroundImage) backgroundImage->setPosition({0, 0, 0});
+  if (auto* a = audioOf(e)) a->playArcadeClockSound(1);
+  SetPieceSize(canvasScale);
+  TexturePtr texture = readLevelPicture();
+  if (!texture) return;
+  SetBackgroundImage(texture);
+}
+
+}  // namespace qm

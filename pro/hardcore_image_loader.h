@@ -1,0 +1,46 @@
+// The pro level's set-up and turns: reads where to resume, loads the level picture for every turn,
+// sizes the shrinking piece and counts the turns.
+#pragma once
+#include "platform/component.h"
+#include "platform/texture_fwd.h"
+
+namespace qm {
+
+class Element;
+
+class HardcoreImageLoader : public Component {
+ public:
+  const char* className() const override { return "HardcoreImageLoader"; }
+  Json inspect() const override;
+  void awake() override;
+  void start() override;
+
+  void SetNewImage();
+  void SetPieceSize(float canvasScale);
+  void SetPieceMask();
+  void SetBackgroundImage(const TexturePtr& texture);
+  int GetCurrentTurnNumber() const { return currentImagesSolvesNumber; }
+
+  Element* backgroundImage = nullptr;
+  Element* pieceImage = nullptr;
+  Element* pieceMask = nullptr;
+  Element* backCanvas = nullptr;
+  Element* pieceBackground = nullptr;
+  Element* currentTurnLabel = nullptr;
+  Element* starsPanel = nullptr;
+  Element* MaskPopBack = nullptr;
+  float canvasScale = 1;
+  float initialPieceScaleFactor = 6;
+  int currentImagesSolvesNumber = 1;
+
+  static constexpr const char* kBasicMask = "Helpers/BasicMask";
+
+ private:
+  TexturePtr readLevelPicture();
+  std::string pictureName_;
+};
+
+// "TURN 3/10"
+std::string turnLabelText(int turn);
+
+}  // namespace qm

@@ -1,0 +1,609 @@
+// HardcorePieceImageLoader: per turn entering → waiting → placing; the level ends once, whichever of
+// the countdown, the tenth placement or the cross window comes first.
+#include "pro/hardcore_piece_image_loader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "board/board_math.h"
+#include "board/piece_mover_drag_script.h"
+#include "board/score_text_prefab_handler.h"
+#include "feedback/audio_handler.h"
+#include "feedback/fading.h"
+#include "feedback/vibro_handler.h"
+#include "platform/engine.h"
+#include "platform/fade.h"
+#include "platform/log.h"
+#include "platform/texture.h"
+#include "pro/bonuses_handler.h"
+#include "pro/hardcore_image_loader.h"
+#include "pro/hardcore_level_completed.h"
+#include "pro/hardcore_timer_handler.h"
+#include "pro/pro_level_list.h"
+#include "pro/pro_rules.h"
+#include "pro/pro_ui.h"
+#include "services/event_logger.h"
+#include "state/global_state.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+namespace {
+const char* const kPraise[] = {"Fantastic!", "Amazing!", "Wonderful!", "Nice!", "Great!", "Awesome!"};
+constexpr const char* kScene = "HardcoreGameplayScreen";
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+}  // namespace
+
+void HardcorePieceImageLoader::awake() {
+  Engine& e = engine();
+  buttonsCanvas = e.tryFind("ButtonsCanvas");
+  Interface = e.tryFind("Interface");
+  PauseWindow = e.tryFind("PauseWindow");
+  CrossWindow = e.tryFind("CrossWindow");
+  pieceMask = e.tryFind("Mask");
+  PieceBackground = e.tryFind("PieceBackgroundMask");
+  MaskPopBack = e.tryFind("MaskPopBack");
+  animImage = e.tryFind("FlashAnim");
+  flashAnim = animImage;
+  PieceCanvas = e.tryFind("PieceCanvas");
+  ScoreTextPrefab = e.tryFind("ScoreTextPrefab");
+  SalutPrefab = e.tryFind("SalutPrefab");
+  countdownText = e.tryFind("CountdownText");
+  timerText = e.tryFind("TimerText");
+  LevelCompletedWindow = e.tryFind("LevelCompletedWindow");
+  LevelCompletedContent = e.tryFind("LevelCompletedContent");
+  TimeUpText = e.tryFind("TimeUpText");
+  Turn10Window = e.tryFind("Turn10Window");
+  NewHardcoreUnlockedWindow = e.tryFind("NewHardcoreUnlockedWindow");
+  newHardcoreImage = e.tryFind("NewHardcoreImage");
+  if (Element* loader = e.tryFind("HardcoreImageLoader")) imageLoader = loader->getComponent<HardcoreImageLoader>();
+  source_ = std::make_unique<SoundSource>(e);
+  // The shared drag behaviour asks this controller about every drop.
+  if (auto* m = mover()) m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p); };
+}
+
+Json HardcorePieceImageLoader::inspect() const {
+  return Json{{"truePosition", vec(truePosition)},
+              {"score", score},
+              {"isSolved", isSolved},
+              {"isTimeEnded", isTimeEnded},
+              {"bonusTaken", bonusTaken},
+              {"isMovingPuzzle", isMovingPuzzle},
+              {"isFirstPieceLaunched", isFirstPieceLaunched},
+              {"currentPieceX", currentPieceX},
+              {"currentPieceY", currentPieceY},
+              {"imageWidth", imageWidth},
+              {"imageHeight", imageHeight},
+              {"canvasScale", canvasScale},
+              {"PieceMaskFinalPos", vec(PieceMaskFinalPos)},
+              {"lastPoints", lastPoints_},
+              {"nextLevelNumber", nextLevelNumber},
+              {"isNextLootbox", isNextLootbox},
+              {"isNewHardcoreUnlockedActive", isNewHardcoreUnlockedActive},
+              {"newLevelPicture", newLevelPicture_}};
+}
+
+PieceMoverDragScript* HardcorePieceImageLoader::mover() const {
+  Element* panel = engine().tryFind("MoverPanel");
+  return panel ? panel->getComponent<PieceMoverDragScript>() : nullptr;
+}
+
+HardcoreTimerHandler* HardcorePieceImageLoader::timer() const { return engine().findComponent<HardcoreTimerHandler>(); }
+
+Element* HardcorePieceImageLoader::radarArrow() const { return element().child(0); }
+
+Vec3 HardcorePieceImageLoader::toWorld(Vec3 screen) const {
+  Vec3 w = engine().screenToWorld(screen);
+  w.z = 0;
+  return w;
+}
+
+void HardcorePieceImageLoader::setPieceOpacities(float mask, float others) {
+  setOpacity(pieceMask, mask);
+  for (Element* e : {PieceBackground, MaskPopBack, animImage}) setOpacity(e, others);
+}
+
+void HardcorePieceImageLoader::removeBonuses() {
+  if (auto* b = engine().findComponent<BonusesHandler>()) b->RemoveAllBonuses();
+}
+
+Sequence HardcorePieceImageLoader::soundFade() {
+  SoundSource* s = source_.get();
+  float start = s->volume();
+  // The volume drops by its start value twice a second: half a second to silence.
+  if (start > 0) co_await fade(start, 0, 0.5f, [s](float v) { s->setVolume(v); });
+  s->stop();
+  s->setVolume(1);
+}
+
+void HardcorePieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMarginX, float textureMarginY,
+                                             float width, float height, float scaleArg, bool fullHeightArg, float,
+                                             float) {
+  Engine& e = engine();
+  const int W = e.screenWidth(), H = e.screenHeight();
+  setOpacity(PieceCanvas, 1);
+  e.setTimeScale(1);
+  isSolved = false;
+  startSequence(soundFade());
+  setPieceOpacities(0.9f, 1);
+  removeBonuses();
+  basic1Texture = texture;
+  imageWidth = width;
+  imageHeight = height;
+  scale = scaleArg;
+  fullHeight = fullHeightArg;
+  canvasScale = scaleArg;
+  Vec2 piece = pieceMask ? pieceMask->size() : Vec2{};
+  ProCutLayout l = proCutLayout(W, H, canvasScale, imageWidth, imageHeight, piece.x, piece.y);
+  if (l.fitted) logLine("pro: the picture is small for this screen; the piece is cut from anywhere in it");
+  Random& rnd = e.random();
+  float pieceX = rnd.range(l.x.lo, l.x.hi);
+  float pieceY = rnd.range(l.y.lo, l.y.hi);
+  currentPieceX = pieceX;
+  currentPieceY = pieceY;
+  truePosition = proTruePosition(pieceX, pieceY, l, W, H);
+  float fw = static_cast<float>(W), fh = static_cast<float>(H);
+  startSequence(MovePuzzleInitial(fw * 0.5f, fh - fh / 5, fh / 5 + fh));
+  Element& self = element();
+  if (texture)
+    self.setSprite(Sprite::cut(texture, {pieceX + textureMarginX, pieceY + textureMarginY, l.pw * l.e, l.ph * l.e}, 100));
+  self.setSize(piece);
+  self.setColor({1, 1, 1, 1});
+  if (auto* m = mover()) m->startFlashing();
+  bonusTaken = false;
+}
+
+Sequence HardcorePieceImageLoader::openingCountdown() {
+  Engine& e = engine();
+  show(timerText, false);
+  show(countdownText, true);
+  for (const char* word : {"3", "2", "1", "GO!"}) {
+    if (countdownText) {
+      countdownText->setText(word);
+      countdownText->setLocalScale(0.5f);
+    }
+    float t = 0;
+    for (;;) {
+      co_await nextFrame();
+      t += e.deltaTime() / 0.4f;
+      if (countdownText) countdownText->setLocalScale(0.5f + 0.5f * std::clamp(t, 0.f, 1.f));
+      if (t >= 1) break;
+    }
+    co_await wait(0.4);
+  }
+  show(countdownText, false);
+  show(timerText, true);
+}
+
+Sequence HardcorePieceImageLoader::MovePuzzleInitial(float puzzleX, float puzzleY, float initialPuzzleY) {
+  if (isTimeEnded) co_return;
+  if (!isFirstPieceLaunched) {
+    isFirstPieceLaunched = true;
+    co_await openingCountdown();
+  }
+  PieceMaskFinalPos = toWorld({puzzleX, puzzleY, 0});
+  PieceMaskStartPos = toWorld({puzzleX, initialPuzzleY, 0});
+  for (Element* e : {pieceMask, PieceBackground, MaskPopBack, animImage})
+    if (e) e->setPosition(PieceMaskStartPos);
+  isMovingPuzzle = true;
+  co_await wait(0.2);
+  if (MaskPopBack) MaskPopBack->playState("MaskPopBackExtend");
+  if (isTimeEnded) co_return;
+  if (!bonusTaken)
+    if (auto* b = engine().findComponent<BonusesHandler>())
+      b->TrySpawnBonus(pieceMask ? pieceMask->screenRect() : Rect{});
+  co_await until([this] { return !isMovingPuzzle; });
+  if (auto* t = timer()) t->StartTimer();
+  if (auto* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, buttonsCanvas);
+}
+
+void HardcorePieceImageLoader::update() {
+  Engine& e = engine();
+  if (isMovingPuzzle && pieceMask) {
+    Vec3 next = smoothDamp(pieceMask->position(), PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime());
+    for (Element* el : {pieceMask, PieceBackground, MaskPopBack, animImage})
+      if (el) el->setPosition(next);
+    if (std::fabs(next.y - PieceMaskFinalPos.y) < 0.01f) {
+      velocity = {};
+      isMovingPuzzle = false;
+    }
+  }
+  if (!pieceMask) return;
+  Vec3 piece = pieceMask->position();
+  Vec3 home = toWorld(truePosition);
+  Element* arrow = radarArrow();
+  if (arrow && arrow->activeSelf()) arrow->setRotation(GetAngle(piece, home));
+  // The pause window hides the piece as the cross window does; the hint must not bring it back.
+  if (!isMovingPuzzle && !isTimeEnded && !isSolved && !shown(CrossWindow) && !shown(PauseWindow)) {
+    float d = length(Vec2{piece.x - home.x, piece.y - home.y});
+    pieceMask->setOpacity(nearnessOpacity(d));
+  }
+}
+
+bool HardcorePieceImageLoader::CheckIsRight(Vec3 mousePos) {
+  Engine& e = engine();
+  float tol = successTolerance(canvasScale, e.screenWidth());
+  if (isTimeEnded || !isWithinTolerance(mousePos, truePosition, tol)) return false;
+  startSequence(success(toWorld(truePosition), toWorld(mousePos)));
+  isSolved = true;
+  return true;
+}
+
+Sequence HardcorePieceImageLoader::destroyAfter(Element* target, double sec) {
+  co_await wait(sec);
+  target->destroy();
+}
+
+Sequence HardcorePieceImageLoader::success(Vec3 successPosition, Vec3 mousePosition) {
+  Engine& e = engine();
+  HardcoreTimerHandler* t = timer();
+  if (t) t->StopTimer();
+  AudioHandler* audio = audioOf(e);
+  if (audio) audio->stopArcadeClockSound(1);
+  bonusTaken = false;
+  if (Element* arrow = radarArrow(); arrow && arrow->activeSelf()) {
+    arrow->setActive(false);
+    arrow->setOpacity(1);
+  }
+  vibratePop(e);
+  if (StaticFields::soundOn && !hitSounds.empty())
+    source_->playOneShot(hitSounds[static_cast<size_t>(e.random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
+  const int turn = imageLoader ? imageLoader->currentImagesSolvesNumber : 1;
+  if (Element* bottom = e.tryFind("BottomPieceBackground")) {
+    if (bottom->animator) bottom->animator->playing = false;
+    bottom->setOpacity(0);
+  }
+
+  Element* background = e.tryFind("BackgroundImage");
+  Vec3 target = successPosition + (background ? background->position() : Vec3{});
+  target.z = 0;
+  float s = 0;
+  for (;;) {
+    s += e.deltaTime() / 0.1f;
+    Vec3 p = lerp(mousePosition, target, std::clamp(s, 0.f, 1.f));
+    for (Element* el : {pieceMask, animImage, PieceBackground, MaskPopBack})
+      if (el) el->setPosition(p);
+    if (s >= 1) break;
+    co_await nextFrame();
+  }
+  setOpacity(pieceMask, 0);
+  setOpacity(MaskPopBack, 0);
+  if (background) background->setTrigger("PopAnimTrigger");
+
+  if (SalutPrefab && pieceMask) {
+    Element* parent = buttonsCanvas ? buttonsCanvas : element().parent();
+    auto copy = SalutPrefab->clone("Salut");
+    copy->setActive(true);
+    Element& salut = parent->adopt(std::move(copy));
+    salut.setPosition(pieceMask->position());
+    salut.playParticles();
+    startSequence(destroyAfter(&salut, 1));
+  }
+
+  float passed = t ? t->GetPassedTime() : 0;
+  int points = turnPoints(passed);
+  lastPoints_ = points;
+
+  if (ScoreTextPrefab && buttonsCanvas) {
+    auto copy = ScoreTextPrefab->clone("ScoreText");
+    copy->setActive(true);
+    Element& popup = buttonsCanvas->adopt(std::move(copy));
+    if (pieceMask) popup.setPosition(pieceMask->position());
+    auto& handler = popup.addComponent<ScoreTextPrefabHandler>();
+    if (Element* praise = popup.child(0)) praise->setText(upper(kPraise[e.random().rangeInt(0, 6)]));
+    handler.ShowOrHideCoins(true);
+    if (Element* group = popup.child(1)) {
+      group->setActive(true);
+      setText(group->child(0), "+" + std::to_string(points));
+    }
+    popup.setLocalScale(0.f);
+    scorePopup_ = &popup;
+    startSequence(scorePopup(&popup));
+  }
+
+  if (flashAnim) flashAnim->playState("FlashAnim");
+  score += points;
+
+  co_await wait(kNextTurnDelaySec);
+  if (turn >= kProTurns)
+    TimeEnded(false, true);
+  else
+    HandleSetNewImage();
+}
+
+Sequence HardcorePieceImageLoader::scorePopup(Element* popup) {
+  Engine& e = engine();
+  float t = 0, u = 0;
+  bool fading = false;
+  for (;;) {
+    co_await nextFrame();
+    float dt = e.deltaTime();
+    if (t < 1) {
+      t += dt;
+      popup->setLocalScale(2 * std::clamp(t, 0.f, 1.f));
+    }
+    if (!fading && t >= 0.55f) fading = true;
+    else if (fading) {
+      u += 2 * dt;
+      popup->setOpacity(1 - std::min(u, 1.f));
+      if (u >= 1) break;
+    }
+  }
+  if (scorePopup_ == popup) scorePopup_ = nullptr;
+  popup->destroy();
+}
+
+void HardcorePieceImageLoader::HandleSetNewImage() {
+  Engine& e = engine();
+  vibrateLight(e);
+  if (auto* m = mover()) m->StopCoroutines();
+  stopAllSequences();
+  if (scorePopup_) {
+    scorePopup_->destroy();
+    scorePopup_ = nullptr;
+  }
+  if (imageLoader) imageLoader->SetNewImage();
+}
+
+void HardcorePieceImageLoader::ExpandPuzzle() {
+  bonusTaken = true;
+  if (!pieceMask) return;
+  Vec2 ab = pieceMask->size();
+  Vec2 bigger{1.2f * ab.x, 1.2f * ab.y};
+  for (Element* el : {pieceMask, PieceBackground, MaskPopBack})
+    if (el) el->setSize(bigger);
+  element().setSize(bigger);
+  Engine& e = engine();
+  float H = static_cast<float>(e.screenHeight());
+  float eTex = imageHeight / (H + 0.05f * H);
+  Rect cut = expandedCut(currentPieceX, currentPieceY, ab.x, ab.y, eTex, canvasScale);
+  if (basic1Texture) element().setSprite(Sprite::cut(basic1Texture, cut, 100));
+  if (Element* label = e.tryFind("CurrentTurnLabel")) {
+    label->setText(kExpandMessage);
+    addFading(*label);
+  }
+}
+
+Sequence HardcorePieceImageLoader::radarFade() {
+  Element* arrow = radarArrow();
+  co_await wait(1);
+  float o = 1;
+  for (;;) {
+    co_await nextFrame();
+    o -= 2 * engine().deltaTime();
+    arrow->setOpacity(std::max(o, 0.f));
+    if (o <= 0) break;
+  }
+  arrow->setActive(false);
+  arrow->setOpacity(1);
+}
+
+void HardcorePieceImageLoader::ActivateRadar() {
+  if (Element* arrow = radarArrow()) {
+    arrow->setOpacity(1);
+    arrow->setActive(true);
+    if (pieceMask) arrow->setRotation(GetAngle(pieceMask->position(), toWorld(truePosition)));
+    startSequence(radarFade());
+  }
+  if (Element* label = engine().tryFind("CurrentTurnLabel")) {
+    label->setText(kRadarMessage);
+    addFading(*label);
+  }
+}
+
+void HardcorePieceImageLoader::TimeEnded(bool, bool isLevelCompleted) {
+  // The end is final: a second call must not stop the results that the first one started.
+  if (isTimeEnded) return;
+  stopAllSequences();
+  if (scorePopup_) {
+    scorePopup_->destroy();
+    scorePopup_ = nullptr;
+  }
+  isTimeEnded = true;
+  removeBonuses();
+  Engine& e = engine();
+  Prefs prefs(e.store());
+  const int N = StaticFields::currentHardcoreLevel;
+  const bool lootbox = StaticFields::isHardcoreLootboxLevel;
+  const std::string bestKey = lootbox ? keys::lootboxHighscoreLevel(N) : keys::hardcoreHighscoreLevel(N);
+  const std::string starsKey = lootbox ? keys::lootboxStarsCountLevel(N) : keys::hardcoreStarsCountLevel(N);
+
+  vibrateRefusal(e);
+  setPieceOpacities(0, 0);
+  if (auto* m = mover()) m->TimeEnded();
+  HardcoreTimerHandler* t = timer();
+  if (t) t->element().setOpacity(0);
+
+  LevelEndInput in;
+  in.score = score;
+  in.turn = imageLoader ? imageLoader->currentImagesSolvesNumber : 1;
+  in.completed = isLevelCompleted;
+  in.totalTimeSec = t ? t->totalTime : 0;
+  in.storedBest = prefs.getInt(bestKey, 0);
+  in.storedStars = prefs.getInt(starsKey, 0);
+  LevelEndResult r = levelEnd(in);
+
+  if (r.storeBest) prefs.setInt(bestKey, r.best);
+  for (int k = 0; k < (lootbox ? 2 : 1); ++k) {
+    bool asLootbox = k == 1;
+    prefs.deleteKey(asLootbox ? keys::lootboxLevelCurrentTurn(N) : keys::hardcoreLevelCurrentTurn(N));
+    prefs.deleteKey(asLootbox ? keys::lootboxLevelCurrentScore(N) : keys::hardcoreLevelCurrentScore(N));
+    prefs.deleteKey(asLootbox ? keys::lootboxLevelCurrentTimerValue(N) : keys::hardcoreLevelCurrentTimerValue(N));
+  }
+  prefs.setInt(keys::coinsCount, prefs.getInt(keys::coinsCount, 0) + r.coins);
+
+  auto* results = e.findComponent<HardcoreLevelCompleted>();
+  if (results) {
+    setText(results->resultText, std::to_string(r.turnsShown));
+    setText(results->scoreText, std::to_string(score));
+    setText(results->coinsText, std::to_string(r.coins));
+    setText(results->highscoreText, std::to_string(r.best));
+    setText(results->totalTimeText, wholeText(in.totalTimeSec) + "'");
+  }
+  if (auto* events = EventLogger::find(e)) {
+    events->LogProTurnsAndStarsCount(in.turn, r.stars, score);
+    int picked = 0;
+    if (auto* b = e.findComponent<BonusesHandler>()) picked = b->pickedBonusesCount;
+    events->LogProBonuses(picked);
+  }
+  // The window is set up before this level's first three stars raise the passed count.
+  if (results) results->SetupFields(r.stars);
+  if (r.storeStars) {
+    prefs.setInt(starsKey, r.stars);
+    if (r.raiseCompletedLevels) prefs.setInt(keys::completedLevelsCount, prefs.getInt(keys::completedLevelsCount, 0) + 1);
+  }
+  prefs.save();
+  startSequence(ShowLevelResults(in.totalTimeSec, r.turnsShown, false, isLevelCompleted));
+}
+
+Sequence HardcorePieceImageLoader::ShowLevelResults(float time, int turnsCount, bool, bool isLevelCompleted) {
+  Engine& e = engine();
+  show(LevelCompletedWindow, true);
+  if (AudioHandler* a = audioOf(e)) {
+    a->StopHardcoreMusic();
+    a->stopArcadeClockSound(1);
+    a->PlayTimeOutSound();
+  }
+  co_await wait(0.2);
+  if (!isLevelCompleted) {
+    if (TimeUpText) {
+      TimeUpText->setOpacity(1);
+      TimeUpText->setActive(true);
+      co_await wait(1.5);
+      co_await fadeOpacity(*TimeUpText, 1, 0, 0.4f);
+      TimeUpText->setActive(false);
+    }
+  } else if (Turn10Window) {
+    Turn10Window->setOpacity(0);
+    if (AudioHandler* a = audioOf(e)) a->PlayLevelupSound();
+    Turn10Window->setActive(true);
+    co_await fadeOpacity(*Turn10Window, 0, 1, 0.1f);
+    Turn10Window->playState("Turn10Windowanim");
+    co_await wait(1.42);
+    co_await fadeOpacity(*Turn10Window, 1, 0, 0.1f);
+    Turn10Window->setActive(false);
+  }
+  if (LevelCompletedContent) {
+    LevelCompletedContent->setOpacity(0);
+    LevelCompletedContent->setActive(true);
+    if (AudioHandler* a = audioOf(e)) a->playTimeOutMusic(1);
+    co_await fadeOpacity(*LevelCompletedContent, 0, 1, 0.4f);
+  }
+  if (auto* results = e.findComponent<HardcoreLevelCompleted>()) results->StartShowingStars(time, turnsCount);
+}
+
+void HardcorePieceImageLoader::OnPausePress() {
+  Engine& e = engine();
+  tapFeedback(e);
+  show(PauseWindow, true);
+  setPieceOpacities(0, 0);
+  show(Interface, false);
+  e.setTimeScale(0);
+}
+
+void HardcorePieceImageLoader::OnResumePress() {
+  Engine& e = engine();
+  show(Interface, true);
+  setPieceOpacities(0.9f, 1);
+  tapFeedback(e);
+  e.setTimeScale(1);
+  show(PauseWindow, false);
+}
+
+void HardcorePieceImageLoader::OnCrossPause() {
+  Engine& e = engine();
+  tapFeedback(e);
+  setOpacity(PieceCanvas, 0);
+  show(CrossWindow, true);
+  setPieceOpacities(0, 0);
+  show(Interface, false);
+  e.setTimeScale(0);
+}
+
+void HardcorePieceImageLoader::OnCrossResume(bool afterAd) {
+  Engine& e = engine();
+  show(Interface, true);
+  if (afterAd) {
+    // The level is over: nothing of it may run on once the time scale is back at 1 (a success under
+    // way would start a turn behind the new-level window).
+    isTimeEnded = true;
+    stopAllSequences();
+    removeBonuses();
+    if (auto* t = timer()) t->StopTimer();
+    if (auto* a = audioOf(e)) a->stopArcadeClockSound(1);
+    if (auto* m = mover()) m->TimeEnded();
+  } else {
+    setPieceOpacities(0.9f, 1);
+    setOpacity(PieceCanvas, 1);
+  }
+  e.setTimeScale(1);
+  tapFeedback(e);
+  show(CrossWindow, false);
+}
+
+void HardcorePieceImageLoader::OnCrossPress() {
+  Engine& e = engine();
+  tapFeedback(e);
+  // The results only advance with the time scale at 1, and the window must not stay over them.
+  show(CrossWindow, false);
+  e.setTimeScale(1);
+  TimeEnded(false, false);
+}
+
+void HardcorePieceImageLoader::HardcoreUnlocked(const std::string& levelFilename, int levelNumber, bool isLootbox) {
+  Engine& e = engine();
+  show(LevelCompletedWindow, false);
+  isNextLootbox = isLootbox;
+  nextLevelNumber = levelNumber;
+  isNewHardcoreUnlockedActive = true;
+  ProListEntry entry = parseProListEntry(levelFilename);
+  ProLevelFile file = proLevelPicture(entry.number, entry.isLootbox, false);
+  std::string path = locateProLevelFile(file, e.assets(), e.appData());
+  TexturePtr picture;
+  if (!path.empty()) picture = file.inPackage() ? e.images().asset(path) : e.images().appData(path);
+  if (!picture) {
+    logLine("new pro level: picture \"" + file.fileName + "\" not found; the window shows an empty frame");
+    picture = std::make_shared<Texture>();
+    picture->width = picture->height = 1;
+    picture->rgba = {255, 255, 255, 0};
+    picture->name = "blank";
+  }
+  newLevelPicture_ = path.empty() ? std::string() : file.fileName;
+  if (newHardcoreImage) {
+    Vec2 size = newHardcoreImage->size();
+    Crop c = cropToAspect(size.x > 0 ? size.y / size.x : 1, static_cast<float>(picture->width),
+                          static_cast<float>(picture->height));
+    newHardcoreImage->setSprite(Sprite::cut(picture, {0, 0, c.width, c.height}, 100));
+  }
+  if (NewHardcoreUnlockedWindow) {
+    NewHardcoreUnlockedWindow->setOpacity(0);
+    NewHardcoreUnlockedWindow->setActive(true);
+  }
+  show(Interface, false);
+  startSequence(showNewLevelWindow());
+}
+
+Sequence HardcorePieceImageLoader::showNewLevelWindow() {
+  if (!NewHardcoreUnlockedWindow) co_return;
+  co_await fadeOpacity(*NewHardcoreUnlockedWindow, 0, 1, 0.5f);
+}
+
+void HardcorePieceImageLoader::OnNextPress() {
+  Engine& e = engine();
+  vibrateLight(e);
+  StaticFields::currentHardcoreLevel = nextLevelNumber;
+  StaticFields::isHardcoreLootboxLevel = isNextLootbox;
+  // The unlocked level is a level of the list, even when the test level led here.
+  StaticFields::isHardcoreTestLevel = false;
+  StaticFields::imageNumberInList += 1;
+  openScreen(e, kScene);
+}
+
+}  // namespace qm

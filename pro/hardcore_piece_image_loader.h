@@ -1,0 +1,116 @@
+// The pro level's piece: cuts and launches each turn's piece, judges the drop, runs the success
+// sequence, carries out two bonus effects, ends the level and hands over to the results.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/texture_fwd.h"
+
+namespace qm {
+
+class Element;
+class HardcoreImageLoader;
+class HardcoreTimerHandler;
+class PieceMoverDragScript;
+
+class HardcorePieceImageLoader : public Component {
+ public:
+  const char* className() const override { return "HardcorePieceImageLoader"; }
+  Json inspect() const override;
+  void awake() override;
+  void update() override;
+
+  // The two margins are always 0 here and the old piece place is not used.
+  void SetPieceImage(const TexturePtr& basic1Texture, float textureMarginX, float textureMarginY, float imageWidth,
+                     float imageHeight, float scale, bool fullHeight, float oldPieceX, float oldPieceY);
+  bool CheckIsRight(Vec3 mousePos);
+  void HandleSetNewImage();
+  // The first argument has no effect.
+  void TimeEnded(bool isCrossPressed, bool isLevelCompleted);
+  void ExpandPuzzle();
+  void ActivateRadar();
+  void OnPausePress();
+  void OnResumePress();
+  void OnCrossPause();
+  void OnCrossResume(bool afterAd);
+  void OnCrossPress();
+  void HardcoreUnlocked(const std::string& levelFilename, int levelNumber, bool isLootbox);
+  void OnNextPress();
+
+  TexturePtr basic1Texture;
+  float imageWidth = 0, imageHeight = 0;
+  float scale = 1, canvasScale = 1;
+  bool fullHeight = false;
+  Vec3 truePosition{};
+  float currentPieceX = 0, currentPieceY = 0;
+  Vec3 PieceMaskStartPos{}, PieceMaskFinalPos{};
+  bool isMovingPuzzle = false;
+  Vec3 velocity{};
+  bool isFirstPieceLaunched = false;
+  bool isSolved = false;
+  bool isTimeEnded = false;
+  bool bonusTaken = false;
+  int score = 0;
+  int nextLevelNumber = 1;
+  bool isNextLootbox = false;
+  bool isNewHardcoreUnlockedActive = false;
+
+  Element* buttonsCanvas = nullptr;
+  Element* Interface = nullptr;
+  Element* PauseWindow = nullptr;
+  Element* CrossWindow = nullptr;
+  Element* pieceMask = nullptr;
+  Element* PieceBackground = nullptr;
+  Element* MaskPopBack = nullptr;
+  Element* animImage = nullptr;
+  Element* flashAnim = nullptr;
+  Element* PieceCanvas = nullptr;
+  Element* ScoreTextPrefab = nullptr;
+  Element* SalutPrefab = nullptr;
+  Element* countdownText = nullptr;
+  Element* timerText = nullptr;
+  std::vector<std::string> hitSounds{"ArcadeTapSound1", "ArcadeTapSound2", "ArcadeTapSound3"};
+  HardcoreImageLoader* imageLoader = nullptr;
+
+  // The results hand-over and the new-level window.
+  Element* LevelCompletedWindow = nullptr;
+  Element* LevelCompletedContent = nullptr;
+  Element* TimeUpText = nullptr;
+  Element* Turn10Window = nullptr;
+  Element* NewHardcoreUnlockedWindow = nullptr;
+  Element* newHardcoreImage = nullptr;
+
+  static constexpr float kGlideSmoothSec = 0.1f;
+  static constexpr double kNextTurnDelaySec = 1.2;
+  static constexpr const char* kExpandMessage = "<color=#6EE036>SHAPE SIZE</color> INCREASED!";
+  static constexpr const char* kRadarMessage = "<color=#FF0000>COMPASS</color> BONUS!";
+
+ private:
+  Sequence MovePuzzleInitial(float puzzleX, float puzzleY, float initialPuzzleY);
+  Sequence openingCountdown();
+  Sequence success(Vec3 successPosition, Vec3 mousePosition);
+  Sequence scorePopup(Element* popup);
+  Sequence destroyAfter(Element* e, double sec);
+  Sequence soundFade();
+  Sequence radarFade();
+  Sequence ShowLevelResults(float time, int turnsCount, bool isCrossPressed, bool isLevelCompleted);
+  Sequence showNewLevelWindow();
+
+  Vec3 toWorld(Vec3 screen) const;
+  void setPieceOpacities(float mask, float others);
+  Element* radarArrow() const;
+  PieceMoverDragScript* mover() const;
+  HardcoreTimerHandler* timer() const;
+  void removeBonuses();
+
+  std::unique_ptr<SoundSource> source_;
+  Element* scorePopup_ = nullptr;  // the floating score of the last placement, while it lives
+  int lastPoints_ = 0;
+  std::string newLevelPicture_;
+};
+
+}  // namespace qm

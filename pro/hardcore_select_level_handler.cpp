@@ -1,0 +1,159 @@
+// HardcoreSelectLevelHandler: the list comes from the one list function; a level without a thumbnail
+// gets no cell but keeps its position, so the cells after it open the right levels.
+#include "pro/hardcore_select_level_handler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "feedback/audio_handler.h"
+#include "feedback/vibro_handler.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/texture.h"
+#include "pro/hardcore_level_preview.h"
+#include "pro/pro_level_list.h"
+#include "pro/pro_ui.h"
+#include "state/global_state.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+void HardcoreSelectLevelHandler::awake() {
+  Element& root = element();
+  scrollContent = root.findInChildren("HardcoreScrollContent");
+  imagePrefab = root.findInChildren("HardcoreLevelCellPrefab");
+  playMoreLabel = root.findInChildren("PlayMoreLabel");
+  if (playMoreLabel) playMoreLabel->onClick = [this] { OnPressWoman(); };
+}
+
+void HardcoreSelectLevelHandler::onEnable() { setUp(); }
+
+Json HardcoreSelectLevelHandler::inspect() const {
+  Json cells = Json::array();
+  if (scrollContent)
+    for (auto& c : scrollContent->children())
+      if (auto* p = c->getComponent<HardcoreLevelPreview>(); p && !c->destroyed()) cells.push_back(p->inspect());
+  return Json{{"entries", entries_},
+              {"cells", cells},
+              {"shown", element().activeInHierarchy()},
+              {"playMoreLabel", shown(playMoreLabel)},
+              {"playMoreEnabled", playMoreLabel && playMoreLabel->interactable}};
+}
+
+void HardcoreSelectLevelHandler::OpenWindow() {
+  Engine& e = engine();
+  Prefs prefs(e.store());
+  if (prefs.getBool(keys::isShowProUnlocked)) {
+    if (openProModeUnlockedWindow && openProModeUnlockedWindow()) return;
+    logLine("pro level list: the pro-mode introduction is due but this screen has none; showing the list");
+  }
+  tapFeedback(e);
+  element().setActive(true);
+}
+
+void HardcoreSelectLevelHandler::CloseWindow() {
+  tapFeedback(engine());
+  element().setActive(false);
+}
+
+TexturePtr HardcoreSelectLevelHandler::CreatePrefabAndSetImage(const std::string& filename) {
+  if (filename.empty()) return nullptr;
+  Engine& e = engine();
+  ProListEntry entry = parseProListEntry(filename);
+  ProLevelFile file = proLevelThumbnail(entry.number, entry.isLootbox);
+  std::string path = locateProLevelFile(file, e.assets(), e.appData());
+  if (path.empty()) return nullptr;
+  return file.inPackage() ? e.images().asset(path) : e.images().appData(path);
+}
+
+void HardcoreSelectLevelHandler::setUp() {
+  Engine& e = engine();
+  Prefs prefs(e.store());
+  prefs.setInt(keys::newUnlockedHardcors, 0);
+  prefs.save();
+  if (Element* badge = e.tryFind("newHardcorsLabel")) badge->setActive(false);
+  show(playMoreLabel, false);
+  if (!scrollContent) return;
+  for (auto& c : scrollContent->children())
+    if (c->name().find("PlayMoreLabel") == std::string::npos && c.get() != imagePrefab) c->destroy();
+  entries_ = buildHardcoreLevelList(prefs, true);
+  for (size_t j = 0; j < entries_.size(); ++j) {
+    TexturePtr texture = CreatePrefabAndSetImage(entries_[j]);
+    if (!texture || !imagePrefab) continue;
+    auto copy = imagePrefab->clone("HardcoreLevelCell" + std::to_string(j + 1));
+    copy->setActive(true);
+    Element& cell = scrollContent->adopt(std::move(copy));
+    cell.addComponent<HardcoreLevelPreview>().SetupImage(texture, cellWidth, cellHeight, entries_[j], static_cast<int>(j));
+  }
+  if (playMoreLabel) {
+    playMoreLabel->setAsLastSibling();
+    playMoreLabel->interactable = prefs.getBool(keys::godMode);
+    playMoreLabel->setOpacity(playMoreLabel->interactable ? 1.f : 0.55f);
+    playMoreLabel->setActive(true);
+  }
+  scroll_ = 0;
+  layOut();
+}
+
+void HardcoreSelectLevelHandler::layOut() {
+  if (!scrollContent) return;
+  int k = 0;
+  float rowH = cellHeight + spacing;
+  float left = -(columns * cellWidth + (columns - 1) * spacing) / 2 + cellWidth / 2;
+  for (auto& c : scrollContent->children()) {
+    if (c->destroyed() || c.get() == imagePrefab) continue;
+    bool wide = c.get() == playMoreLabel;
+    if (wide && k % columns != 0) k += columns - k % columns;
+    int row = k / columns, col = k % columns;
+    float x = wide ? 0 : left + col * (cellWidth + spacing);
+    float y = -row * rowH - (wide ? (cellHeight - c->size().y) / 2 : 0);
+    c->setLocalPosition({x, y + scroll_, 0});
+    k += wide ? columns : 1;
+  }
+}
+
+void HardcoreSelectLevelHandler::scrollTo(float y) {
+  int cells = 0;
+  if (scrollContent)
+    for (auto& c : scrollContent->children())
+      if (!c->destroyed() && c.get() != imagePrefab) ++cells;
+  int rows = (cells + columns - 1) / std::max(columns, 1);
+  float maxScroll = std::max(0.f, (rows - 3) * (cellHeight + spacing));
+  scroll_ = std::clamp(y, 0.f, maxScroll);
+  layOut();
+}
+
+void HardcoreSelectLevelHandler::update() {
+  Engine& e = engine();
+  Vec2 p = e.pointerPosition();
+  if (e.pointerDownThisFrame()) {
+    tracking_ = scrollContent && element().screenRect().contains(p);
+    moved_ = false;
+    pressY_ = p.y;
+    pressScroll_ = scroll_;
+  }
+  if (!tracking_) return;
+  if (!e.pointerHeld()) {
+    tracking_ = false;
+    return;
+  }
+  float dy = p.y - pressY_;
+  if (std::fabs(dy) > 16) moved_ = true;
+  float cs = e.canvasScale();
+  if (moved_) scrollTo(pressScroll_ + dy / (cs > 0 ? cs : 1));
+}
+
+void HardcoreSelectLevelHandler::OnPressWoman() {
+  Engine& e = engine();
+  if (playMoreLabel && !playMoreLabel->interactable) return;
+  StaticFields::currentHardcoreLevel = 1;
+  StaticFields::isHardcoreLootboxLevel = false;
+  StaticFields::isHardcoreTestLevel = true;
+  StaticFields::imageNumberInList = 0;
+  vibrateLight(e);
+  if (auto* a = audioOf(e)) a->PlayEnterArcadeound();
+  openScreen(e, "HardcoreGameplayScreen");
+}
+
+}  // namespace qm

@@ -1,0 +1,124 @@
+// Building blocks of the pro screens' layout.
+#include "pro/pro_widgets.h"
+
+#include "feedback/spring_button.h"
+#include "platform/engine.h"
+#include "platform/texture.h"
+
+namespace qm {
+
+Vec2 screenCanvasSize(const Element& e) {
+  Engine* engine = e.engine();
+  if (!engine) return {1080, 2340};
+  float cs = engine->canvasScale();
+  return {engine->screenWidth() / cs, engine->screenHeight() / cs};
+}
+
+Element& addImage(Element& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& sprite, Color tint) {
+  Element& e = parent.addChild(name);
+  e.setSize(size);
+  e.setLocalPosition({pos.x, pos.y, 0});
+  e.setColor(tint);
+  if (!sprite.empty() && parent.engine())
+    if (TexturePtr t = parent.engine()->images().asset(sprite)) e.setSprite(Sprite::whole(t, sprite));
+  if (!e.sprite()) {
+    e.drawBackground = true;
+    e.cornerRadius = std::min(size.x, size.y) * 0.12f;
+  }
+  return e;
+}
+
+Element& addPanel(Element& parent, const std::string& name, Vec2 size, Vec2 pos, Color colour, float radius) {
+  Element& e = parent.addChild(name);
+  e.setSize(size);
+  e.setLocalPosition({pos.x, pos.y, 0});
+  e.setColor(colour);
+  e.drawBackground = true;
+  e.cornerRadius = radius;
+  return e;
+}
+
+Element& addLabel(Element& parent, const std::string& name, const std::string& text, float fontSize, Vec2 size,
+                  Vec2 pos, Color colour, bool outline, bool bold) {
+  Element& e = parent.addChild(name);
+  e.setSize(size);
+  e.setLocalPosition({pos.x, pos.y, 0});
+  TextInfo t;
+  t.text = text;
+  t.fontSize = fontSize;
+  t.color = colour;
+  t.bold = bold;
+  t.outline = outline ? std::max(2.f, fontSize * 0.06f) : 0;
+  e.text = t;
+  return e;
+}
+
+Element& addButton(Element& parent, const std::string& name, const std::string& text, Vec2 size, Vec2 pos,
+                   ButtonStyle style, std::function<void()> onClick, const std::string& icon) {
+  const char* sprite = style == ButtonStyle::Accent      ? "UI/button"
+                       : style == ButtonStyle::Secondary ? "UI/button_secondary"
+                       : style == ButtonStyle::Disabled  ? "UI/button_disabled"
+                                                         : "";
+  Color plain = style == ButtonStyle::Accent ? look::accent : style == ButtonStyle::Secondary ? look::secondary : look::locked;
+  Element& holder = parent.addChild(name);
+  holder.setSize(size);
+  holder.setLocalPosition({pos.x, pos.y, 0});
+  if (style != ButtonStyle::Icon) {
+    if (parent.engine())
+      if (TexturePtr t = parent.engine()->images().asset(sprite)) holder.setSprite(Sprite::whole(t, sprite));
+    if (!holder.sprite()) {
+      holder.drawBackground = true;
+      holder.cornerRadius = size.y * 0.5f;
+      holder.setColor(plain);
+    }
+  }
+  holder.onClick = std::move(onClick);
+  Element& hit = holder.addChild(name + "Touch");
+  hit.setSize(size);
+  hit.raycastTarget = true;
+  hit.addComponent<SpringButton>();
+  if (!icon.empty()) {
+    float side = std::min(size.x, size.y) * (style == ButtonStyle::Icon ? 1.f : 0.6f);
+    float x = text.empty() ? 0 : -size.x / 2 + side * 0.5f + size.y * 0.25f;
+    addImage(holder, name + "Icon", {side, side}, {x, 0}, icon);
+  }
+  if (!text.empty()) {
+    float fs = std::min(look::label, size.y * 0.42f);
+    addLabel(holder, name + "Label", text, fs, {size.x - 24, size.y}, {icon.empty() ? 0.f : size.y * 0.3f, 0},
+             {1, 1, 1, 1}, true);
+  }
+  return holder;
+}
+
+Element& addDim(Element& parent, const std::string& name) {
+  Vec2 s = screenCanvasSize(parent);
+  Element& dim = addPanel(parent, name, {s.x * 1.1f, s.y * 1.1f}, {0, 0}, {0, 0, 0, 0.5f});
+  dim.raycastTarget = true;
+  return dim;
+}
+
+Element& addCard(Element& parent, const std::string& name, Vec2 size, Vec2 pos) {
+  addPanel(parent, name + "Shadow", {size.x + 24, size.y + 24}, {pos.x, pos.y - 14}, {0, 0, 0, 0.22f}, 60);
+  return addPanel(parent, name, size, pos, look::card, 48);
+}
+
+void layOutRow(Element& row, float spacing) {
+  float total = 0;
+  int n = 0;
+  for (auto& c : row.children())
+    if (c->activeSelf()) {
+      total += c->size().x;
+      ++n;
+    }
+  if (n == 0) return;
+  total += spacing * static_cast<float>(n - 1);
+  float x = -total / 2;
+  for (auto& c : row.children())
+    if (c->activeSelf()) {
+      Vec3 p = c->localPosition();
+      c->setLocalPosition({x + c->size().x / 2, p.y, p.z});
+      x += c->size().x + spacing;
+    }
+}
+
+}  // namespace qm

@@ -1,0 +1,49 @@
+// Building blocks of the pro screens' layout: pictures, panels, labels, buttons, dims and cards in
+// the game's look (canvas units, centre-relative positions).
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/element.h"
+
+namespace qm {
+
+namespace look {
+inline const Color ink = Color::hex("#1E1B2E");
+inline const Color card = Color::hex("#FFFDF7");
+inline const Color accent = Color::hex("#FF7A3D");
+inline const Color secondary = Color::hex("#4C6FFF");
+inline const Color locked = Color::hex("#9A98A6");
+inline const Color gold = Color::hex("#F4D064");
+inline const Color goldShade = Color::hex("#C99A1E");
+inline const Color freeze = Color::hex("#82D5F3");
+inline const Color size = Color::hex("#6EE036");
+inline const Color compass = Color::hex("#FF5050");
+inline constexpr float title = 96, label = 56, body = 40, small = 32;
+}  // namespace look
+
+enum class ButtonStyle { Accent, Secondary, Disabled, Icon };
+
+// The visible screen in canvas units.
+Vec2 screenCanvasSize(const Element& anyElement);
+
+// A package sprite ("UI/star_active"); without it the element draws a plain rounded rectangle.
+Element& addImage(Element& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& sprite = {},
+                  Color tint = {1, 1, 1, 1});
+Element& addPanel(Element& parent, const std::string& name, Vec2 size, Vec2 pos, Color colour, float radius = 0);
+// Text on pictures and dims is white with a thin black outline; on cards it is ink.
+Element& addLabel(Element& parent, const std::string& name, const std::string& text, float fontSize, Vec2 size,
+                  Vec2 pos, Color colour = {1, 1, 1, 1}, bool outline = true, bool bold = true);
+// A button that springs while pressed: the holder carries the look and the action, its first child
+// takes the touch.
+Element& addButton(Element& parent, const std::string& name, const std::string& text, Vec2 size, Vec2 pos,
+                   ButtonStyle style, std::function<void()> onClick, const std::string& icon = {});
+// A 50 % black dim over everything below; it takes the touches so nothing underneath reacts.
+Element& addDim(Element& parent, const std::string& name);
+// A centred card with corner radius 48 and a soft shadow.
+Element& addCard(Element& parent, const std::string& name, Vec2 size, Vec2 pos = {0, 0});
+
+// Lays the active children of a row out evenly side by side.
+void layOutRow(Element& row, float spacing);
+
+}  // namespace qm
