@@ -45,9 +45,9 @@ void MainCanvasHandler::awake() {
   PlayButton = e.tryFind("PlayButton");
   HardcorePlayButton = e.tryFind("HardcorePlayButton");
   tryToReachLabel = e.tryFind("tryToReachLabel");
-  classicLevelsWindow = e.tryFind("classicLevelsWindow");
+  if (!classicLevelsWindow) classicLevelsWindow = e.tryFind("AdventureLevelsWindow");
   completeLevel10Label = e.tryFind("completeLevel10Label");
-  NewHardcoreLevelsLabel = e.tryFind("NewHardcoreLevelsLabel");
+  NewHardcoreLevelsLabel = e.tryFind("newHardcorsLabel");
   DailyChangeModeText = e.tryFind("DailyChangeModeText");
   ZenModeImage = e.tryFind("ZenModeImage");
   ProModeImage = e.tryFind("ProModeImage");

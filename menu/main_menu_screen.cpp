@@ -2,6 +2,8 @@
 // buttons, the windows, and the start-up objects; MainCanvasHandler runs it.
 #include "menu/main_menu_screen.h"
 
+#include "adventure/adventure_levels_screen_handler.h"
+#include "adventure/adventure_levels_window.h"
 #include "board/time_tracker.h"
 #include "content/startup_objects.h"
 #include "feedback/audio_handler.h"
@@ -14,6 +16,8 @@
 #include "onboarding/onboardings_handler.h"
 #include "onboarding/screen_builder.h"
 #include "platform/engine.h"
+#include "pro/hardcore_gameplay_screen.h"
+#include "pro/hardcore_select_level_handler.h"
 
 namespace qm {
 
@@ -74,7 +78,7 @@ void buildMainMenuScreen(Element& screen) {
   b.panel(main, "MenuBackdrop", b.full(), {}, look::kInk, 0);
   b.panel(main, "MenuBackdropGlow", {2 * b.halfW, b.halfH}, {0, b.halfH / 2, 0}, {0.3f, 0.27f, 0.45f, 0.25f}, 0);
 
-  // Top bar: the title and the coins.
+  // Top bar: the title, the level map and the coins.
   Element& title = b.label(main, "MenuTitle", "QUILLMOOR", look::kLabel, {-b.halfW + look::kSideMargin + 200, l.topBarY, 0},
                            look::kGold, false);
   title.setSize({420, 80});
@@ -121,7 +125,7 @@ void buildMainMenuScreen(Element& screen) {
   Element& proMode = b.button(main, "ProModeImage", "button_secondary", {modeW, 160}, {modeW / 2 + 20, l.modeY, 0},
                               [m] { m->SwitchMode(false); });
   b.label(proMode, "ProModeText", "PRO", look::kLabel, {0, 4, 0}, look::kWhite, false).setSize({modeW - 40, 80});
-  Element& badge = b.panel(proMode, "NewHardcoreLevelsLabel", {84, 84}, {modeW / 2 - 20, 62, 0}, Color::hex("#FF5050"), 42);
+  Element& badge = b.panel(proMode, "newHardcorsLabel", {84, 84}, {modeW / 2 - 20, 62, 0}, Color::hex("#FF5050"), 42);
   b.label(badge, "NewHardcoreLevelsText", "1", look::kSmall + 4, {}, look::kWhite, false).setSize({80, 60});
   badge.setActive(false);
 
@@ -143,8 +147,26 @@ void buildMainMenuScreen(Element& screen) {
   menu.ProModeActiveSprite = b.ui("button");
   menu.ProModeInactiveSprite = b.ui("button_secondary");
 
+  // The windows: the level map, the pro level list, the one-time introductions.
+  Element& levels = buildAdventureLevelsWindow(root);
+  levels.setActive(false);
+  menu.classicLevelsWindow = &levels;
+  auto* map = levels.getComponent<AdventureLevelsScreenHandler>();
+  Element& levelsButton = b.button(main, "LevelsButton", "button_secondary", {250, 110},
+                                   {-b.halfW + look::kSideMargin + 125, l.topBarY - 140, 0}, [map] { map->OpenWindow(); });
+  b.label(levelsButton, "LevelsButtonText", "LEVELS", look::kBodySize, {0, 2, 0}, look::kWhite, false).setSize({230, 60});
+
+  Element& select = buildHardcoreSelectWindow(root);
+  auto* list = select.getComponent<HardcoreSelectLevelHandler>();
+  menu.openHardcoreSelection = [list] { list->OpenWindow(); };
+
   OnboardingsHandler& windows = addOnboardingWindows(root);
-  (void)windows;
+  OnboardingsHandler* intro = &windows;
+  windows.openHardcoreSelection = [list] { list->OpenWindow(); };
+  list->openProModeUnlockedWindow = [intro] {
+    intro->OpenProModeUnlockedWindow();
+    return true;
+  };
 
   b.panel(root, "BlackLoadingScreen", b.full(), {}, {0, 0, 0, 1}, 0);
   addStartupObjects(root);

@@ -45,7 +45,7 @@ TEST(MainMenu, OpensOnTheAdventureWithItsMusic) {
   EXPECT_FALSE(run.find("completeLevel10Label").activeSelf());
   EXPECT_TRUE(run.find("ZenLeft").activeSelf());
   EXPECT_FALSE(run.find("AdventureLeft").activeSelf());
-  EXPECT_FALSE(run.find("NewHardcoreLevelsLabel").activeSelf());
+  EXPECT_FALSE(run.find("newHardcorsLabel").activeSelf());
   EXPECT_TRUE(contains(run.sounds(), "MainMenuMusic"));
   // Both backgrounds overhang the 1080 × 2340 screen by 5 %.
   EXPECT_EQ(run.find("PlayButtonBack").size(), (Vec2{1134, 2457}));
@@ -100,8 +100,8 @@ TEST(MainMenu, ProButtonSwitchesFromLevelEleven) {
   EXPECT_FALSE(run.find("ZenRight").activeSelf());
   EXPECT_EQ(hardcoreSource(run), "Hardcore/001_hardcoreLevel.jpg");
   EXPECT_EQ(spriteFile(run.find("HardcorePlayButtonBack")), "001_hardcoreLevel.jpg");
-  EXPECT_TRUE(run.find("NewHardcoreLevelsLabel").activeSelf());
-  EXPECT_EQ(*run.find("NewHardcoreLevelsLabel").child(0)->textString(), "1");
+  EXPECT_TRUE(run.find("newHardcorsLabel").activeSelf());
+  EXPECT_EQ(*run.find("newHardcorsLabel").child(0)->textString(), "1");
 
   // The classic button brings the adventure back, with the level read afresh.
   run.prefs().setInt(keys::currentAdventureLevel, 13);
@@ -248,11 +248,11 @@ TEST(MainMenu, BadgeFollowsTheStoredCount) {
   run.prefs().setInt(keys::newUnlockedHardcors, 2);
   run.start();
   auto* menu = run.component<MainCanvasHandler>();
-  EXPECT_TRUE(run.find("NewHardcoreLevelsLabel").activeSelf());
-  EXPECT_EQ(*run.find("NewHardcoreLevelsLabel").child(0)->textString(), "2");
+  EXPECT_TRUE(run.find("newHardcorsLabel").activeSelf());
+  EXPECT_EQ(*run.find("newHardcorsLabel").child(0)->textString(), "2");
   run.prefs().setInt(keys::newUnlockedHardcors, 0);
   menu->SetupNewUnlockedHardcors();
-  EXPECT_FALSE(run.find("NewHardcoreLevelsLabel").activeSelf());
+  EXPECT_FALSE(run.find("newHardcorsLabel").activeSelf());
 }
 
 TEST(MainMenu, OneMenuOverlaySurvivesReturns) {
