@@ -1,11 +1,12 @@
 // The game's screens by name and number; each subsystem builds its own scene.
 #include "app/game.h"
 #include "classic/game_screen.h"
+#include "content/startup_objects.h"
 
 namespace qm {
 
 void registerScenes(Engine& engine) {
-  engine.registerScene({"MainMenu", 0, [](Element&) {}});
+  engine.registerScene({"MainMenu", 0, [](Element& root) { addStartupObjects(root); }});
   registerClassicScenes(engine);
 }
 

@@ -1,0 +1,45 @@
+// Small helpers the content loaders share for talking to the content server.
+#pragma once
+#include <string>
+
+#include "platform/http/http_client.h"
+#include "platform/sequence.h"
+
+namespace qm {
+
+class Engine;
+
+// Every state but "not reachable" counts as online; no HTTP client means offline.
+bool isOnline(const Engine& engine);
+
+// The content server's base address (from the settings) followed by an API path.
+std::string contentUrl(const Engine& engine, const std::string& path);
+
+// Only a complete answer with a success status counts: an error flag, a cut connection or a status
+// outside 2xx all mean the body must not be used.
+bool isCompleteAnswer(const HttpResult& r);
+// What to log for an answer that is not complete.
+std::string failureText(const HttpResult& r);
+
+// Resumes once the request has its answer. The caller keeps the request alive while it waits.
+// (Only a plain pointer is captured: g++ 12 destroys a lambda temporary inside a co_await operand
+// twice, which is harmless only for captures without a destructor, such as a shared_ptr copy.)
+WaitCondition untilDone(const HttpRequestPtr& request);
+
+// Holds a request while a sequence waits for it; if the sequence is stopped first, the request is
+// cancelled with it, so nothing in flight outlives the wait.
+class PendingRequest {
+ public:
+  PendingRequest(HttpClient& http, const HttpRequestPtr& request) : http_(&http), request_(request) {}
+  ~PendingRequest() {
+    if (request_ && !request_->done) http_->cancel(request_);
+  }
+  PendingRequest(const PendingRequest&) = delete;
+  PendingRequest& operator=(const PendingRequest&) = delete;
+
+ private:
+  HttpClient* http_;
+  HttpRequestPtr request_;
+};
+
+}  // namespace qm

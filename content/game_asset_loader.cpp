@@ -1,0 +1,225 @@
+// GameAssetLoader: loads the piece shapes and downloads the adventure and pro level files in the background.
+#include "content/game_asset_loader.h"
+
+#include <algorithm>
+
+#include "content/content_requests.h"
+#include "content/level_files.h"
+#include "platform/element.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/store/store.h"
+#include "state/global_state.h"
+#include "state/json_helper.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+Json GameAssetLoader::inspect() const {
+  const auto& masks = GameAssetLoaderStatics::masksArray;
+  return Json{{"filesLoading", GameAssetLoaderStatics::filesLoading},
+              {"masksCount", masks ? static_cast<int>(masks->size()) : 0},
+              {"isLoaded", StaticFields::isLoaded},
+              {"downloading", isDownloading()},
+              {"rechecking", isRechecking()},
+              {"hardcoreListLength", lastListLengths_[0]},
+              {"adventureListLength", lastListLengths_[1]}};
+}
+
+void GameAssetLoader::start() {
+  if (!engine().keepSingleInstance(*this)) return;
+  kept_ = true;
+  if (Element* cover = element().findInChildren("LoadingCover")) cover->setActive(false);
+}
+
+GameAssetLoader* GameAssetLoader::find(Engine& engine) {
+  GameAssetLoader* any = nullptr;
+  GameAssetLoader* kept = nullptr;
+  engine.forEachLiveElement([&](Element& e) {
+    if (auto* c = e.getComponent<GameAssetLoader>()) {
+      if (!any) any = c;
+      if (c->kept_ && !kept) kept = c;
+    }
+  });
+  return kept ? kept : any;
+}
+
+void GameAssetLoader::StartLoading() {
+  GameAssetLoaderStatics::imagesArray = {};
+  GameAssetLoaderStatics::masksArray = MaskList{};
+  GameAssetLoaderStatics::legendaryArray = {};
+  stopSequence(masksSequence_);
+  masksSequence_ = startSequence(GetMasksAssets());
+  if (StaticFields::syncEnabled) LoadSomeLevels();
+}
+
+void GameAssetLoader::LoadSomeLevels() {
+  stopListSequence();
+  listSequence_ = startSequence(LoadAllLevels());
+}
+
+void GameAssetLoader::StopLoading() {
+  GameAssetLoaderStatics::filesLoading = false;
+  stopListSequence();
+  // Idle means idle: a re-check loop left running would restart the downloads on reconnection.
+  stopSequence(recheckSequence_);
+}
+
+void GameAssetLoader::stopListSequence() {
+  ++listGeneration_;
+  stopSequence(listSequence_);
+  if (request && !request->done)
+    if (HttpClient* http = engine().httpPtr()) http->cancel(request);
+}
+
+void GameAssetLoader::startRecheck() {
+  if (isRunning(recheckSequence_)) return;  // one loop is enough; it restarts everything when it ends
+  recheckSequence_ = startSequence(checkInternet());
+}
+
+Sequence GameAssetLoader::checkInternet() {
+  for (;;) {
+    co_await wait(kRecheckIntervalSec);
+    bool online = isOnline(engine());
+    logLine(std::string("checking internet... result is ") + (online ? "True" : "False"));
+    if (online) {
+      logLine("internet is here again, continue!");
+      recheckSequence_ = 0;  // this loop ends now; a new one may be needed by what follows
+      LoadSomeLevels();
+      co_return;
+    }
+    logLine("internet still not available, waiting(");
+  }
+}
+
+Sequence GameAssetLoader::fetchList(std::string path, std::vector<std::string>* out) {
+  HttpClient& http = engine().http();
+  HttpRequestPtr r = http.get(contentUrl(engine(), path));
+  PendingRequest pending(http, r);
+  co_await untilDone(r);
+  if (!isCompleteAnswer(*r)) {
+    logLine(failureText(*r));
+    co_return;
+  }
+  // A malformed list is logged by the reader and counts as empty, like a failed request.
+  if (auto items = JsonHelper::FromJson<std::string>(fixJson(r->text()))) *out = std::move(*items);
+}
+
+Sequence GameAssetLoader::LoadAllLevels() {
+  const uint64_t generation = listGeneration_;
+  if (!isOnline(engine())) {
+    startRecheck();
+    co_return;
+  }
+  GameAssetLoaderStatics::filesLoading = true;
+  StaticFields::isLoading = true;
+  std::vector<std::string> hardcore, adventure;
+  co_await fetchList("api/getHardcoreFilenames/", &hardcore);
+  if (generation != listGeneration_) co_return;
+  co_await fetchList("api/getAdventureFilenames/", &adventure);
+  if (generation != listGeneration_) co_return;
+  lastListLengths_[0] = static_cast<int>(hardcore.size());
+  lastListLengths_[1] = static_cast<int>(adventure.size());
+  logLine(std::to_string(hardcore.size()) + " " + std::to_string(adventure.size()));
+
+  std::vector<std::string> merged = mergeLevelLists(hardcore, adventure);
+  // A short list (a server answer cut short or still being filled) is walked to its end, not past it.
+  const size_t count = std::min<size_t>(kDownloadEntries, merged.size());
+  for (size_t b = 0; b < count; ++b) {
+    co_await DownloadLevel(merged[b], merged[b].find("hardcore") != std::string::npos);
+    if (generation != listGeneration_) co_return;  // a failed download stopped this sequence
+  }
+  GameAssetLoaderStatics::filesLoading = false;
+}
+
+Sequence GameAssetLoader::DownloadLevel(std::string levelFilename, bool isHardcore) {
+  if (levelFilename.empty()) co_return;
+  auto entry = splitListedEntry(levelFilename, isHardcore ? EntryKind::Hardcore : EntryKind::Adventure);
+  if (!entry) co_return;  // refused and logged by the split
+  if (checkIsExist(entry->name)) {
+    if (auto level = lastDownloadedLevelFor(entry->name, isHardcore)) recordLastDownloaded(*level);
+    co_return;
+  }
+  if (!isOnline(engine())) {
+    logLine("internet finished(");
+    stopListSequence();
+    startRecheck();
+    co_return;
+  }
+  HttpClient& http = engine().http();
+  HttpRequestPtr r = http.get(entry->url);
+  PendingRequest pending(http, r);
+  request = r;
+  co_await untilDone(r);
+  if (isCompleteAnswer(*r)) {
+    SaveSprite(r->body, entry->name);
+    co_return;
+  }
+  logLine(failureText(*r));
+  stopListSequence();
+  startRecheck();
+}
+
+bool GameAssetLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {
+  // The file first: a level number recorded for a file that failed to write would point the
+  // adventure screens at a picture that is not there.
+  if (!engine().appData().write(fileName, astcBytes)) return false;
+  if (auto level = lastDownloadedLevelFor(fileName, fileName.find("hardcore") != std::string::npos))
+    recordLastDownloaded(*level);
+  return true;
+}
+
+void GameAssetLoader::recordLastDownloaded(int level) {
+  Store& store = engine().store();
+  if (store.hasKey(keys::lastDownloadedClassicLevelNumber) &&
+      store.getInt(keys::lastDownloadedClassicLevelNumber, defaults::lastDownloadedClassicLevelNumber) == level)
+    return;  // unchanged: no commit for each file found on a later launch
+  store.setInt(keys::lastDownloadedClassicLevelNumber, level);
+  store.save();
+}
+
+bool GameAssetLoader::checkIsExist(const std::string& textureName) const {
+  return !textureName.empty() && engine().appData().exists(textureName);
+}
+
+Sequence GameAssetLoader::GetMasksAssets() {
+  // Opened in the background, so the first menu frame does not wait for the shapes.
+  co_await nextFrame();
+  auto& masks = GameAssetLoaderStatics::masksArray;
+  if (!masks) masks = MaskList{};
+  std::vector<std::string> names;
+  bool opened = false;
+  if (auto text = engine().assets().read(std::string(kMasksFolder) + "/index.json")) {
+    try {
+      Json index = Json::parse(text->begin(), text->end());
+      if (index.is_array()) {
+        for (const Json& n : index)
+          if (n.is_string()) names.push_back(n.get<std::string>());
+        opened = true;
+      }
+    } catch (const std::exception&) {
+    }
+  }
+  if (!opened) {
+    logLine("Couldn't load resource");
+    StaticFields::isLoaded = true;
+    co_return;
+  }
+  co_await nextFrame();
+  for (const std::string& name : names) {
+    if (!isSafeFileName(name)) continue;
+    TexturePtr texture = engine().images().asset(std::string(kMasksFolder) + "/" + name + ".png");
+    if (!texture) {
+      // A shape without its image would cut no piece; it is left out rather than shown broken.
+      logLine("shape image missing: " + name);
+      continue;
+    }
+    auto mask = std::make_shared<MaskModel>(name);
+    mask->SetTexture(Sprite::whole(texture, name));
+    masks->push_back(std::move(mask));
+  }
+  if (!masks->empty()) StaticFields::CurrentMask = masks->front();
+  StaticFields::isLoaded = true;
+}
+
+}  // namespace qm

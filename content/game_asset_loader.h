@@ -1,0 +1,64 @@
+// GameAssetLoader: loads the piece shapes and downloads the adventure and pro level files in the background.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/files.h"
+#include "platform/http/http_client.h"
+
+namespace qm {
+
+class GameAssetLoader : public Component {
+ public:
+  // Where the shape collection lives in the package ("Android/masks" on Android).
+  static constexpr const char* kMasksFolder = "iOS/masks";
+  // Adventure levels 51 to 350, two files each.
+  static constexpr int kDownloadEntries = 600;
+  static constexpr double kRecheckIntervalSec = 1.0;
+
+  // The file download in flight.
+  static inline HttpRequestPtr request;
+
+  const char* className() const override { return "GameAssetLoader"; }
+  Json inspect() const override;
+  void start() override;
+
+  // Resets the picture lists, loads the shapes, and starts the downloads when sync is on.
+  void StartLoading();
+  // Restarts the downloads from the list fetch.
+  void LoadSomeLevels();
+  // Back to idle at once: no list sequence, no file download, no re-check loop.
+  void StopLoading();
+
+  Sequence LoadAllLevels();
+  Sequence DownloadLevel(std::string levelFilename, bool isHardcore);
+  // Writes the file (atomically) and then records its level number; false when the write failed.
+  bool SaveSprite(const Bytes& astcBytes, const std::string& fileName);
+  bool checkIsExist(const std::string& textureName) const;
+  Sequence GetMasksAssets();
+  Sequence checkInternet();
+
+  bool isDownloading() const { return isRunning(listSequence_); }
+  bool isRechecking() const { return isRunning(recheckSequence_); }
+
+  // The live loader: the one kept across scenes when there is one, else any in the scene.
+  static GameAssetLoader* find(Engine& engine);
+
+ private:
+  Sequence fetchList(std::string path, std::vector<std::string>* out);
+  void stopListSequence();
+  void startRecheck();
+  void recordLastDownloaded(int level);
+
+  SequenceHandle listSequence_ = 0;
+  SequenceHandle masksSequence_ = 0;
+  SequenceHandle recheckSequence_ = 0;
+  // Raised whenever the list sequence is stopped, so a sequence that is mid-step when it is stopped
+  // sees it and goes no further.
+  uint64_t listGeneration_ = 0;
+  bool kept_ = false;
+  int lastListLengths_[2] = {0, 0};
+};
+
+}  // namespace qm

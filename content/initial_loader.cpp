@@ -1,0 +1,219 @@
+// InitialLoader: start-up of a launch — stored state into globals, analytics, content loader, authors, lootbox files.
+#include "content/initial_loader.h"
+
+#include <algorithm>
+
+#include "content/content_requests.h"
+#include "content/game_asset_loader.h"
+#include "content/level_files.h"
+#include "platform/element.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "state/global_state.h"
+#include "state/json_helper.h"
+#include "state/prefs.h"
+#include "state/startup_copy.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+AppEventsService& appEventsService() {
+  static AppEventsService service;
+  return service;
+}
+
+std::vector<int> makeLootboxOrder(Random& random, int count) {
+  std::vector<int> order;
+  for (int i = 1; i <= count; ++i) order.push_back(i);
+  random.shuffle(order);
+  // Exchanging rather than moving keeps it a permutation while putting level 1 first.
+  auto one = std::find(order.begin(), order.end(), 1);
+  if (one != order.end()) std::iter_swap(order.begin(), one);
+  return order;
+}
+
+Json InitialLoader::inspect() const {
+  const auto& authors = InitialLoaderStatics::authorsInfoArray;
+  Json ids = Json::array();
+  if (authors)
+    for (const auto& a : *authors) ids.push_back(a ? a->id : "");
+  return Json{{"authorsInfoArray", authors ? Json(ids) : Json(nullptr)},
+              {"loadingLootbox", isLoadingLootbox()},
+              {"lootboxDone", lootboxDone_},
+              {"rechecking", isRechecking()}};
+}
+
+void InitialLoader::awake() {
+  if (!isOnline(engine())) return;
+  AppEventsService& service = appEventsService();
+  if (service.isInitialized && service.isInitialized()) {
+    if (service.reportAppActivation) service.reportAppActivation();
+    return;
+  }
+  if (!service.initialize) return;
+  service.initialize(
+      [] {
+        AppEventsService& s = appEventsService();
+        if (s.isInitialized && s.isInitialized()) {
+          if (s.reportAppActivation) s.reportAppActivation();
+        } else {
+          logLine("app events analytics could not be initialised");
+        }
+      },
+      // The service may call this long after start-up: the engine is looked up, not captured.
+      [](bool shown) {
+        if (Engine* e = currentEngine()) e->setTimeScale(shown ? 1.f : 0.f);
+      });
+}
+
+void InitialLoader::start() {
+  // Every return to the main menu brings a copy; only the first one runs start-up.
+  if (!engine().keepSingleInstance(*this)) return;
+  Prefs prefs(engine().store());
+  copyStoredStateIntoGlobals(prefs);
+  packsSequence_ = startSequence(GetPacks());
+  LoadLootboxLevels();
+}
+
+Sequence InitialLoader::GetPacks() {
+  const bool reachable = isOnline(engine());
+  if (GameAssetLoader* loader = GameAssetLoader::find(engine()))
+    loader->StartLoading();
+  else
+    logLine("no GameAssetLoader in the scene: shapes and levels are not loaded");
+  if (reachable) co_await GetAuthorsInfo();
+}
+
+Sequence InitialLoader::GetAuthorsInfo() {
+  HttpClient& http = engine().http();
+  HttpRequestPtr r = http.get(contentUrl(engine(), "files/AuthorsInfo.json"));
+  PendingRequest pending(http, r);
+  co_await untilDone(r);
+  if (!isCompleteAnswer(*r)) {
+    logLine(failureText(*r));
+    co_return;
+  }
+  auto parsed = JsonHelper::FromJson<AuthorInfo>(fixJson(r->text()));
+  if (!parsed) co_return;  // logged by the reader; the list stays as it was
+  AuthorList authors = shareAll(std::move(*parsed));
+  const AuthorSetting& configured = engine().settings().builtInAuthor;
+  auto builtIn = std::make_shared<AuthorInfo>(configured.id, configured.name, "");
+  builtIn->name = configured.name;
+  authors.insert(authors.begin(), std::move(builtIn));
+  InitialLoaderStatics::authorsInfoArray = std::move(authors);
+}
+
+void InitialLoader::LoadLootboxLevels() {
+  stopLootboxSequence();
+  lootboxSequence_ = startSequence(CheckLootboxImages());
+}
+
+void InitialLoader::stopLootboxSequence() {
+  ++lootboxGeneration_;
+  stopSequence(lootboxSequence_);
+  if (request && !request->done)
+    if (HttpClient* http = engine().httpPtr()) http->cancel(request);
+}
+
+void InitialLoader::startRecheck() {
+  if (isRunning(recheckSequence_)) return;
+  recheckSequence_ = startSequence(checkInternet());
+}
+
+Sequence InitialLoader::checkInternet() {
+  for (;;) {
+    co_await wait(kRecheckIntervalSec);
+    bool online = isOnline(engine());
+    logLine(std::string("checking internet... result is ") + (online ? "True" : "False"));
+    if (online) {
+      logLine("internet is here again, continue!");
+      recheckSequence_ = 0;
+      LoadLootboxLevels();
+      co_return;
+    }
+    logLine("internet still not available, waiting(");
+  }
+}
+
+Sequence InitialLoader::CheckLootboxImages() {
+  const uint64_t generation = lootboxGeneration_;
+  if (!isOnline(engine())) {
+    startRecheck();
+    co_return;
+  }
+  Prefs prefs(engine().store());
+  std::vector<int> order = prefs.getIntArray(keys::myLootboxOrderArray);
+  if (order.empty()) {
+    order = makeLootboxOrder(engine().random(), kLootboxLevels);
+    prefs.setIntArray(keys::myLootboxOrderArray, order);
+    prefs.save();
+  }
+
+  HttpClient& http = engine().http();
+  std::vector<std::string> list;
+  {
+    HttpRequestPtr r = http.get(contentUrl(engine(), "api/getLootboxFilenames/"));
+    PendingRequest pending(http, r);
+    co_await untilDone(r);
+    std::optional<std::vector<std::string>> parsed;
+    if (!isCompleteAnswer(*r))
+      logLine(failureText(*r));
+    else
+      parsed = JsonHelper::FromJson<std::string>(fixJson(r->text()));
+    if (!parsed) {
+      co_await nextFrame();
+      co_return;  // no retry in this launch
+    }
+    list = std::move(*parsed);
+  }
+
+  for (int k : order) {
+    // Level k's two files stand at 2k−2 and 2k−1; a list without both skips the level rather than
+    // pairing the wrong files or reading past its end.
+    if (k < 1 || static_cast<size_t>(2 * k - 1) >= list.size()) {
+      logLine("lootbox level " + std::to_string(k) + " is not in the lootbox list; skipped");
+      continue;
+    }
+    co_await DownloadLevel(list[static_cast<size_t>(2 * k - 2)]);
+    if (generation != lootboxGeneration_) co_return;
+    co_await DownloadLevel(list[static_cast<size_t>(2 * k - 1)]);
+    if (generation != lootboxGeneration_) co_return;
+  }
+  lootboxDone_ = true;
+}
+
+Sequence InitialLoader::DownloadLevel(std::string levelFilename) {
+  if (levelFilename.empty()) co_return;
+  auto entry = splitListedEntry(levelFilename, EntryKind::Lootbox);
+  if (!entry) co_return;
+  if (checkIsExist(entry->name)) co_return;
+  if (!isOnline(engine())) {
+    logLine("internet finished(");
+    stopLootboxSequence();
+    startRecheck();
+    co_return;
+  }
+  HttpClient& http = engine().http();
+  HttpRequestPtr r = http.get(entry->url);
+  PendingRequest pending(http, r);
+  request = r;
+  co_await untilDone(r);
+  if (isCompleteAnswer(*r)) {
+    SaveSprite(r->body, entry->name);
+    co_return;
+  }
+  logLine(failureText(*r));
+  stopLootboxSequence();
+  startRecheck();
+}
+
+bool InitialLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {
+  return engine().appData().write(fileName, astcBytes);
+}
+
+bool InitialLoader::checkIsExist(const std::string& textureName) const {
+  return !textureName.empty() && engine().appData().exists(textureName);
+}
+
+}  // namespace qm
