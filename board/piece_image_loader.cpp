@@ -1,0 +1,388 @@
+// PieceImageLoader: one level from the cut to the praise label; the arithmetic lives in board_math.
+#include "board/piece_image_loader.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "board/board_math.h"
+#include "board/piece_mover_drag_script.h"
+#include "board/score_text_prefab_handler.h"
+#include "board/time_manager.h"
+#include "feedback/fading.h"
+#include "feedback/vibro_handler.h"
+#include "platform/engine.h"
+#include "platform/fade.h"
+#include "platform/log.h"
+#include "platform/texture.h"
+#include "state/global_state.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kGradientsPack = "com.velmora.qlm.gradients";
+
+bool equalsIgnoreCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void show(Element* e, bool on) {
+  if (e) e->setActive(on);
+}
+
+void setText(Element* e, const std::string& t) {
+  if (e) e->setText(t);
+}
+
+void setColour(Element* e, const char* hex) {
+  if (!e) return;
+  if (e->text) {
+    e->text->color = Color::hex(hex);
+    e->touchContent();
+  } else {
+    e->setColor(Color::hex(hex));
+  }
+}
+
+}  // namespace
+
+void PieceImageLoader::awake() {
+  Engine& e = engine();
+  buttonsCanvas = e.tryFind("ButtonsCanvas");
+  Interface = e.tryFind("Interface");
+  pieceMask = e.tryFind("Mask");
+  PieceBackground = e.tryFind("PieceBackground");
+  animImage = e.tryFind("FlashAnim");
+  flashAnim = animImage;
+  trailParticle = e.tryFind("PieceTrail");
+  authorButton = e.tryFind("authorButton");
+  authorNicknameText = e.tryFind("authorNicknameText");
+  NewHighscoreIcon = e.tryFind("NewHighscoreIcon");
+  highscoreText = e.tryFind("highscoreText");
+  highscoreLabelText = e.tryFind("highscoreLabelText");
+  maskProgressSlider = e.tryFind("maskProgressSlider");
+  progressSlider = e.tryFind("progressSlider");
+  presentIcon = e.tryFind("presentIcon");
+  totalScoreText = e.tryFind("totalScoreText");
+  scoreText = e.tryFind("scoreText");
+  timerText = e.tryFind("timerText");
+  nextLevelText = e.tryFind("nextLevelText");
+  SalutPrefab = e.tryFind("SalutPrefab");
+  ScoreTextPrefab = e.tryFind("ScoreTextPrefab");
+  PieceBackgroundMask = e.tryFind("PieceBackgroundMask");
+  MaskPopBack = e.tryFind("MaskPopBack");
+  interfaceTimerText = e.tryFind("interfaceTimerText");
+  timeManager = findTimeManager(e);
+  source = std::make_unique<SoundSource>(e);
+}
+
+Json PieceImageLoader::inspect() const {
+  return Json{{"truePosition", Json::array({truePosition.x, truePosition.y, truePosition.z})},
+              {"canvasScale", canvasScale},
+              {"gameOn", gameOn},
+              {"canGoNext", canGoNext},
+              {"canSkip", canSkip},
+              {"timer", timer},
+              {"currentBonusSum", currentBonusSum},
+              {"userEarnedReward", userEarnedReward},
+              {"currentAuthorNickname", currentAuthorNickname},
+              {"currentAuthorUrl", currentAuthorUrl}};
+}
+
+void PieceImageLoader::update() {
+  if (gameOn && timeManager && interfaceTimerText) interfaceTimerText->setText(timeManager->GetTimerValue());
+}
+
+void PieceImageLoader::setPieceOpacity(float a) {
+  for (Element* e : {pieceMask, PieceBackgroundMask, MaskPopBack})
+    if (e) e->setOpacity(a);
+}
+
+Sequence PieceImageLoader::fadeOutSound() {
+  SoundSource* s = source.get();
+  float start = s->volume();
+  if (start > 0) co_await fade(start, 0, 1.f / 2.f, [s](float v) { s->setVolume(v); });
+  s->stop();
+  s->setVolume(1);
+}
+
+void PieceImageLoader::showAuthor() {
+  const auto& authors = InitialLoaderStatics::authorsInfoArray;
+  const ImageModelPtr& image = StaticFields::currentImage;
+  const AuthorInfo* found = nullptr;
+  if (authors && !authors->empty() && image) {
+    std::string id = image->packTitle == kGradientsPack ? engine().settings().gradientsAuthorId : image->authorId;
+    for (const auto& a : *authors)
+      if (a && equalsIgnoreCase(a->id, id)) {
+        found = a.get();
+        break;
+      }
+  }
+  if (!found) {
+    show(authorButton, false);
+    return;
+  }
+  show(authorButton, true);
+  currentAuthorUrl = found->url;
+  currentAuthorNickname = found->name;
+  setText(authorNicknameText, "\xC2\xA9 " + found->name);
+}
+
+void PieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMarginX, float textureMarginY,
+                                     float imageWidth, float imageHeight, float scale, bool /*fullHeight*/) {
+  Engine& e = engine();
+  const int W = e.screenWidth(), H = e.screenHeight();
+
+  e.setTimeScale(1);
+  startSequence(fadeOutSound());
+
+  if (Element* bg = e.tryFind("BackgroundImage")) bg->setPosition({0, 0, 0});
+  gameOn = true;
+  canGoNext = false;
+  setPieceOpacity(1);
+  if (PieceBackground) PieceBackground->setOpacity(1);
+  if (animImage) animImage->setOpacity(1);
+  show(NewHighscoreIcon, false);
+  show(highscoreText, false);
+  show(highscoreLabelText, false);
+  userEarnedReward = false;
+  timeManager = findTimeManager(e);
+  canvasScale = scale;
+
+  showAuthor();
+
+  Vec2 mask = pieceMask ? pieceMask->size() : Vec2{};
+  Vec2 back = PieceBackground ? PieceBackground->size() : mask;
+  PieceLayout layout = pieceLayout(W, H, scale, imageWidth, imageHeight, mask.x, mask.y, back.x, back.y);
+  Random& rnd = e.random();
+  float X = rnd.range(layout.cutX.lo, layout.cutX.hi);
+  float Y = rnd.range(layout.cutY.lo, layout.cutY.hi);
+  truePosition = truePlaceOf(X, Y, layout, W, H, scale, mask.x, mask.y);
+
+  Vec3 start;
+  // Degenerate screens can leave no place far enough away; the last draw is then kept.
+  for (int tries = 0;; ++tries) {
+    start = {rnd.range(layout.startX.lo, layout.startX.hi), rnd.range(layout.startY.lo, layout.startY.hi), 0};
+    if (!startTooClose(start, truePosition, mask.x, mask.y)) break;
+    if (tries == 10000) {
+      logLine("board: no start place away from the true place on this screen; keeping the last one");
+      break;
+    }
+  }
+  Vec3 P = e.screenToWorld(start);
+  P.z = 0;
+
+  if (maskProgressSlider) maskProgressSlider->setSliderValue(StaticFields::currentMaskProgress / 20.f);
+  setText(totalScoreText, FormatTotalScore(StaticFields::totalScore));
+  if (StaticFields::legendaryCount < static_cast<int>(GameAssetLoaderStatics::legendaryArray.size())) {
+    if (progressSlider)
+      progressSlider->setSliderValue(static_cast<float>(StaticFields::progressScore) /
+                                     static_cast<float>(getPresentNeededScore()));
+  } else {
+    if (progressSlider) {
+      progressSlider->setSliderValue(1);
+      progressSlider->setOpacity(0);
+    }
+    if (presentIcon) presentIcon->setOpacity(0);
+  }
+  setText(scoreText, "0");
+  setText(timerText, "00.00.000");
+
+  if (PieceBackground) PieceBackground->setPosition(P);
+  if (pieceMask) pieceMask->setPosition(P);
+  if (trailParticle) {
+    trailParticle->setActive(false);
+    trailParticle->setPosition(P);
+    trailParticle->setActive(true);
+    trailParticle->playParticles();
+  }
+  if (Element* pointer = e.tryFind("PointerPrefab")) pointer->setPosition(P);
+
+  PieceMoverDragScript* mover = nullptr;
+  if (Element* panel = e.tryFind("MoverPanel")) mover = panel->getComponent<PieceMoverDragScript>();
+  if (mover) mover->SetInitialPosition(P, buttonsCanvas);
+
+  Element& self = element();
+  float cut = layout.d * scale;
+  self.setSprite(Sprite::cut(texture, {X + textureMarginX, Y + textureMarginY, cut * mask.x, cut * mask.y}, 100));
+  self.setSize(mask);
+  self.setColor({1, 1, 1, 1});
+
+  if (mover) mover->startFlashing();
+  if (timeManager) timeManager->StartTimer();
+
+  e.releaseUnusedImages();
+  stopSequence(canSkipCoroutine);
+  canSkipCoroutine = startSequence(releaseThenAllowSkip());
+}
+
+Sequence PieceImageLoader::releaseThenAllowSkip() {
+  engine().releaseUnusedImages();
+  co_await nextFrame();
+  canSkip = true;
+}
+
+bool PieceImageLoader::CheckIsRight(Vec3 m) {
+  Engine& e = engine();
+  float tolerance = successTolerance(canvasScale, e.screenWidth());
+  if (!isWithinTolerance(m, truePosition, tolerance)) return false;
+  Vec3 home = e.screenToWorld({truePosition.x, truePosition.y, 0});
+  Vec3 drop = e.screenToWorld({m.x, m.y, 0});
+  home.z = drop.z = 0;
+  startSequence(success(home, drop));
+  return true;
+}
+
+Sequence PieceImageLoader::destroyAfter(Element* target, double sec) {
+  co_await wait(sec);
+  target->destroy();
+}
+
+Sequence PieceImageLoader::success(Vec3 S, Vec3 D) {
+  Engine& e = engine();
+  show(Interface, false);
+  vibratePop(e);
+  PlayHitSound();
+
+  if (timeManager) {
+    timeManager->StopTimer();
+    timer = timeManager->GetTime();
+  }
+
+  Element* bg = e.tryFind("BackgroundImage");
+  Vec3 F = S + (bg ? bg->position() : Vec3{});
+  F.z = 0;
+  float t = 0;
+  while (t < 1) {
+    t += e.deltaTime() / kGlideSec;
+    float u = clamp01(t * t * t);
+    Vec3 p = D + (F - D) * u;
+    for (Element* el : {pieceMask, animImage, PieceBackground, PieceBackgroundMask, MaskPopBack})
+      if (el) el->setPosition(p);
+    if (t >= 1) break;
+    co_await nextFrame();
+  }
+  setPieceOpacity(0);
+  if (bg) bg->setTrigger("PopAnimTrigger");
+
+  if (SalutPrefab && pieceMask) {
+    Element* parent = buttonsCanvas ? buttonsCanvas : &element();
+    auto copy = SalutPrefab->clone("Salut");
+    copy->setActive(true);
+    Element& salut = parent->adopt(std::move(copy));
+    salut.setPosition(pieceMask->position());
+    salut.playParticles();
+    startSequence(destroyAfter(&salut, 1));
+  }
+
+  CheckHighscore();
+  if (StaticFields::fastModeOn) showPraiseLabel();
+  if (flashAnim) flashAnim->playState("FlashAnim");
+
+  if (nextLevelText) {
+    if (StaticFields::currentPackProgress < StaticFields::currentPackLength)
+      nextLevelText->setText("Next Level");
+    else if (InitialLoaderStatics::currentPack == "dailypack")
+      nextLevelText->setText("Complete challenge");
+    else if (!StaticFields::currentPackTitle.empty())
+      nextLevelText->setText("Play again");
+  }
+  // The level-complete continuation takes over from here; until it exists the solved board stays.
+  if (!StaticFields::fastModeOn) co_await wait(1);
+}
+
+void PieceImageLoader::showPraiseLabel() {
+  if (!ScoreTextPrefab) return;
+  Element* parent = buttonsCanvas ? buttonsCanvas : element().parent();
+  if (!parent) return;
+  auto copy = ScoreTextPrefab->clone("ScoreText");
+  copy->setActive(true);
+  Element& label = parent->adopt(std::move(copy));
+  if (pieceMask) label.setPosition(pieceMask->position());
+  auto& handler = label.addComponent<ScoreTextPrefabHandler>();
+  Random& rnd = engine().random();
+  if (Element* praise = label.child(0)) {
+    praise->setText(upper(kPraise[rnd.rangeInt(0, 6)]));
+    praise->setLocalScale(0.f);
+  }
+  int prize = getCoinsPrize(timer);
+  Prefs prefs(engine().store());
+  prefs.setInt(keys::coinsCount, prefs.getInt(keys::coinsCount, 0) + prize);
+  prefs.save();
+  currentBonusSum += prize;
+  if (handler.CoinsText) handler.CoinsText->setText("+" + std::to_string(prize));
+  handler.ShowOrHideCoins(true);
+  handler.Play();
+}
+
+float PieceImageLoader::factor() const { return StaticFields::CurrentMask ? StaticFields::CurrentMask->factor : 1.f; }
+
+float PieceImageLoader::GetScoreValueInt() const {
+  float t = timeManager ? timeManager->GetTime() : timer;
+  return levelScore(factor(), t);
+}
+
+std::string PieceImageLoader::GetScoreValue() const { return qm::scoreText(GetScoreValueInt()); }
+
+int PieceImageLoader::getCoinsPrize(float time) const { return coinsPrize(factor(), time); }
+
+void PieceImageLoader::CheckHighscore() {
+  int s = std::stoi(GetScoreValue());
+  const ImageModelPtr& image = StaticFields::currentImage;
+  Prefs prefs(engine().store());
+  std::string key = image ? keys::highscore(image->title, image->packTitle) : std::string();
+  if (!image) logLine("board: no current picture; its best score is not kept");
+  int stored = image ? prefs.getInt(key, 0) : 0;
+  if (image && !isNewRecord(stored, s)) {
+    setText(highscoreText, std::to_string(stored));
+    show(NewHighscoreIcon, false);
+    setColour(highscoreText, "#D7D7D7");
+    setColour(highscoreLabelText, "#D7D7D7");
+    for (Element* el : {highscoreLabelText, highscoreText, NewHighscoreIcon})
+      if (el) removeFading(*el);
+  } else {
+    if (image) {
+      prefs.setInt(key, s);
+      prefs.save();
+    }
+    setText(highscoreText, std::to_string(s));
+    show(NewHighscoreIcon, true);
+    setColour(highscoreText, "#F4D064");
+    setColour(highscoreLabelText, "#F4D064");
+    for (Element* el : {highscoreText, highscoreLabelText, NewHighscoreIcon})
+      if (el) addFading(*el);
+  }
+  show(highscoreText, true);
+  show(highscoreLabelText, true);
+}
+
+void PieceImageLoader::PlayHitSound() {
+  // The sound switch binds every sound of the game, this one too.
+  if (!StaticFields::soundOn || hitSounds.empty() || !source) return;
+  source->playOneShot(hitSounds[engine().random().rangeInt(0, static_cast<int>(hitSounds.size()))]);
+}
+
+void PieceImageLoader::PlaySkipSound() {
+  if (!canSkip) return;
+  StaticFields::skipCounter += 1;
+  if (StaticFields::soundOn && source) source->playOneShot(skipSound);
+  canSkip = false;
+}
+
+std::string PieceImageLoader::FormatTotalScore(int totalScore) const { return qm::FormatTotalScore(totalScore); }
+
+int PieceImageLoader::getPresentNeededScore() const {
+  int k = StaticFields::legendaryCount;
+  return k >= 0 && k < 5 ? legendaryScoresToUnlock[static_cast<size_t>(k)] : 100000;
+}
+
+}  // namespace qm

@@ -1,0 +1,288 @@
+// The classic screen's layout: the board canvas with the picture, the piece canvas with the piece,
+// its dressing and the touch panel, the heads-up bar, and the windows; the controllers run it.
+#include "classic/game_screen.h"
+
+#include "board/board_canvas.h"
+#include "board/hand_handler.h"
+#include "board/image_loader.h"
+#include "board/mask_back_animation.h"
+#include "board/piece_image_loader.h"
+#include "board/piece_mover_drag_script.h"
+#include "board/time_manager.h"
+#include "board/time_tracker.h"
+#include "classic/zen_textures_loader.h"
+#include "feedback/add_outline.h"
+#include "feedback/audio_handler.h"
+#include "feedback/fade_in_on_enable.h"
+#include "feedback/scene_loader.h"
+#include "feedback/spring_button.h"
+#include "feedback/vibro_handler.h"
+#include "platform/engine.h"
+#include "platform/texture.h"
+
+namespace qm {
+
+namespace {
+
+// Colours of the house style.
+const Color kInk = Color::hex("#1E1B2E");
+const Color kCard = Color::hex("#FFFDF7");
+const Color kGold = Color::hex("#F4D064");
+const Color kWhite{1, 1, 1, 1};
+
+struct Builder {
+  Engine& engine;
+  float halfW, halfH;  // canvas units
+
+  SpritePtr ui(const char* name) {
+    TexturePtr t = engine.images().asset(std::string("UI/") + name);
+    return t ? Sprite::whole(t, name) : nullptr;
+  }
+
+  Element& node(Element& parent, const char* name, Vec2 size, Vec3 at = {}) {
+    Element& e = parent.addChild(name);
+    e.setSize(size);
+    e.setLocalPosition(at);
+    return e;
+  }
+
+  Element& image(Element& parent, const char* name, const char* sprite, Vec2 size, Vec3 at = {}) {
+    Element& e = node(parent, name, size, at);
+    e.setSprite(ui(sprite));
+    e.preserveAspect = true;
+    return e;
+  }
+
+  Element& panel(Element& parent, const char* name, Vec2 size, Vec3 at, Color colour, float radius) {
+    Element& e = node(parent, name, size, at);
+    e.drawBackground = true;
+    e.setColor(colour);
+    e.cornerRadius = radius;
+    return e;
+  }
+
+  // Labels on pictures are white with a black outline; labels on cards are ink without one.
+  Element& label(Element& parent, const char* name, const std::string& text, float fontSize, Vec3 at,
+                 Color colour = kWhite, bool outlined = true, TextAlign align = TextAlign::Center) {
+    Element& e = node(parent, name, {fontSize * 12, fontSize * 1.4f}, at);
+    TextInfo info;
+    info.text = text;
+    info.fontSize = fontSize;
+    info.color = colour;
+    info.bold = true;
+    info.align = align;
+    e.text = info;
+    if (outlined) e.addComponent<AddOutline>().lineWidth = 0.8f;
+    return e;
+  }
+
+  // A button whose spring press shrinks its holder, and so its label and icon with it.
+  Element& button(Element& parent, const char* name, const char* sprite, Vec2 size, Vec3 at,
+                  std::function<void()> onClick) {
+    Element& holder = node(parent, (std::string(name) + "Holder").c_str(), size, at);
+    Element& b = image(holder, name, sprite, size);
+    b.preserveAspect = false;
+    b.raycastTarget = true;
+    b.onClick = std::move(onClick);
+    b.addComponent<SpringButton>();
+    return b;
+  }
+
+  void services(Element& root) {
+    root.addChild("VibroHandler").addComponent<VibroHandler>();
+    root.addChild("TimeTracker").addComponent<TimeTracker>();
+    root.addChild("AudioHandler").addComponent<AudioHandler>();
+    root.addChild("TimeManager").addComponent<TimeManager>();
+    root.addChild("SceneLoader").addComponent<SceneLoader>();
+  }
+
+  void board(Element& root, ZenTexturesLoader& pool) {
+    Element& back = node(root, "BackCanvas", {2 * halfW, 2 * halfH});
+    back.addComponent<BoardCanvas>();
+    back.drawBackground = true;  // what shows while there is no picture
+    back.setColor(Color::hex("#2B2840"));
+    Element& bg = node(back, "BackgroundImage", {2 * halfW, 2 * halfH});
+    bg.animator.emplace();
+    bg.animator->states.push_back({"Pop", Tween::Pulse, 0.6f, false});
+    bg.animator->triggers.push_back({"PopAnimTrigger", "Pop"});
+    Element& truePlace = node(back, "TruePositionMask", {1, 1});
+    truePlace.setActive(false);
+    auto& loader = back.addComponent<ImageLoader>();
+    ZenTexturesLoader* p = &pool;
+    loader.setNewImagesOrder = [p] { p->SetNewImagesOrder(); };
+    loader.getNextTexture = [p](std::string* why) { return p->GetNextTexture(why); };
+  }
+
+  void piece(Element& canvas) {
+    float side = engine.screenHeight() / 6.f / engine.canvasScale();
+    Vec2 sq{side, side};
+
+    Element& holder = node(canvas, "PieceBackground", sq);
+    holder.isMask = true;
+    Element& backing = node(holder, "BottomPieceBackground", sq);
+    backing.drawBackground = true;
+    backing.setColor({1, 1, 1, 0.42f});
+    backing.animator.emplace();
+    backing.animator->states.push_back({MaskBackAnimation::kState, Tween::None, 0.45f, false});
+    backing.addComponent<MaskBackAnimation>();
+
+    Element& pointer = node(canvas, "PointerPrefab", {40, 40});
+    for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", Color::hex("#82D5F3")}}) {
+      Element& t = node(pointer, name, {64, 64});
+      t.particles.emplace();
+      t.particles->style = ParticleStyle::Trail;
+      t.particles->durationSec = 0;
+      t.particles->color = colour;
+      t.particles->playing = true;
+    }
+    // The plain trail rides with the pointer marker too, after the two unlockable ones.
+    Element& trail = node(pointer, "PieceTrail", {40, 40});
+    trail.particles.emplace();
+    trail.particles->style = ParticleStyle::Trail;
+    trail.particles->durationSec = 0;
+    trail.particles->color = {1, 1, 1, 0.35f};
+
+    // A soft shadow in two layers, then the white rim, then the piece itself.
+    Element& shadow = node(canvas, "MaskPopBack", sq);
+    Element& soft = node(shadow, "PieceShadowSoft", sq, {10, -16, 0});
+    soft.setColor({0, 0, 0, 0.16f});
+    soft.setLocalScale(1.1f);
+    Element& hard = node(shadow, "PieceShadow", sq, {5, -8, 0});
+    hard.setColor({0, 0, 0, 0.28f});
+    hard.setLocalScale(1.05f);
+    Element& rim = node(canvas, "PieceBackgroundMask", sq);
+    rim.setColor(kWhite);
+    rim.setLocalScale(1.045f);
+
+    Element& mask = node(canvas, "Mask", sq);
+    mask.isMask = true;
+    node(mask, "ImagePiece", sq).addComponent<PieceImageLoader>();
+
+    Element& flash = node(canvas, "FlashAnim", sq);
+    flash.setColor(kWhite);
+    flash.animator.emplace();
+    flash.animator->states.push_back({"FlashAnim", Tween::Flash, 0.35f, false});
+    flash.animator->opacityMul = 0;  // at rest the flash is spent
+  }
+
+  void hud(Element& canvas, SceneLoader& nav) {
+    Element& ui = node(canvas, "Interface", {2 * halfW, 2 * halfH});
+    float barY = halfH - 96 - 70;
+    panel(ui, "HudBar", {2 * halfW - 96, 150}, {0, barY, 0}, {0.08f, 0.07f, 0.12f, 0.45f}, 48);
+    SceneLoader* n = &nav;
+    Element& menu = button(ui, "MenuButton", "button_secondary", {118, 118}, {-halfW + 48 + 22 + 59, barY, 0},
+                           [n] { n->GoToMainScreen(); });
+    Element& arrow = image(menu, "MenuIcon", "arrow", {72, 72});
+    arrow.setRotation(180);
+    label(ui, "totalScoreCaption", "SCORE", 32, {0, barY + 38, 0}, Color::hex("#D7D7D7"));
+    label(ui, "totalScoreText", "0", 56, {0, barY - 16, 0});
+    float right = halfW - 48 - 40 - 110;
+    label(ui, "timerCaption", "TIME", 32, {right, barY + 38, 0}, Color::hex("#D7D7D7"));
+    label(ui, "interfaceTimerText", "00'00", 56, {right, barY - 16, 0});
+
+    float progressY = barY - 75 - 34;
+    Element& bar = node(ui, "progressSlider", {2 * halfW - 96 - 120, 16}, {-30, progressY, 0});
+    bar.slider.emplace();
+    bar.slider->backColor = {0, 0, 0, 0.4f};
+    bar.cornerRadius = 8;
+    image(ui, "presentIcon", "gift", {76, 76}, {halfW - 48 - 40, progressY, 0});
+
+    Element& author = node(ui, "authorButton", {600, 60}, {-halfW + 48 + 300, -halfH + 96, 0});
+    author.setActive(false);
+    label(author, "authorNicknameText", "", 32, {}, kWhite, true, TextAlign::Left);
+  }
+
+  void results(Element& canvas) {
+    float y = halfH - 96 - 150 - 150;
+    Element& best = node(canvas, "HighscorePanel", {600, 200}, {0, y, 0});
+    label(best, "highscoreLabelText", "BEST", 40, {0, 44, 0}, Color::hex("#D7D7D7")).setActive(false);
+    label(best, "highscoreText", "0", 72, {0, -16, 0}, Color::hex("#D7D7D7")).setActive(false);
+    image(best, "NewHighscoreIcon", "star_active", {84, 84}, {-220, -10, 0}).setActive(false);
+
+    Element& wellDone = node(canvas, "WellDone", {2 * halfW, 2 * halfH});
+    wellDone.setActive(false);
+    label(wellDone, "scoreText", "0", 72, {0, 200, 0}, kInk, false);
+    label(wellDone, "timerText", "00.00.000", 56, {0, 100, 0}, kInk, false);
+    label(wellDone, "nextLevelText", "Next Level", 56, {0, -300, 0}, kWhite, false);
+    Element& maskBar = node(wellDone, "maskProgressSlider", {600, 24}, {0, 0, 0});
+    maskBar.slider.emplace();
+  }
+
+  void templates(Element& canvas) {
+
+    Element& praise = node(canvas, "ScoreTextPrefab", {800, 300});
+    praise.setActive(false);
+    label(praise, "PraiseText", "NICE!", 56, {0, 40, 0});
+    Element& coins = node(praise, "Coins", {400, 90}, {0, -70, 0});
+    coins.setActive(false);
+    image(coins, "CoinIcon", "coin", {56, 56}, {-70, 0, 0});
+    label(coins, "CoinsText", "+0", 48, {30, 0, 0}, kGold);
+
+    Element& salut = node(canvas, "SalutPrefab", {700, 700});
+    salut.setActive(false);
+    salut.particles.emplace();
+    salut.particles->style = ParticleStyle::Sparkles;
+    salut.particles->durationSec = 1;
+    salut.particles->color = kGold;
+    salut.particles->count = 48;
+  }
+
+  void nothingToPlay(Element& canvas, SceneLoader& nav) {
+    Element& p = node(canvas, "NothingToPlayPanel", {2 * halfW, 2 * halfH});
+    p.setActive(false);
+    p.addComponent<FadeInOnEnable>().fadingTime = 0.3f;
+    Element& dim = panel(p, "NothingToPlayDim", {2 * halfW, 2 * halfH}, {}, {0, 0, 0, 0.5f}, 0);
+    dim.raycastTarget = true;  // the board under the panel takes no touches
+    float w = 2 * halfW * 0.9f;
+    panel(p, "NothingToPlayShadow", {w, 760}, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
+    Element& card = panel(p, "NothingToPlayCard", {w, 760}, {}, kCard, 48);
+    label(card, "NothingToPlayTitle", "Nothing to play here yet", 58, {0, 250, 0}, kInk, false).setSize({w - 48, 90});
+    Element& reason = label(card, "NothingToPlayReason", "", 40, {0, 70, 0}, Color::hex("#4A4658"), false);
+    reason.setSize({w - 120, 220});
+    reason.text->bold = false;
+    SceneLoader* n = &nav;
+    Element& back = button(card, "BackToMenuButton", "button", {560, 150}, {0, -220, 0}, [n] { n->GoToMainScreen(); });
+    label(back, "BackToMenuLabel", "Back to menu", 56, {}, kWhite, false);
+  }
+};
+
+}  // namespace
+
+void buildGameScreen(Element& screen) {
+  Engine& engine = *screen.engine();
+  float s = engine.canvasScale();
+  Builder b{engine, engine.screenWidth() / s / 2, engine.screenHeight() / s / 2};
+  // Built apart from the live scene and attached whole, so every controller wakes with all of its
+  // screen's objects already there to be found.
+  auto content = std::make_unique<Element>("GameScreenContent");
+  Element& root = *content;
+
+  b.services(root);
+  auto& nav = *root.findInChildren("SceneLoader")->getComponent<SceneLoader>();
+  auto& pool = root.addChild("ZenTexturesLoader").addComponent<ZenTexturesLoader>();
+  b.board(root, pool);
+
+  // Drawn in this order. The touch panel lies under the heads-up bar, so the bar's buttons take their
+  // presses; the piece, which takes no touches itself, is drawn over the bar.
+  Element& canvas = b.node(root, "ButtonsCanvas", {2 * b.halfW, 2 * b.halfH});
+  canvas.addComponent<BoardCanvas>();
+  Element& mover = b.node(canvas, "MoverPanel", {2 * b.halfW, 2 * b.halfH});
+  mover.raycastTarget = true;
+  mover.addComponent<PieceMoverDragScript>();
+  b.hud(canvas, nav);
+  b.results(canvas);
+  b.piece(canvas);
+  Element& hand = b.image(canvas, "hand", "hand", {160, 160});
+  hand.setOpacity(0);
+  hand.addComponent<HandHandler>();
+  Element& arrow = b.image(hand, "arrow", "arrow", {90, 90}, {0, 110, 0});
+  arrow.setActive(false);
+
+  b.templates(canvas);
+  b.nothingToPlay(canvas, nav);
+  screen.adopt(std::move(content));
+}
+
+void registerClassicScenes(Engine& engine) { engine.registerScene({kGameScreen, kGameScreenNumber, buildGameScreen}); }
+
+}  // namespace qm
