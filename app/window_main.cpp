@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "state/prefs.h"
 

@@ -1,0 +1,357 @@
+// Premultiplied blits, rounded rectangles and discs on the CPU.
+#include "platform/sdl/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <SDL2/SDL_endian.h>
+
+namespace qm {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Coordinates past this (or not numbers at all) are refused before any integer conversion.
+bool sane(float v) { return std::isfinite(v) && std::abs(v) < 1e7f; }
+
+inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+bool upright(float deg) {
+  float r = std::fmod(std::abs(deg), 360.f);
+  return r < 0.01f || r > 359.99f;
+}
+
+// Colour × alpha as 0..256 multipliers of premultiplied channels.
+struct Mul {
+  uint32_t r, g, b, a;
+  bool identity;
+  Mul(Color tint, float alpha) {
+    float k = std::clamp(tint.a * alpha, 0.f, 1.f);
+    auto m = [&](float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * k * 256 + 0.5f); };
+    r = m(tint.r);
+    g = m(tint.g);
+    b = m(tint.b);
+    a = static_cast<uint32_t>(k * 256 + 0.5f);
+    identity = r == 256 && g == 256 && b == 256 && a == 256;
+  }
+};
+
+// All four 8-bit channels of a packed pixel times k/255, two channels per multiply.
+inline uint32_t scale4(uint32_t p, uint32_t k) {
+  uint32_t rb = (p & 0x00FF00FFu) * k;
+  uint32_t ag = ((p >> 8) & 0x00FF00FFu) * k;
+  rb = ((rb + 0x00800080u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  ag = (ag + 0x00800080u + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+inline uint32_t load(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+// Alpha sits in the top byte on little-endian machines and in the bottom one otherwise.
+inline uint32_t alphaOf(uint32_t v) {
+  return SDL_BYTEORDER == SDL_LIL_ENDIAN ? v >> 24 : v & 0xffu;
+}
+
+// dst = src + dst × (1 − src alpha), one pixel, premultiplied.
+inline void over(uint8_t* d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa) {
+  uint8_t s[4] = {static_cast<uint8_t>(sr), static_cast<uint8_t>(sg), static_cast<uint8_t>(sb), static_cast<uint8_t>(sa)};
+  store(d, load(s) + scale4(load(d), 255 - sa));
+}
+
+void overRow(uint8_t* d, const uint8_t* s, int n, const Mul& m) {
+  if (m.identity) {
+    for (int i = 0; i < n; ++i, d += 4, s += 4) {
+      uint32_t sv = load(s), a = alphaOf(sv);
+      if (a == 0) continue;
+      store(d, a == 255 ? sv : sv + scale4(load(d), 255 - a));
+    }
+    return;
+  }
+  if (m.r == m.a && m.g == m.a && m.b == m.a) {  // only faded: every channel scales alike
+    uint32_t k = std::min(255u, m.a);
+    for (int i = 0; i < n; ++i, d += 4, s += 4) {
+      uint32_t sv = scale4(load(s), k), a = alphaOf(sv);
+      if (a == 0) continue;
+      store(d, sv + scale4(load(d), 255 - a));
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i, d += 4, s += 4) {
+    if (s[3] == 0) continue;
+    over(d, (s[0] * m.r) >> 8, (s[1] * m.g) >> 8, (s[2] * m.b) >> 8, (s[3] * m.a) >> 8);
+  }
+}
+
+// A run of one premultiplied colour.
+void fillRow(uint8_t* d, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  if (a == 0 || n <= 0) return;
+  uint8_t px[4] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), static_cast<uint8_t>(a)};
+  uint32_t c = load(px);
+  if (a == 255) {
+    for (int i = 0; i < n; ++i) store(d + i * 4, c);
+    return;
+  }
+  // Byte lanes with 16-bit arithmetic: what the vectorizer turns into packed multiplies.
+  const uint16_t inv = static_cast<uint16_t>(255 - a);
+  const uint8_t add[4] = {px[0], px[1], px[2], px[3]};
+  for (int i = 0; i < n; ++i) {
+    uint8_t* q = d + i * 4;
+    for (int k = 0; k < 4; ++k) {
+      uint16_t x = static_cast<uint16_t>(q[k] * inv);
+      q[k] = static_cast<uint8_t>(add[k] + ((x + 1 + (x >> 8)) >> 8));
+    }
+  }
+}
+
+struct Premul {
+  uint32_t r, g, b, a;
+  Premul(Color c, float coverage) {
+    float a01 = std::clamp(c.a, 0.f, 1.f) * std::clamp(coverage, 0.f, 1.f);
+    a = static_cast<uint32_t>(a01 * 255 + 0.5f);
+    auto ch = [&](float v) { return std::min(a, static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * a01 * 255 + 0.5f)); };
+    r = ch(c.r);
+    g = ch(c.g);
+    b = ch(c.b);
+  }
+};
+
+// One colour laid down at partial coverage, pixel by pixel (edges of shapes).
+struct EdgePainter {
+  Canvas& c;
+  uint32_t r, g, b, a;
+  EdgePainter(Canvas& canvas, Color col) : c(canvas) {
+    Premul p(col, 1);
+    r = p.r;
+    g = p.g;
+    b = p.b;
+    a = p.a;
+  }
+  void put(int x, int y, float coverage) {
+    if (coverage <= 0) return;
+    uint32_t k = coverage >= 1 ? 256 : static_cast<uint32_t>(coverage * 256 + 0.5f);
+    uint32_t sa = (a * k) >> 8;
+    if (sa == 0) return;
+    uint8_t* d = c.px + static_cast<size_t>(y) * c.pitch + static_cast<size_t>(x) * 4;
+    over(d, (r * k) >> 8, (g * k) >> 8, (b * k) >> 8, sa);
+  }
+};
+
+// The fast path's rectangle: integer destination, whole or filled part of the source.
+struct Blit {
+  int dx, dy, sx, sy, w, h;
+};
+
+bool fastBlit(const Image& img, const Placement& p, Blit& b) {
+  if (!upright(p.rotDeg) || p.flipX || p.flipY) return false;
+  if (std::abs(p.w - img.width) >= 0.5f || std::abs(p.h - img.height) >= 0.5f) return false;
+  if (p.method == FillMethod::Radial && p.fill < 1) return false;
+  b.dx = static_cast<int>(std::floor(p.cx - p.w / 2 + 0.5f));
+  b.dy = static_cast<int>(std::floor(p.cy - p.h / 2 + 0.5f));
+  b.sx = b.sy = 0;
+  b.w = img.width;
+  b.h = img.height;
+  if (p.fill < 1) {
+    float f = std::clamp(p.fill, 0.f, 1.f);
+    if (p.method == FillMethod::Horizontal) {
+      b.w = static_cast<int>(std::lround(img.width * f));
+    } else {
+      int keep = static_cast<int>(std::lround(img.height * f));
+      b.sy = img.height - keep;
+      b.dy += b.sy;
+      b.h = keep;
+    }
+  }
+  return true;
+}
+
+void clip(const Canvas& c, Blit& b) {
+  if (b.dx < 0) {
+    b.sx -= b.dx;
+    b.w += b.dx;
+    b.dx = 0;
+  }
+  if (b.dy < 0) {
+    b.sy -= b.dy;
+    b.h += b.dy;
+    b.dy = 0;
+  }
+  b.w = std::min(b.w, c.width - b.dx);
+  b.h = std::min(b.h, c.height - b.dy);
+}
+
+}  // namespace
+
+Image Image::fromStraight(int width, int height, std::vector<uint8_t> rgba, bool opaque) {
+  Image img;
+  img.width = width;
+  img.height = height;
+  img.opaque = opaque;
+  img.px = std::move(rgba);
+  if (!opaque)
+    for (size_t i = 0; i + 3 < img.px.size(); i += 4) {
+      uint32_t a = img.px[i + 3];
+      if (a == 255) continue;
+      img.px[i] = static_cast<uint8_t>(div255(img.px[i] * a));
+      img.px[i + 1] = static_cast<uint8_t>(div255(img.px[i + 1] * a));
+      img.px[i + 2] = static_cast<uint8_t>(div255(img.px[i + 2] * a));
+    }
+  return img;
+}
+
+void clearCanvas(Canvas& c, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  uint8_t px[4] = {r, g, b, a};
+  for (int y = 0; y < c.height; ++y) {
+    uint8_t* row = c.px + static_cast<size_t>(y) * c.pitch;
+    if (r == g && g == b && b == a)
+      std::memset(row, r, static_cast<size_t>(c.width) * 4);
+    else
+      for (int x = 0; x < c.width; ++x) std::memcpy(row + x * 4, px, 4);
+  }
+}
+
+bool coversCanvas(const Canvas& c, const Image& img, const Placement& p, float alpha, Color tint) {
+  if (!sane(p.cx) || !sane(p.cy) || !sane(p.w) || !sane(p.h)) return false;
+  Blit b;
+  if (!img.opaque || !fastBlit(img, p, b) || p.fill < 1 || !Mul(tint, alpha).identity) return false;
+  return b.dx <= 0 && b.dy <= 0 && b.dx + b.w >= c.width && b.dy + b.h >= c.height;
+}
+
+void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, float alpha) {
+  if (img.width <= 0 || img.height <= 0 || !(p.w > 0) || !(p.h > 0) || !(p.fill > 0)) return;
+  if (!sane(p.cx) || !sane(p.cy) || !sane(p.w) || !sane(p.h) || !std::isfinite(p.rotDeg)) return;
+  Mul m(tint, alpha);
+  if (m.a == 0) return;
+  Blit b;
+  if (fastBlit(img, p, b)) {
+    clip(c, b);
+    if (b.w <= 0 || b.h <= 0) return;
+    for (int y = 0; y < b.h; ++y) {
+      uint8_t* d = c.px + static_cast<size_t>(b.dy + y) * c.pitch + static_cast<size_t>(b.dx) * 4;
+      const uint8_t* s = &img.px[(static_cast<size_t>(b.sy + y) * img.width + b.sx) * 4];
+      if (img.opaque && m.identity)
+        std::memcpy(d, s, static_cast<size_t>(b.w) * 4);
+      else
+        overRow(d, s, b.w, m);
+    }
+    return;
+  }
+
+  // Any other case (scaled for a moment by a tween, turned, mirrored, a pie): each covered pixel
+  // maps back into the picture and samples it bilinearly.
+  float rad = p.rotDeg * kPi / 180, cs = std::cos(rad), sn = std::sin(rad);
+  float hw = p.w / 2, hh = p.h / 2;
+  float ex = std::abs(hw * cs) + std::abs(hh * sn), ey = std::abs(hw * sn) + std::abs(hh * cs);
+  int x0 = std::max(0, static_cast<int>(std::floor(p.cx - ex))), x1 = std::min(c.width, static_cast<int>(std::ceil(p.cx + ex)));
+  int y0 = std::max(0, static_cast<int>(std::floor(p.cy - ey))), y1 = std::min(c.height, static_cast<int>(std::ceil(p.cy + ey)));
+  float f = std::clamp(p.fill, 0.f, 1.f);
+  float sxScale = img.width / p.w, syScale = img.height / p.h;
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* row = c.px + static_cast<size_t>(y) * c.pitch;
+    float dyUp = p.cy - (y + 0.5f);
+    for (int x = x0; x < x1; ++x) {
+      float dx = x + 0.5f - p.cx;
+      // Into the element's own upright frame (y up).
+      float lx = dx * cs + dyUp * sn, ly = -dx * sn + dyUp * cs;
+      if (lx < -hw || lx >= hw || ly <= -hh || ly > hh) continue;
+      if (f < 1) {
+        if (p.method == FillMethod::Horizontal && lx + hw > f * p.w) continue;
+        if (p.method == FillMethod::Vertical && ly + hh > f * p.h) continue;
+        if (p.method == FillMethod::Radial) {
+          float a = std::atan2(lx, ly);  // clockwise from the top
+          if (a < 0) a += 2 * kPi;
+          if (a > f * 2 * kPi) continue;
+        }
+      }
+      float u = (lx + hw) * sxScale, v = (hh - ly) * syScale;
+      if (p.flipX) u = img.width - u;
+      if (p.flipY) v = img.height - v;
+      u -= 0.5f;
+      v -= 0.5f;
+      int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+      float fu = u - iu, fv = v - iv;
+      int u0 = std::clamp(iu, 0, img.width - 1), u1 = std::clamp(iu + 1, 0, img.width - 1);
+      int v0 = std::clamp(iv, 0, img.height - 1), v1 = std::clamp(iv + 1, 0, img.height - 1);
+      const uint8_t* p00 = &img.px[(static_cast<size_t>(v0) * img.width + u0) * 4];
+      const uint8_t* p01 = &img.px[(static_cast<size_t>(v0) * img.width + u1) * 4];
+      const uint8_t* p10 = &img.px[(static_cast<size_t>(v1) * img.width + u0) * 4];
+      const uint8_t* p11 = &img.px[(static_cast<size_t>(v1) * img.width + u1) * 4];
+      float s[4];
+      for (int k = 0; k < 4; ++k)
+        s[k] = (p00[k] * (1 - fu) + p01[k] * fu) * (1 - fv) + (p10[k] * (1 - fu) + p11[k] * fu) * fv;
+      uint32_t sa = static_cast<uint32_t>(s[3] * m.a / 256 + 0.5f);
+      if (sa == 0) continue;
+      auto ch = [&](float v, uint32_t mul) { return std::min(sa, static_cast<uint32_t>(v * mul / 256 + 0.5f)); };
+      over(row + static_cast<size_t>(x) * 4, ch(s[0], m.r), ch(s[1], m.g), ch(s[2], m.b), sa);
+    }
+  }
+}
+
+void fillRoundedRect(Canvas& c, float cx, float cy, float w, float h, float radius, float rotDeg, Color color) {
+  if (!(w > 0) || !(h > 0) || !(color.a > 0)) return;
+  if (!sane(cx) || !sane(cy) || !sane(w) || !sane(h) || !std::isfinite(rotDeg) || !std::isfinite(radius)) return;
+  float hw = w / 2, hh = h / 2;
+  float r = std::clamp(radius, 0.f, std::min(hw, hh));
+  // Signed distance to the rounded box in its own frame; a pixel's coverage is 0.5 − distance.
+  auto coverage = [&](float lx, float ly) {
+    float qx = std::abs(lx) - (hw - r), qy = std::abs(ly) - (hh - r);
+    float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+    return std::clamp(0.5f - d, 0.f, 1.f);
+  };
+  EdgePainter edge(c, color);
+  if (!upright(rotDeg)) {
+    float rad = rotDeg * kPi / 180, cs = std::cos(rad), sn = std::sin(rad);
+    float ex = std::abs(hw * cs) + std::abs(hh * sn) + 1, ey = std::abs(hw * sn) + std::abs(hh * cs) + 1;
+    int x0 = std::max(0, static_cast<int>(std::floor(cx - ex))), x1 = std::min(c.width, static_cast<int>(std::ceil(cx + ex)));
+    int y0 = std::max(0, static_cast<int>(std::floor(cy - ey))), y1 = std::min(c.height, static_cast<int>(std::ceil(cy + ey)));
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        float dx = x + 0.5f - cx, dyUp = cy - (y + 0.5f);
+        edge.put(x, y, coverage(dx * cs + dyUp * sn, -dx * sn + dyUp * cs));
+      }
+    return;
+  }
+  int x0 = std::max(0, static_cast<int>(std::floor(cx - hw))), x1 = std::min(c.width, static_cast<int>(std::ceil(cx + hw)));
+  int y0 = std::max(0, static_cast<int>(std::floor(cy - hh))), y1 = std::min(c.height, static_cast<int>(std::ceil(cy + hh)));
+  if (x0 >= x1 || y0 >= y1) return;
+  // Pixels further than this from both sides are covered as fully as their row allows.
+  auto innerRange = [&](float margin, int& i0, int& i1) {
+    i0 = std::clamp(static_cast<int>(std::ceil(cx - hw + margin)), x0, x1);
+    i1 = std::clamp(static_cast<int>(std::floor(cx + hw - margin)), i0, x1);
+  };
+  int band0, band1, corner0, corner1;
+  innerRange(1, band0, band1);        // rows between the corners: only the outermost pixel is partial
+  innerRange(r + 1, corner0, corner1);  // rows through the corners
+  for (int y = y0; y < y1; ++y) {
+    float ly = cy - (y + 0.5f);
+    bool band = std::abs(ly) <= hh - r - 0.5f;
+    int i0 = band ? band0 : corner0, i1 = band ? band1 : corner1;
+    float mid = coverage(0, ly);
+    for (int x = x0; x < i0; ++x) edge.put(x, y, coverage(x + 0.5f - cx, ly));
+    if (mid > 0) {
+      Premul pm(color, mid);
+      fillRow(c.px + static_cast<size_t>(y) * c.pitch + static_cast<size_t>(i0) * 4, i1 - i0, pm.r, pm.g, pm.b, pm.a);
+    }
+    for (int x = i1; x < x1; ++x) edge.put(x, y, coverage(x + 0.5f - cx, ly));
+  }
+}
+
+void fillDisc(Canvas& c, float cx, float cy, float radius, Color color) {
+  if (!(radius > 0) || !(color.a > 0) || !sane(cx) || !sane(cy) || !sane(radius)) return;
+  EdgePainter edge(c, color);
+  int x0 = std::max(0, static_cast<int>(std::floor(cx - radius - 1))), x1 = std::min(c.width, static_cast<int>(std::ceil(cx + radius + 1)));
+  int y0 = std::max(0, static_cast<int>(std::floor(cy - radius - 1))), y1 = std::min(c.height, static_cast<int>(std::ceil(cy + radius + 1)));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+      edge.put(x, y, radius - std::sqrt(dx * dx + dy * dy) + 0.5f);
+    }
+}
+
+}  // namespace qm

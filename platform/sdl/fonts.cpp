@@ -1,0 +1,232 @@
+// Font discovery, a small cache of opened faces, and composing rendered runs into one image.
+#include "platform/sdl/fonts.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "platform/log.h"
+#include "platform/sdl/rich_text.h"
+
+namespace qm {
+
+namespace {
+
+bool isFile(const std::string& p) {
+  std::error_code ec;
+  return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
+std::string fcMatch(const char* pattern) {
+  std::string cmd = std::string("fc-match -f '%{file}' '") + pattern + "' 2>/dev/null";
+  FILE* f = ::popen(cmd.c_str(), "r");
+  if (!f) return {};
+  std::string out;
+  char buf[512];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  ::pclose(f);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+struct FontFiles {
+  std::string regular, bold;
+};
+
+const FontFiles& fontFiles() {
+  static FontFiles files;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto pick = [](bool bold) -> std::string {
+      const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+      if (const char* dir = std::getenv("QM_FONT_DIR"); dir && *dir) {
+        std::string p = std::string(dir) + "/" + name;
+        if (isFile(p)) return p;
+      }
+      std::string p = fcMatch(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans:style=Book");
+      if (isFile(p)) return p;
+      p = std::string("/usr/share/fonts/truetype/dejavu/") + name;
+      return isFile(p) ? p : std::string();
+    };
+    files.regular = pick(false);
+    files.bold = pick(true);
+    if (files.bold.empty()) files.bold = files.regular;
+    if (files.regular.empty()) files.regular = files.bold;
+  });
+  return files;
+}
+
+// Straight-alpha "over" of an ARGB8888 surface onto the image, its alpha scaled by `alpha`.
+void blendOver(TextImage& img, SDL_Surface* s, int ox, int oy, float alpha) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+  for (int y = 0; y < s->h; ++y) {
+    int ty = oy + y;
+    if (ty < 0 || ty >= img.height) continue;
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      int tx = ox + x;
+      if (tx < 0 || tx >= img.width) continue;
+      uint32_t p = row[x];
+      float sa = ((p >> 24) & 0xff) / 255.f * alpha;
+      if (sa <= 0) continue;
+      uint8_t* d = &img.rgba[(static_cast<size_t>(ty) * img.width + tx) * 4];
+      float da = d[3] / 255.f;
+      float oa = sa + da * (1 - sa);
+      float src[3] = {static_cast<float>((p >> 16) & 0xff), static_cast<float>((p >> 8) & 0xff),
+                      static_cast<float>(p & 0xff)};
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>((src[c] * sa + d[c] * da * (1 - sa)) / oa + 0.5f);
+      d[3] = static_cast<uint8_t>(oa * 255 + 0.5f);
+    }
+  }
+}
+
+SDL_Color toSdl(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255 + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), 255};
+}
+
+}  // namespace
+
+std::string findFontFile(bool bold) { return bold ? fontFiles().bold : fontFiles().regular; }
+
+struct TextRasterizer::Impl {
+  bool initDone = false, ttfStarted = false;
+  bool ok = false;
+  std::vector<char> regularBytes, boldBytes;
+  struct Face {
+    TTF_Font* font = nullptr;
+    uint64_t lastUse = 0;
+  };
+  std::map<std::tuple<bool, int, int>, Face> faces;  // (bold, size, outline)
+  uint64_t uses = 0;
+
+  ~Impl() {
+    for (auto& [k, f] : faces) TTF_CloseFont(f.font);
+    if (ttfStarted) TTF_Quit();
+  }
+
+  static std::vector<char> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  bool init() {
+    if (initDone) return ok;
+    initDone = true;
+    if (TTF_Init() != 0) {
+      logLine(std::string("text: SDL_ttf does not start: ") + TTF_GetError());
+      return ok = false;
+    }
+    ttfStarted = true;
+    std::string r = findFontFile(false), b = findFontFile(true);
+    if (!r.empty()) regularBytes = readAll(r);
+    if (!b.empty()) boldBytes = readAll(b);
+    ok = !regularBytes.empty() && !boldBytes.empty();
+    if (!ok) logLine("text: no DejaVu Sans font found (set QM_FONT_DIR); text is not drawn");
+    return ok;
+  }
+
+  TTF_Font* face(bool bold, int px, int outline) {
+    auto key = std::make_tuple(bold, px, outline);
+    auto it = faces.find(key);
+    if (it != faces.end()) {
+      it->second.lastUse = ++uses;
+      return it->second.font;
+    }
+    if (faces.size() >= 24) {
+      auto oldest = std::min_element(faces.begin(), faces.end(),
+                                     [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
+      TTF_CloseFont(oldest->second.font);
+      faces.erase(oldest);
+    }
+    auto& bytes = bold ? boldBytes : regularBytes;
+    TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, px);
+    if (!f) {
+      logLine(std::string("text: cannot open the font at ") + std::to_string(px) + " px: " + TTF_GetError());
+      return nullptr;
+    }
+    if (outline > 0) TTF_SetFontOutline(f, outline);
+    faces[key] = {f, ++uses};
+    return f;
+  }
+};
+
+TextRasterizer::TextRasterizer() : impl_(std::make_unique<Impl>()) {}
+TextRasterizer::~TextRasterizer() = default;
+
+bool TextRasterizer::available() { return impl_->init(); }
+
+TextImage TextRasterizer::render(const std::string& richText, const TextStyle& style) {
+  TextImage img;
+  if (richText.empty() || !available()) return img;
+  int px = std::clamp(style.sizePx, 1, 1024);
+  int outline = std::clamp(style.outlinePx, 0, px);
+  auto spans = parseRichText(richText, style.color, style.bold);
+  if (spans.empty()) return img;
+  TTF_Font* regular = impl_->face(false, px, 0);
+  TTF_Font* bold = impl_->face(true, px, 0);
+  if (!regular || !bold) return img;
+  auto lines = layoutRichText(spans, style.wrapWidthPx, [&](const std::string& t, bool b) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(b ? bold : regular, t.c_str(), &w, &h);
+    return w;
+  });
+  int lineSkip = TTF_FontLineSkip(regular);
+  int blockW = 0;
+  for (auto& l : lines) blockW = std::max(blockW, l.width);
+  if (blockW <= 0) return img;
+  img.width = blockW + 2 * outline;
+  img.height = static_cast<int>(lines.size()) * lineSkip + 2 * outline;
+  img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
+
+  auto lineX = [&](const LaidLine& l) {
+    switch (style.align) {
+      case TextAlign::Left: return outline;
+      case TextAlign::Right: return outline + blockW - l.width;
+      case TextAlign::Center: break;
+    }
+    return outline + (blockW - l.width) / 2;
+  };
+  auto visible = [](const std::string& t) { return t.find_first_not_of(' ') != std::string::npos; };
+
+  // Outlines first, so no outline covers a neighbouring glyph's fill.
+  for (int pass = outline > 0 ? 0 : 1; pass < 2; ++pass) {
+    for (size_t li = 0; li < lines.size(); ++li) {
+      const LaidLine& l = lines[li];
+      img.lineWidths.resize(lines.size());
+      img.lineWidths[li] = l.width;
+      int x0 = lineX(l), y0 = outline + static_cast<int>(li) * lineSkip;
+      for (auto& run : l.runs) {
+        if (!visible(run.text)) continue;
+        const TextSpan& sp = spans[run.span];
+        TTF_Font* f = pass == 0 ? impl_->face(sp.bold, px, outline) : (sp.bold ? bold : regular);
+        if (!f) continue;
+        Color c = pass == 0 ? style.outlineColor : sp.color;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, run.text.c_str(), toSdl(c));
+        if (!s) continue;
+        if (s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+          SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+          SDL_FreeSurface(s);
+          s = conv;
+          if (!s) continue;
+        }
+        int off = pass == 0 ? -outline : 0;
+        blendOver(img, s, x0 + run.x + off, y0 + off, std::clamp(c.a, 0.f, 1.f));
+        SDL_FreeSurface(s);
+      }
+    }
+  }
+  return img;
+}
+
+}  // namespace qm

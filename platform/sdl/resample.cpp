@@ -1,0 +1,254 @@
+// Separable resampling: area averaging when shrinking, linear interpolation when growing.
+#include "platform/sdl/resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace qm {
+
+namespace {
+
+// One RGBA pixel as a vector of four floats (GCC and Clang vector extension).
+typedef float V4 __attribute__((vector_size(16)));
+
+// For each output pixel along one axis: the source indices and weights it reads.
+struct AxisTaps {
+  std::vector<int> first;   // per output: offset into index/weight
+  std::vector<int> count;
+  std::vector<int> index;   // source pixel, relative to lo
+  std::vector<float> weight;
+  int lo = 0, hi = -1;      // source pixels the axis may read, inclusive
+  int maxCount = 0;
+};
+
+AxisTaps makeTaps(float start, float len, int dst, int texSize) {
+  AxisTaps t;
+  t.lo = std::clamp(static_cast<int>(std::floor(start)), 0, texSize - 1);
+  t.hi = std::clamp(static_cast<int>(std::ceil(start + len)) - 1, t.lo, texSize - 1);
+  float scale = len / dst;
+  auto addTap = [&](int i, int j, float w) {
+    if (w <= 0) return;
+    int k = std::clamp(j, t.lo, t.hi) - t.lo;
+    // Taps clamped at the edge fold onto the same pixel.
+    if (t.count[i] > 0 && t.index.back() == k) {
+      t.weight.back() += w;
+    } else {
+      t.index.push_back(k);
+      t.weight.push_back(w);
+      ++t.count[i];
+    }
+  };
+  t.first.resize(dst);
+  t.count.resize(dst);
+  for (int i = 0; i < dst; ++i) {
+    t.first[i] = static_cast<int>(t.index.size());
+    if (scale >= 1) {
+      // Shrinking: the average of the source pixels under the output pixel, by area.
+      float l = start + i * scale, r = l + scale;
+      for (int j = static_cast<int>(std::floor(l)); j < static_cast<int>(std::ceil(r)); ++j)
+        addTap(i, j, std::min(r, j + 1.f) - std::max(l, static_cast<float>(j)));
+    } else {
+      // Growing: linear interpolation between the two nearest pixel centres.
+      float c = start + (i + 0.5f) * scale;
+      int j0 = static_cast<int>(std::floor(c - 0.5f));
+      addTap(i, j0, 1.f - std::abs(j0 + 0.5f - c));
+      addTap(i, j0 + 1, 1.f - std::abs(j0 + 1.5f - c));
+    }
+    float sum = 0;
+    for (int k = 0; k < t.count[i]; ++k) sum += t.weight[t.first[i] + k];
+    if (t.count[i] == 0) {  // a sliver narrower than a pixel: take the nearest
+      int nearest = static_cast<int>(std::floor(start + (i + 0.5f) * scale));
+      t.index.push_back(std::clamp(nearest, t.lo, t.hi) - t.lo);
+      t.weight.push_back(1);
+      t.count[i] = 1;
+      sum = 1;
+    }
+    for (int k = 0; k < t.count[i]; ++k) t.weight[t.first[i] + k] /= sum;
+    t.maxCount = std::max(t.maxCount, t.count[i]);
+  }
+  return t;
+}
+
+// Fixed-point weights summing to exactly 1 << bits.
+std::vector<int32_t> fixedWeights(const AxisTaps& t, int bits) {
+  const int one = 1 << bits;
+  std::vector<int32_t> w(t.weight.size());
+  for (size_t i = 0; i < t.first.size(); ++i) {
+    int f = t.first[i], n = t.count[i], sum = 0, big = f;
+    for (int k = f; k < f + n; ++k) {
+      w[k] = static_cast<int32_t>(std::lround(t.weight[k] * one));
+      sum += w[k];
+      if (w[k] > w[big]) big = k;
+    }
+    w[big] += one - sum;
+  }
+  return w;
+}
+
+// The four bytes of a pixel spread into 16-bit lanes, so one 64-bit multiply weighs them all.
+inline uint64_t spread(uint32_t p) {
+  uint64_t x = p;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+// Opaque pictures (every JPEG) need no premultiplying: integers all the way. Horizontal weights
+// have 8 bits, so a pixel times its weight fills a 16-bit lane without spilling; the vertical
+// pass is a plain multiply-add over whole rows.
+void resampleOpaque(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys, Resampled& out) {
+  const int dstW = out.width, dstH = out.height, n = dstW * 4;
+  std::vector<int32_t> wx8 = fixedWeights(xs, 8), wy = fixedWeights(ys, 14);
+  // The same number of taps for every column (unused ones weigh nothing): no unpredictable
+  // loop ends in the innermost loop.
+  const int m = xs.maxCount;
+  std::vector<int32_t> tapIndex(static_cast<size_t>(dstW) * m), tapWeight(static_cast<size_t>(dstW) * m, 0);
+  for (int x = 0; x < dstW; ++x)
+    for (int j = 0; j < m; ++j) {
+      bool real = j < xs.count[x];
+      int k = xs.first[x] + (real ? j : 0);
+      tapIndex[x * m + j] = xs.index[k] * 4;
+      tapWeight[x * m + j] = real ? wx8[k] : 0;
+    }
+  int ring = ys.maxCount + 1;
+  std::vector<uint16_t> rows(static_cast<size_t>(ring) * n);
+  std::vector<int> rowHeld(ring, -1);
+  std::vector<int32_t> acc(n);
+  for (int y = 0; y < dstH; ++y) {
+    std::fill(acc.begin(), acc.end(), 0);
+    int f = ys.first[y];
+    for (int k = 0; k < ys.count[y]; ++k) {
+      int r = ys.index[f + k], slot = r % ring;
+      uint16_t* row = &rows[static_cast<size_t>(slot) * n];
+      if (rowHeld[slot] != r) {
+        rowHeld[slot] = r;
+        const uint8_t* s = &tex.rgba[(static_cast<size_t>(ys.lo + r) * tex.width + xs.lo) * 4];
+        for (int x = 0; x < dstW; ++x) {
+          uint64_t a = 0;
+          const int32_t* ti = &tapIndex[x * m];
+          const int32_t* tw = &tapWeight[x * m];
+          for (int j = 0; j < m; ++j) {
+            uint32_t p;
+            std::memcpy(&p, s + ti[j], 4);
+            a += spread(p) * static_cast<uint64_t>(tw[j]);
+          }
+          // Lanes in memory order are the pixel's bytes in memory order on either endianness.
+          std::memcpy(&row[x * 4], &a, 8);
+        }
+      }
+      int32_t w = wy[f + k];
+      for (int i = 0; i < n; ++i) acc[i] += row[i] * w;
+    }
+    uint8_t* o = &out.rgba[static_cast<size_t>(y) * n];
+    for (int i = 0; i < n; ++i) o[i] = static_cast<uint8_t>(std::min((acc[i] + (1 << 21)) >> 22, 255));
+  }
+  out.opaque = true;
+}
+
+bool regionOpaque(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys) {
+  for (int y = ys.lo; y <= ys.hi; ++y) {
+    const uint8_t* s = &tex.rgba[(static_cast<size_t>(y) * tex.width + xs.lo) * 4];
+    uint8_t all = 255;
+    for (int x = 0; x <= xs.hi - xs.lo; ++x) all &= s[x * 4 + 3];
+    if (all != 255) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH) {
+  Resampled out;
+  auto sane = [](float v) { return std::isfinite(v) && std::abs(v) < 1e7f; };
+  if (dstW <= 0 || dstH <= 0 || tex.width <= 0 || tex.height <= 0 || !(src.w > 0) || !(src.h > 0) ||
+      !sane(src.x) || !sane(src.y) || !sane(src.w) || !sane(src.h) ||
+      tex.rgba.size() < static_cast<size_t>(tex.width) * tex.height * 4)
+    return out;
+  out.width = dstW;
+  out.height = dstH;
+  out.rgba.assign(static_cast<size_t>(dstW) * dstH * 4, 0);
+
+  // Texture rows are stored from the top; the rectangle is measured from the bottom.
+  float top = tex.height - (src.y + src.h);
+  AxisTaps xs = makeTaps(src.x, src.w, dstW, tex.width);
+  AxisTaps ys = makeTaps(top, src.h, dstH, tex.height);
+  int srcCols = xs.hi - xs.lo + 1;
+  if (regionOpaque(tex, xs, ys)) {
+    resampleOpaque(tex, xs, ys, out);
+    return out;
+  }
+
+  // Horizontally filtered rows, premultiplied, one pixel a vector, in a ring: output rows read
+  // source rows in non-decreasing order, so each source row is filtered once.
+  int ring = ys.maxCount + 1;
+  std::vector<V4> rows(static_cast<size_t>(ring) * dstW);
+  std::vector<int> rowHeld(ring, -1);
+  std::vector<char> rowOpaque(ring, 1);
+  std::vector<V4> pre(srcCols);
+  std::vector<V4> acc(dstW);
+
+  auto filteredRow = [&](int r, bool& opaque) -> const V4* {
+    int slot = r % ring;
+    V4* dst = &rows[static_cast<size_t>(slot) * dstW];
+    if (rowHeld[slot] != r) {
+      rowHeld[slot] = r;
+      const uint8_t* s = &tex.rgba[(static_cast<size_t>(ys.lo + r) * tex.width + xs.lo) * 4];
+      bool rowOpq = true;
+      for (int x = 0; x < srcCols; ++x) rowOpq &= s[x * 4 + 3] == 255;
+      rowOpaque[slot] = rowOpq;
+      for (int x = 0; x < srcCols; ++x) {
+        V4 v = {static_cast<float>(s[x * 4]), static_cast<float>(s[x * 4 + 1]), static_cast<float>(s[x * 4 + 2]),
+                static_cast<float>(s[x * 4 + 3])};
+        if (!rowOpq) {
+          float k = v[3] * (1.f / 255.f);
+          v = v * V4{k, k, k, 1.f};
+        }
+        pre[x] = v;
+      }
+      for (int x = 0; x < dstW; ++x) {
+        V4 a = {0, 0, 0, 0};
+        int f = xs.first[x];
+        for (int k = 0; k < xs.count[x]; ++k) a += pre[xs.index[f + k]] * xs.weight[f + k];
+        dst[x] = a;
+      }
+    }
+    opaque &= rowOpaque[slot] != 0;
+    return dst;
+  };
+
+  bool allOpaque = true;
+  for (int y = 0; y < dstH; ++y) {
+    std::fill(acc.begin(), acc.end(), V4{0, 0, 0, 0});
+    bool opaque = true;
+    int f = ys.first[y];
+    for (int k = 0; k < ys.count[y]; ++k) {
+      const V4* row = filteredRow(ys.index[f + k], opaque);
+      float w = ys.weight[f + k];
+      for (int x = 0; x < dstW; ++x) acc[x] += row[x] * w;
+    }
+    uint8_t* o = &out.rgba[static_cast<size_t>(y) * dstW * 4];
+    if (opaque) {
+      for (int x = 0; x < dstW; ++x) {
+        for (int c = 0; c < 3; ++c) o[x * 4 + c] = static_cast<uint8_t>(std::clamp(acc[x][c] + 0.5f, 0.f, 255.f));
+        o[x * 4 + 3] = 255;
+      }
+      continue;
+    }
+    for (int x = 0; x < dstW; ++x) {
+      float a = acc[x][3];
+      if (a < 0.5f) {
+        allOpaque = false;
+        continue;  // stays transparent black
+      }
+      float k = 255.f / a;
+      for (int c = 0; c < 3; ++c) o[x * 4 + c] = static_cast<uint8_t>(std::clamp(acc[x][c] * k + 0.5f, 0.f, 255.f));
+      uint8_t a8 = static_cast<uint8_t>(std::min(a + 0.5f, 255.f));
+      o[x * 4 + 3] = a8;
+      allOpaque &= a8 == 255;
+    }
+  }
+  out.opaque = allOpaque;
+  return out;
+}
+
+}  // namespace qm

@@ -1,0 +1,24 @@
+// Resampling a texture rectangle to an exact pixel size on the CPU, so the software renderer only
+// ever blits unscaled.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/texture.h"
+
+namespace qm {
+
+struct Resampled {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // rows from the top, straight alpha
+  bool opaque = true;         // every pixel has alpha 255
+};
+
+// `src` is in texture pixels from the picture's lower left corner and may be fractional; samples
+// never reach outside it (so neighbours in an atlas do not bleed in). Shrinking averages every
+// source pixel under an output pixel; growing interpolates. Colour is filtered premultiplied, so
+// transparent pixels do not darken edges.
+Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH);
+
+}  // namespace qm

@@ -1,0 +1,876 @@
+// The element-tree painter, its picture caches, the window's renderer and the off-screen one.
+#include "platform/sdl/sdl_renderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sdl/canvas.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/particles.h"
+#include "platform/sdl/png_write.h"
+#include "platform/sdl/resample.h"
+
+namespace qm {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kMaxSide = 16384;          // larger pictures are refused, not allocated
+constexpr float kInvisible = 1.f / 512;  // opacity below this draws nothing
+constexpr uint64_t kKeepFrames = 120;    // cached pictures unused this long are dropped
+constexpr size_t kBudgetBytes = 256u << 20;  // and the least recently used beyond this
+
+// Maps raw screen points (y up) into the target (y up): scale k about a, rotate, move to b. The
+// root frame is the identity; a tween's scale or offset on an element makes a new frame for its
+// children, and a mask makes a frame local to its composed picture.
+struct Frame {
+  float k = 1;
+  float rotDeg = 0;
+  float cs = 1, sn = 0;
+  Vec2 a{}, b{};
+  Vec2 apply(Vec2 p) const {
+    Vec2 d = (p - a) * k;
+    return {d.x * cs - d.y * sn + b.x, d.x * sn + d.y * cs + b.y};
+  }
+  static Frame make(float k, float rotDeg, Vec2 a, Vec2 b) {
+    Frame f;
+    f.k = k;
+    f.rotDeg = rotDeg;
+    f.cs = std::cos(rotDeg * kPi / 180);
+    f.sn = std::sin(rotDeg * kPi / 180);
+    f.a = a;
+    f.b = b;
+    return f;
+  }
+};
+
+// An element as it is drawn in the current target.
+struct Placed {
+  Vec2 rawCenter;              // screen pixels, before any tween
+  Vec2 center;                 // in the target, y up
+  float w = 0, h = 0;          // drawn size
+  float baseW = 0, baseH = 0;  // size without tweens: what cached pictures are made at
+  float rot = 0;               // degrees counter-clockwise
+  bool flipX = false, flipY = false;
+  float ownScale = 1;
+  Vec2 offsetPx{};
+};
+
+long long q8(float v) { return std::llround(static_cast<double>(v) * 8); }
+long long q1k(float v) { return std::llround(static_cast<double>(v) * 1024); }
+
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void add(uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= (v >> (i * 8)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  }
+  void add(long long v) { add(static_cast<uint64_t>(v)); }
+  void add(const void* p) { add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+  void add(const std::string& s) {
+    add(static_cast<uint64_t>(s.size()));
+    for (unsigned char c : s) {
+      h ^= c;
+      h *= 1099511628211ull;
+    }
+  }
+  void add(Color c) {
+    add(q1k(c.r));
+    add(q1k(c.g));
+    add(q1k(c.b));
+    add(q1k(c.a));
+  }
+};
+
+struct ScaledKey {
+  uint64_t texId = 0;
+  uint32_t version = 0;
+  float x = 0, y = 0, w = 0, h = 0;
+  int dw = 0, dh = 0;
+  auto operator<=>(const ScaledKey&) const = default;
+  bool sameSource(const ScaledKey& o) const {
+    return texId == o.texId && version == o.version && x == o.x && y == o.y && w == o.w && h == o.h;
+  }
+};
+
+struct Scaled {
+  Image img;
+  std::weak_ptr<Texture> source;
+  uint64_t lastUsed = 0;
+};
+
+struct ElementState {
+  ScaledKey lastWanted, lastBuilt;
+  bool hasBuilt = false;
+  uint64_t lastFrame = 0;
+};
+
+struct TextEntry {
+  Image img;
+  int padPx = 0;
+  uint64_t lastUsed = 0;
+};
+
+struct MaskState {
+  Image composite;
+  std::vector<uint8_t> work;
+  uint64_t hash = 0;
+  bool valid = false;
+  ScaledKey shapeKey;
+  std::vector<uint8_t> shapeAlpha;
+  uint64_t lastFrame = 0;
+};
+
+// What is drawn into: the frame, or a mask's composition. SDL's software renderer over the same
+// pixels draws the particles' triangles.
+struct Target {
+  Canvas canvas;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sw = nullptr;
+  bool ownsSurface = false, ownsRenderer = false;
+  bool cleared = true;  // the frame clears itself lazily, so a covering background skips it
+
+  Target() = default;
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+  ~Target() { release(); }
+
+  void release() {
+    if (ownsRenderer && sw) SDL_DestroyRenderer(sw);
+    if (ownsSurface && surface) SDL_FreeSurface(surface);
+    sw = nullptr;
+    surface = nullptr;
+    ownsSurface = ownsRenderer = false;
+  }
+  void over(uint8_t* px, int w, int h, int pitch) {
+    release();
+    canvas = {px, w, h, pitch};
+  }
+  SDL_Renderer* triangles() {
+    if (sw) return sw;
+    if (!surface) {
+      surface = SDL_CreateRGBSurfaceWithFormatFrom(canvas.px, canvas.width, canvas.height, 32, canvas.pitch,
+                                                   SDL_PIXELFORMAT_RGBA32);
+      ownsSurface = surface != nullptr;
+    }
+    if (surface) {
+      sw = SDL_CreateSoftwareRenderer(surface);
+      ownsRenderer = sw != nullptr;
+    }
+    return sw;
+  }
+};
+
+Image imageFromResampled(Resampled&& r) { return Image::fromStraight(r.width, r.height, std::move(r.rgba), r.opaque); }
+
+}  // namespace
+
+// Walks the element tree and paints it into a target.
+class FramePainter {
+ public:
+  DrawStats stats;
+
+  void paint(Engine& eng, Target& t) {
+    engine_ = &eng;
+    ++frame_;
+    stats.frames = frame_;
+    stats.elementsDrawn = 0;
+    t.cleared = false;
+    Frame root;
+    if (Element* scene = eng.sceneRoot()) drawTree(*scene, root, 1, t, false);
+    drawTree(eng.persistentRoot(), root, 1, t, false);
+    prepare(t);
+    if (t.sw) SDL_RenderFlush(t.sw);
+    if (frame_ % 30 == 0) evict();
+    stats.cachedPictures = scaled_.size() + texts_.size() + masks_.size();
+    stats.cachedBytes = cachedBytes();
+    if (stats.cachedBytes > kBudgetBytes) {
+      overBudget();
+      stats.cachedPictures = scaled_.size() + texts_.size() + masks_.size();
+      stats.cachedBytes = cachedBytes();
+    }
+  }
+
+  void clear() {
+    scaled_.clear();
+    elements_.clear();
+    texts_.clear();
+    masks_.clear();
+    stats.cachedPictures = stats.cachedBytes = 0;
+  }
+
+ private:
+  Engine* engine_ = nullptr;
+  uint64_t frame_ = 0;
+  TextRasterizer text_;
+  std::map<ScaledKey, Scaled> scaled_;
+  std::unordered_map<const Element*, ElementState> elements_;
+  std::unordered_map<std::string, TextEntry> texts_;
+  std::unordered_map<const Element*, MaskState> masks_;
+  std::set<std::string> logged_;
+
+  void logOnce(const std::string& line) {
+    if (logged_.insert(line).second) logLine(line);
+  }
+
+  size_t cachedBytes() const {
+    size_t bytes = 0;
+    for (auto& [k, s] : scaled_) bytes += s.img.bytes();
+    for (auto& [k, s] : texts_) bytes += s.img.bytes();
+    for (auto& [k, s] : masks_) bytes += s.composite.bytes() + s.work.capacity() + s.shapeAlpha.size();
+    return bytes;
+  }
+
+  // Pictures not shown this frame go, oldest first, until the cache fits its budget again.
+  void overBudget() {
+    std::vector<std::pair<uint64_t, ScaledKey>> byAge;
+    for (auto& [k, s] : scaled_)
+      if (s.lastUsed < frame_) byAge.emplace_back(s.lastUsed, k);
+    std::sort(byAge.begin(), byAge.end());
+    size_t bytes = cachedBytes();
+    for (auto& [used, key] : byAge) {
+      if (bytes <= kBudgetBytes) break;
+      auto it = scaled_.find(key);
+      bytes -= it->second.img.bytes();
+      scaled_.erase(it);
+    }
+  }
+
+  void evict() {
+    auto old = [&](uint64_t last) { return last + kKeepFrames < frame_; };
+    std::erase_if(scaled_, [&](auto& kv) { return kv.second.source.expired() || old(kv.second.lastUsed); });
+    std::erase_if(elements_, [&](auto& kv) { return old(kv.second.lastFrame); });
+    std::erase_if(texts_, [&](auto& kv) { return old(kv.second.lastUsed); });
+    std::erase_if(masks_, [&](auto& kv) { return old(kv.second.lastFrame); });
+  }
+
+  // The frame is cleared on the first drawing that does not cover it.
+  static void prepare(Target& t) {
+    if (t.cleared) return;
+    clearCanvas(t.canvas, 0, 0, 0, 255);
+    t.cleared = true;
+  }
+
+  static float canvasY(const Target& t, float yUp) { return static_cast<float>(t.canvas.height) - yUp; }
+
+  // --- placement -------------------------------------------------------------------------------
+
+  Placed place(const Element& e, const Frame& f) const {
+    Placed p;
+    Rect sr = e.screenRect();
+    p.rawCenter = sr.center();
+    p.ownScale = e.animator ? e.animator->scaleMul : 1.f;
+    if (e.animator) p.offsetPx = e.animator->offset * engine_->canvasScale();
+    p.center = f.apply(p.rawCenter + p.offsetPx);
+    p.w = sr.w * f.k;
+    p.h = sr.h * f.k;
+    float own = std::abs(p.ownScale) > 1e-4f ? std::abs(p.ownScale) : 1.f;
+    p.baseW = sr.w / own;
+    p.baseH = sr.h / own;
+    p.rot = e.worldRotation() + f.rotDeg;
+    Vec2 ls = e.lossyScale();
+    p.flipX = ls.x < 0;
+    p.flipY = ls.y < 0;
+    return p;
+  }
+
+  // A position or size that is not a number (or absurdly far) is refused with one line, with its
+  // subtree: nothing below it can be placed either.
+  bool placeable(const Element& e, const Placed& p) {
+    auto ok = [](float v) { return std::isfinite(v) && std::abs(v) < 1e7f; };
+    if (ok(p.center.x) && ok(p.center.y) && ok(p.w) && ok(p.h) && ok(p.rot) && ok(p.ownScale)) return true;
+    logOnce("draw: " + e.name() + " has no drawable position or size; it is not drawn");
+    return false;
+  }
+
+  static Frame childFrame(const Frame& f, const Placed& p) {
+    return Frame::make(f.k * p.ownScale, f.rotDeg, p.rawCenter, p.center);
+  }
+
+  // --- pictures at their drawn size ------------------------------------------------------------
+
+  const Image* scaledFor(const Element& e, const TexturePtr& tex, Rect rect, int dw, int dh) {
+    ScaledKey key{tex->id, tex->version, rect.x, rect.y, rect.w, rect.h, dw, dh};
+    ElementState& st = elements_[&e];
+    st.lastFrame = frame_;
+    auto found = scaled_.find(key);
+    if (found != scaled_.end()) {
+      found->second.lastUsed = frame_;
+      st.lastWanted = key;
+      return &found->second.img;
+    }
+    // A size that changes from frame to frame (a scripted scale) samples the copy already made; a
+    // new copy is made once the size holds for a frame, or when the old one is far off.
+    if (st.hasBuilt && st.lastBuilt.sameSource(key) && !(st.lastWanted == key)) {
+      auto prev = scaled_.find(st.lastBuilt);
+      float ratio = static_cast<float>(dw) * dh / std::max(1, st.lastBuilt.dw * st.lastBuilt.dh);
+      if (prev != scaled_.end() && ratio > 0.5f && ratio < 2.f) {
+        prev->second.lastUsed = frame_;
+        st.lastWanted = key;
+        return &prev->second.img;
+      }
+    }
+    st.lastWanted = key;
+    // Pixels that changed make every copy of their older version useless.
+    std::erase_if(scaled_, [&](auto& kv) { return kv.first.texId == key.texId && kv.first.version != key.version; });
+    Resampled r = resampleRegion(*tex, rect, dw, dh);
+    if (r.rgba.empty()) {
+      logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
+              "x" + std::to_string(tex->height) + ") has no pixels for that rectangle");
+      return nullptr;
+    }
+    ++stats.resamples;
+    Scaled& s = scaled_[key];
+    s.img = imageFromResampled(std::move(r));
+    s.source = tex;
+    s.lastUsed = frame_;
+    st.lastBuilt = key;
+    st.hasBuilt = true;
+    return &s.img;
+  }
+
+  static Placement placement(const Target& t, Vec2 centerUp, float w, float h, float rot) {
+    Placement pl;
+    pl.cx = centerUp.x;
+    pl.cy = canvasY(t, centerUp.y);
+    pl.w = w;
+    pl.h = h;
+    pl.rotDeg = rot;
+    return pl;
+  }
+
+  void image(Target& t, const Image& img, const Placement& pl, Color tint, float alpha) {
+    if (!t.cleared) {
+      if (coversCanvas(t.canvas, img, pl, alpha, tint))
+        t.cleared = true;  // about to be painted over entirely
+      else
+        prepare(t);
+    }
+    drawImage(t.canvas, img, pl, tint, alpha);
+  }
+
+  // --- element content -------------------------------------------------------------------------
+
+  void drawSprite(const Element& e, const Placed& p, float opacity, Target& t) {
+    const SpritePtr& sp = e.sprite();
+    if (!sp || !sp->texture || sp->texture->width <= 0) return;
+    Color col = e.color();
+    if (col.a * opacity <= kInvisible) return;
+    float dw = p.w, dh = p.h, bw = p.baseW, bh = p.baseH;
+    if (e.preserveAspect && sp->rect.w > 0 && sp->rect.h > 0) {
+      float aspect = sp->rect.w / sp->rect.h;
+      auto fit = [aspect](float& w, float& h) {
+        if (h <= 0) return;
+        if (w / h > aspect)
+          w = h * aspect;
+        else
+          h = w / aspect;
+      };
+      fit(dw, dh);
+      fit(bw, bh);
+    }
+    int iw = static_cast<int>(std::lround(bw)), ih = static_cast<int>(std::lround(bh));
+    if (iw < 1 || ih < 1) return;
+    if (iw > kMaxSide || ih > kMaxSide) {
+      logOnce("draw: " + e.name() + " is too large to draw (" + std::to_string(iw) + "x" + std::to_string(ih) + ")");
+      return;
+    }
+    const Image* img = scaledFor(e, sp->texture, sp->rect, iw, ih);
+    if (!img) return;
+    Placement pl = placement(t, p.center, dw, dh, p.rot);
+    pl.flipX = p.flipX;
+    pl.flipY = p.flipY;
+    pl.fill = e.fillAmount;
+    pl.method = e.fillMethod;
+    image(t, *img, pl, col, opacity);
+  }
+
+  void drawText(const Element& e, const Placed& p, float opacity, Target& t) {
+    const TextInfo& ti = *e.text;
+    if (ti.text.empty()) return;
+    // An element that shows a picture or a background keeps its colour for that.
+    bool colourIsText = !e.sprite() && !e.drawBackground;
+    Color tint = colourIsText ? e.color() : Color{1, 1, 1, 1};
+    if (tint.a * opacity <= kInvisible) return;
+    float s = engine_->canvasScale() * std::abs(e.lossyScale().y);
+    TextStyle style;
+    style.sizePx = std::max(1, static_cast<int>(std::lround(ti.fontSize * s)));
+    style.color = ti.color;
+    style.bold = ti.bold;
+    style.outlinePx = ti.outline > 0 ? std::max(1, static_cast<int>(std::lround(ti.outline * s))) : 0;
+    style.outlineColor = ti.outlineColor;
+    style.align = ti.align;
+    style.wrapWidthPx = std::max(0, static_cast<int>(std::lround(p.baseW)));
+    char head[200];
+    std::snprintf(head, sizeof head, "%d|%d|%d|%d|%d|%lld,%lld,%lld,%lld|%lld,%lld,%lld,%lld|", style.sizePx,
+                  style.bold ? 1 : 0, style.outlinePx, static_cast<int>(style.align), style.wrapWidthPx,
+                  q1k(ti.color.r), q1k(ti.color.g), q1k(ti.color.b), q1k(ti.color.a), q1k(ti.outlineColor.r),
+                  q1k(ti.outlineColor.g), q1k(ti.outlineColor.b), q1k(ti.outlineColor.a));
+    std::string key = head + ti.text;
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+      if (texts_.size() > 512) dropOldestTexts();
+      TextImage ri = text_.render(ti.text, style);
+      TextEntry entry;
+      if (!ri.rgba.empty()) entry.img = Image::fromStraight(ri.width, ri.height, std::move(ri.rgba), false);
+      entry.padPx = style.outlinePx;
+      ++stats.textRenders;
+      it = texts_.emplace(std::move(key), std::move(entry)).first;
+    }
+    TextEntry& te = it->second;
+    te.lastUsed = frame_;
+    if (te.img.width <= 0) return;
+    float k = p.baseW > 0 ? p.w / p.baseW : 1.f;
+    float w = te.img.width * k, h = te.img.height * k, pad = te.padPx * k;
+    // Placed by the alignment inside the element's box, vertically centred, turned about the box
+    // centre.
+    float dx = 0;
+    if (ti.align == TextAlign::Left) dx = -p.w / 2 - pad + w / 2;
+    if (ti.align == TextAlign::Right) dx = p.w / 2 + pad - w / 2;
+    float rr = p.rot * kPi / 180;
+    Vec2 c{p.center.x + dx * std::cos(rr), p.center.y + dx * std::sin(rr)};
+    image(t, te.img, placement(t, c, w, h, p.rot), tint, opacity);
+  }
+
+  void dropOldestTexts() {
+    std::vector<std::pair<uint64_t, const std::string*>> byAge;
+    for (auto& [k, v] : texts_) byAge.emplace_back(v.lastUsed, &k);
+    std::sort(byAge.begin(), byAge.end());
+    std::vector<std::string> drop;
+    for (size_t i = 0; i < byAge.size() / 2; ++i) drop.push_back(*byAge[i].second);
+    for (auto& k : drop) texts_.erase(k);
+  }
+
+  void rect(Target& t, Vec2 centerUp, float w, float h, float radius, float rot, Color col) {
+    if (col.a <= kInvisible) return;
+    prepare(t);
+    fillRoundedRect(t.canvas, centerUp.x, canvasY(t, centerUp.y), w, h, radius, rot, col);
+  }
+
+  void drawSlider(const Element& e, const Placed& p, float opacity, Target& t) {
+    const SliderInfo& s = *e.slider;
+    float radius = p.h / 2;
+    Color back = s.backColor;
+    back.a *= opacity;
+    rect(t, p.center, p.w, p.h, radius, p.rot, back);
+    float f = s.normalized();
+    if (f <= 0) return;
+    float fw = p.w * f;
+    Color fill = s.fillColor;
+    fill.a *= opacity;
+    // The fill grows from the left end of the bar.
+    float rr = p.rot * kPi / 180, dx = (fw - p.w) / 2;
+    rect(t, {p.center.x + dx * std::cos(rr), p.center.y + dx * std::sin(rr)}, fw, p.h, std::min(radius, fw / 2), p.rot,
+         fill);
+  }
+
+  void drawParticles(const Element& e, const Placed& p, const Frame& f, float opacity, Target& t) {
+    const ParticleInfo& info = *e.particles;
+    if (!info.playing) return;
+    float rawW = p.w / f.k, rawH = p.h / f.k;
+    Rect area{p.rawCenter.x - rawW / 2, p.rawCenter.y - rawH / 2, rawW, rawH};
+    std::vector<Vec2> trail;
+    for (Vec2 w : info.trailPoints) {
+      Vec3 s = engine_->worldToScreen({w.x, w.y, 0});
+      trail.push_back({s.x, s.y});
+    }
+    auto shapes = particleShapes(info, area, engine_->canvasScale(), trail);
+    if (shapes.empty()) return;
+    prepare(t);
+    std::vector<SDL_Vertex> tris;
+    for (auto& s : shapes) {
+      Vec2 c = f.apply(s.center + p.offsetPx);
+      float cx = c.x, cy = canvasY(t, c.y);
+      float w = s.size.x * f.k, h = s.size.y * f.k;
+      Color col = s.color;
+      col.a *= opacity;
+      if (col.a <= kInvisible) continue;
+      if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(w) || !std::isfinite(h)) continue;
+      if (s.kind == ParticleShape::Circle) {
+        fillDisc(t.canvas, cx, cy, w / 2, col);
+        continue;
+      }
+      auto to8 = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255 + 0.5f); };
+      SDL_Color sc{to8(col.r), to8(col.g), to8(col.b), to8(col.a)};
+      // Counter-clockwise on the screen is clockwise with y running down.
+      float rr = -(s.rotationDeg + f.rotDeg) * kPi / 180, cs = std::cos(rr), sn = std::sin(rr);
+      auto at = [&](float lx, float ly) { return SDL_FPoint{cx + lx * cs - ly * sn, cy + lx * sn + ly * cs}; };
+      if (s.kind == ParticleShape::Rect) {
+        SDL_FPoint q[4] = {at(-w / 2, -h / 2), at(w / 2, -h / 2), at(w / 2, h / 2), at(-w / 2, h / 2)};
+        for (int i : {0, 1, 2, 0, 2, 3}) tris.push_back({q[i], sc, {0, 0}});
+      } else {
+        SDL_FPoint pts[8];
+        for (int i = 0; i < 8; ++i) {
+          float a = i * kPi / 4, rad = (i % 2 == 0 ? 0.5f : 0.18f) * w;
+          pts[i] = at(std::cos(a) * rad, std::sin(a) * rad);
+        }
+        for (int i = 0; i < 8; ++i) {
+          tris.push_back({{cx, cy}, sc, {0, 0}});
+          tris.push_back({pts[i], sc, {0, 0}});
+          tris.push_back({pts[(i + 1) % 8], sc, {0, 0}});
+        }
+      }
+    }
+    if (tris.empty()) return;
+    SDL_Renderer* sw = t.triangles();
+    if (!sw) {
+      logOnce(std::string("draw: no software renderer for particles: ") + SDL_GetError());
+      return;
+    }
+    SDL_SetRenderDrawBlendMode(sw, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sw, nullptr, tris.data(), static_cast<int>(tris.size()), nullptr, 0);
+    SDL_RenderFlush(sw);  // before the CPU draws over the same pixels
+  }
+
+  // What an element shows itself, before its children.
+  void drawContent(const Element& e, const Placed& p, const Frame& f, float opacity, Target& t) {
+    if (e.sprite()) {
+      drawSprite(e, p, opacity, t);
+    } else if (e.drawBackground) {
+      Color c = e.color();
+      c.a *= opacity;
+      Vec2 ls = e.lossyScale();
+      float s = engine_->canvasScale() * std::min(std::abs(ls.x), std::abs(ls.y)) * (p.baseW > 0 ? p.w / p.baseW : 1);
+      rect(t, p.center, p.w, p.h, e.cornerRadius * s, p.rot, c);
+    }
+    if (e.slider) drawSlider(e, p, opacity, t);
+    if (e.text) drawText(e, p, opacity, t);
+    if (e.particles) drawParticles(e, p, f, opacity, t);
+    ++stats.elementsDrawn;
+  }
+
+  // --- the tree --------------------------------------------------------------------------------
+
+  static float ownOpacity(const Element& e) { return e.opacity() * (e.animator ? e.animator->opacityMul : 1.f); }
+
+  void drawTree(const Element& e, const Frame& f, float parentOpacity, Target& t, bool insideMask) {
+    if (!e.activeSelf() || e.destroyed()) return;
+    float opacity = parentOpacity * ownOpacity(e);
+    if (opacity <= kInvisible) return;
+    Placed p = place(e, f);
+    if (!placeable(e, p)) return;
+    if (e.isMask && !insideMask) {
+      drawMask(e, f, p, opacity, t);
+      return;
+    }
+    // A mask inside a mask only clips through the outer one.
+    if (!e.isMask || e.showMaskGraphic) drawContent(e, p, f, opacity, t);
+    Frame cf = childFrame(f, p);
+    for (auto& c : e.children()) drawTree(*c, cf, opacity, t, insideMask);
+  }
+
+  // Everything that decides how a mask's children look, in the mask's own frame.
+  void hashTree(const Element& e, const Frame& f, float parentOpacity, Hasher& h) {
+    if (!e.activeSelf() || e.destroyed()) return;
+    float opacity = parentOpacity * ownOpacity(e);
+    if (opacity <= kInvisible) return;
+    Placed p = place(e, f);
+    if (!placeable(e, p)) return;
+    h.add(&e);
+    h.add(e.contentVersion());
+    h.add(q8(p.center.x));
+    h.add(q8(p.center.y));
+    h.add(q8(p.w));
+    h.add(q8(p.h));
+    h.add(q8(p.rot));
+    h.add(q1k(opacity));
+    h.add(e.color());
+    h.add(static_cast<long long>(p.flipX + 2 * p.flipY + 4 * e.preserveAspect + 8 * e.drawBackground + 16 * e.isMask +
+                                 32 * e.showMaskGraphic + 64 * static_cast<int>(e.fillMethod)));
+    h.add(q1k(e.fillAmount));
+    h.add(q1k(e.cornerRadius));
+    if (const SpritePtr& sp = e.sprite()) {
+      h.add(sp.get());
+      if (sp->texture) {
+        h.add(sp->texture->id);
+        h.add(static_cast<uint64_t>(sp->texture->version));
+      }
+      h.add(q8(sp->rect.x));
+      h.add(q8(sp->rect.y));
+      h.add(q8(sp->rect.w));
+      h.add(q8(sp->rect.h));
+    }
+    if (e.text) {
+      h.add(e.text->text);
+      h.add(q1k(e.text->fontSize));
+      h.add(e.text->color);
+      h.add(e.text->outlineColor);
+      h.add(q1k(e.text->outline));
+      h.add(static_cast<long long>(e.text->bold * 8 + static_cast<int>(e.text->align)));
+    }
+    if (e.slider) {
+      h.add(q1k(e.slider->normalized()));
+      h.add(e.slider->backColor);
+      h.add(e.slider->fillColor);
+    }
+    if (e.particles && e.particles->playing) {
+      h.add(q1k(e.particles->t));
+      for (Vec2 w : e.particles->trailPoints) {
+        h.add(q8(w.x * 100));
+        h.add(q8(w.y * 100));
+      }
+    }
+    Frame cf = childFrame(f, p);
+    for (auto& c : e.children()) hashTree(*c, cf, opacity, h);
+  }
+
+  void drawMask(const Element& e, const Frame& f, const Placed& p, float opacity, Target& t) {
+    if (e.showMaskGraphic) drawContent(e, p, f, opacity, t);
+    if (e.childCount() == 0) return;
+    int cw = static_cast<int>(std::lround(p.baseW)), ch = static_cast<int>(std::lround(p.baseH));
+    if (cw < 1 || ch < 1) return;
+    if (cw > kMaxSide || ch > kMaxSide) {
+      logOnce("draw: mask " + e.name() + " is too large to compose");
+      return;
+    }
+    // The children in the mask's frame: upright, untweened, centred on the composed picture.
+    Frame mf = Frame::make(1, -e.worldRotation(), p.rawCenter, {cw / 2.f, ch / 2.f});
+    MaskState& st = masks_[&e];
+    st.lastFrame = frame_;
+
+    ScaledKey shapeKey{};
+    const SpritePtr& sp = e.sprite();
+    if (sp && sp->texture)
+      shapeKey = {sp->texture->id, sp->texture->version, sp->rect.x, sp->rect.y, sp->rect.w, sp->rect.h, cw, ch};
+    shapeKey.dw = cw;
+    shapeKey.dh = ch;
+
+    Hasher h;
+    h.add(static_cast<long long>(cw));
+    h.add(static_cast<long long>(ch));
+    h.add(e.contentVersion());
+    h.add(shapeKey.texId);
+    h.add(static_cast<uint64_t>(shapeKey.version));
+    h.add(q8(shapeKey.x));
+    h.add(q8(shapeKey.y));
+    h.add(q8(shapeKey.w));
+    h.add(q8(shapeKey.h));
+    for (auto& c : e.children()) hashTree(*c, mf, 1, h);
+
+    if (!st.valid || st.hash != h.h) {
+      compose(e, st, mf, cw, ch, shapeKey);
+      st.hash = h.h;
+      st.valid = true;
+    }
+    image(t, st.composite, placement(t, p.center, p.w, p.h, p.rot), {1, 1, 1, 1}, opacity);
+  }
+
+  void compose(const Element& e, MaskState& st, const Frame& mf, int cw, int ch, const ScaledKey& shapeKey) {
+    if (!(st.shapeKey == shapeKey) || st.shapeAlpha.size() != static_cast<size_t>(cw) * ch) {
+      st.shapeKey = shapeKey;
+      st.shapeAlpha.assign(static_cast<size_t>(cw) * ch, 255);  // no sprite: the rectangle clips
+      const SpritePtr& sp = e.sprite();
+      if (sp && sp->texture) {
+        Resampled shape = resampleRegion(*sp->texture, sp->rect, cw, ch);
+        if (!shape.rgba.empty())
+          for (size_t i = 0; i < st.shapeAlpha.size(); ++i) st.shapeAlpha[i] = shape.rgba[i * 4 + 3];
+      }
+    }
+    st.work.assign(static_cast<size_t>(cw) * ch * 4, 0);
+    {
+      Target mt;
+      mt.over(st.work.data(), cw, ch, cw * 4);
+      for (auto& c : e.children()) drawTree(*c, mf, 1, mt, true);
+      if (mt.sw) SDL_RenderFlush(mt.sw);
+    }
+    // Premultiplied, so the shape's alpha scales all four channels alike.
+    Image& out = st.composite;
+    out.width = cw;
+    out.height = ch;
+    out.opaque = false;
+    out.px.swap(st.work);
+    for (size_t i = 0; i < st.shapeAlpha.size(); ++i) {
+      uint32_t a = st.shapeAlpha[i];
+      if (a == 255) continue;
+      uint8_t* q = &out.px[i * 4];
+      for (int k = 0; k < 4; ++k) q[k] = static_cast<uint8_t>((q[k] * a + 127) / 255);
+    }
+    ++stats.maskComposes;
+  }
+};
+
+namespace {
+
+bool writeCanvas(const Canvas& c, const std::string& path) {
+  std::vector<uint8_t> packed;
+  const uint8_t* px = c.px;
+  if (c.pitch != c.width * 4) {
+    packed.resize(static_cast<size_t>(c.width) * c.height * 4);
+    for (int y = 0; y < c.height; ++y)
+      std::memcpy(&packed[static_cast<size_t>(y) * c.width * 4], c.px + static_cast<size_t>(y) * c.pitch,
+                  static_cast<size_t>(c.width) * 4);
+    px = packed.data();
+  }
+  std::string error;
+  if (!writePngFile(path, c.width, c.height, px, &error)) {
+    logLine("screenshot: cannot write " + path + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+bool screenSizeOk(const Engine& engine) {
+  int w = engine.screenWidth(), h = engine.screenHeight();
+  if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide) return true;
+  logLine("draw: cannot draw a screen of " + std::to_string(w) + "x" + std::to_string(h));
+  return false;
+}
+
+}  // namespace
+
+struct SdlRenderer::Impl {
+  SDL_Renderer* r;
+  FramePainter painter;
+  Target target;
+  SDL_Surface* surface = nullptr;
+  SDL_Texture* texture = nullptr;
+
+  explicit Impl(SDL_Renderer* renderer) : r(renderer) {}
+  ~Impl() { release(); }
+  void release() {
+    target.release();
+    if (texture) SDL_DestroyTexture(texture);
+    if (surface) SDL_FreeSurface(surface);
+    texture = nullptr;
+    surface = nullptr;
+  }
+
+  bool paint(Engine& engine) {
+    if (!screenSizeOk(engine)) return false;
+    int w = engine.screenWidth(), h = engine.screenHeight();
+    if (!surface || surface->w != w || surface->h != h) {
+      release();
+      surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+      if (!surface) {
+        logLine(std::string("draw: cannot create the frame: ") + SDL_GetError());
+        return false;
+      }
+      target.over(static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch);
+      target.surface = surface;
+    }
+    painter.paint(engine, target);
+    return true;
+  }
+
+  void present(float x, float y, float w, float h) {
+    if (!texture) {
+      texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
+      if (!texture) {
+        logLine(std::string("draw: cannot create the frame texture: ") + SDL_GetError());
+        return;
+      }
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    }
+    SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
+    SDL_FRect dst{x, y, w, h};
+    SDL_RenderCopyF(r, texture, nullptr, &dst);
+  }
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {}
+SdlRenderer::~SdlRenderer() = default;
+
+void SdlRenderer::drawFrame(Engine& engine) {
+  if (!impl_->paint(engine)) return;
+  int w = 0, h = 0;
+  if (SDL_Texture* t = SDL_GetRenderTarget(impl_->r))
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  else
+    SDL_GetRendererOutputSize(impl_->r, &w, &h);
+  impl_->present(0, 0, static_cast<float>(w), static_cast<float>(h));
+}
+
+void SdlRenderer::drawFrameInto(Engine& engine, float x, float y, float w, float h) {
+  if (impl_->paint(engine)) impl_->present(x, y, w, h);
+}
+
+bool SdlRenderer::saveScreenshot(Engine& engine, const std::string& pngPath) {
+  return impl_->paint(engine) && writeCanvas(impl_->target.canvas, pngPath);
+}
+
+const DrawStats& SdlRenderer::stats() const { return impl_->painter.stats; }
+
+void SdlRenderer::clearCaches() { impl_->painter.clear(); }
+
+namespace {
+
+class OffscreenRenderer : public FrameRenderer {
+ public:
+  bool open(int w, int h) {
+    close();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
+      logLine(std::string("draw: cannot create the off-screen surface: ") + SDL_GetError());
+      return false;
+    }
+    target_.over(static_cast<uint8_t*>(surface_->pixels), w, h, surface_->pitch);
+    target_.surface = surface_;
+    target_.sw = SDL_CreateSoftwareRenderer(surface_);
+    target_.ownsRenderer = target_.sw != nullptr;
+    if (!target_.sw) {
+      logLine(std::string("draw: cannot create the software renderer: ") + SDL_GetError());
+      close();
+      return false;
+    }
+    return true;
+  }
+  ~OffscreenRenderer() override { close(); }
+
+  void drawFrame(Engine& engine) override {
+    if (follow(engine)) painter_.paint(engine, target_);
+  }
+
+  bool saveScreenshot(Engine& engine, const std::string& pngPath) override {
+    if (!follow(engine)) return false;
+    painter_.paint(engine, target_);
+    return writeCanvas(target_.canvas, pngPath);
+  }
+  const DrawStats* stats() const { return &painter_.stats; }
+
+ private:
+  // The frame is as large as the engine's screen, which a script may change.
+  bool follow(Engine& engine) {
+    if (!screenSizeOk(engine)) return false;
+    if (surface_ && surface_->w == engine.screenWidth() && surface_->h == engine.screenHeight()) return true;
+    return open(engine.screenWidth(), engine.screenHeight());
+  }
+  void close() {
+    target_.release();
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
+  SDL_Surface* surface_ = nullptr;
+  Target target_;
+  FramePainter painter_;
+};
+
+}  // namespace
+
+const DrawStats* drawStatsOf(const FrameRenderer& renderer) {
+  if (auto* s = dynamic_cast<const SdlRenderer*>(&renderer)) return &s->stats();
+  if (auto* o = dynamic_cast<const OffscreenRenderer*>(&renderer)) return o->stats();
+  return nullptr;
+}
+
+std::unique_ptr<FrameRenderer> makeOffscreenRenderer(int width, int height) {
+  if (SDL_Init(0) != 0) {
+    logLine(std::string("draw: SDL does not start: ") + SDL_GetError());
+    return nullptr;
+  }
+  auto r = std::make_unique<OffscreenRenderer>();
+  if (!r->open(width, height)) return nullptr;
+  return r;
+}
+
+}  // namespace qm

@@ -1,0 +1,506 @@
+// Real frames through the off-screen renderer, saved as PNG and read back pixel by pixel.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "platform/engine.h"
+#include "platform/images.h"
+#include "platform/log.h"
+#include "platform/sdl/sdl_renderer.h"
+
+using namespace qm;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+TexturePtr makeTexture(int w, int h, const std::function<Rgba(int x, int yTop)>& f) {
+  auto t = std::make_shared<Texture>();
+  t->width = w;
+  t->height = h;
+  t->rgba.resize(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Rgba c = f(x, y);
+      uint8_t* p = &t->rgba[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(c.r);
+      p[1] = static_cast<uint8_t>(c.g);
+      p[2] = static_cast<uint8_t>(c.b);
+      p[3] = static_cast<uint8_t>(c.a);
+    }
+  return t;
+}
+
+TexturePtr solid(Rgba c, int w = 8, int h = 8) {
+  return makeTexture(w, h, [c](int, int) { return c; });
+}
+
+// Quadrants as they appear in the picture: red top left, green top right, blue bottom left,
+// yellow bottom right.
+TexturePtr quadrants(int n = 64) {
+  return makeTexture(n, n, [n](int x, int y) {
+    bool right = x >= n / 2, top = y < n / 2;
+    if (top) return right ? Rgba{0, 255, 0, 255} : Rgba{255, 0, 0, 255};
+    return right ? Rgba{255, 255, 0, 255} : Rgba{0, 0, 255, 255};
+  });
+}
+
+// Opaque inside a centred circle of radius 0.45·n, clear outside.
+TexturePtr circleMask(int n = 64) {
+  return makeTexture(n, n, [n](int x, int y) {
+    float dx = x + 0.5f - n / 2.f, dy = y + 0.5f - n / 2.f;
+    bool in = dx * dx + dy * dy <= (0.45f * n) * (0.45f * n);
+    return Rgba{255, 255, 255, in ? 255 : 0};
+  });
+}
+
+struct Shot {
+  TexturePtr tex;
+  // Screen point from the lower left, as the engine counts.
+  Rgba at(int x, int y) const {
+    const uint8_t* p = &tex->rgba[(static_cast<size_t>(tex->height - 1 - y) * tex->width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+bool near(Rgba a, Rgba b, int tol = 6) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+std::string str(Rgba c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+struct DrawFixture : ::testing::Test {
+  std::string dir = (fs::temp_directory_path() / ("qm-draw-" + std::to_string(::getpid()))).string();
+  Engine engine{200, 400, AssetFolder(dir), AppDataFolder(dir)};
+  std::unique_ptr<FrameRenderer> renderer;
+
+  void SetUp() override {
+    setLogToStderr(false);
+    fs::create_directories(dir);
+    engine.setReferenceWidth(200);  // one canvas unit is one pixel
+    renderer = makeOffscreenRenderer(200, 400);
+    ASSERT_TRUE(renderer);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Element& scene(const std::function<void(Element&)>& build) {
+    engine.registerScene({"T", 0, build});
+    engine.loadScene("T");
+    engine.step(1 / 60.);
+    return *engine.sceneRoot();
+  }
+
+  Shot shot() {
+    std::string path = dir + "/shot.png";
+    EXPECT_TRUE(renderer->saveScreenshot(engine, path));
+    auto bytes = AppDataFolder(dir).read("shot.png");
+    EXPECT_TRUE(bytes);
+    if (!bytes) return {};
+    auto t = decodePng(bytes->data(), bytes->size());
+    EXPECT_TRUE(t);
+    EXPECT_EQ(t->width, engine.screenWidth());
+    EXPECT_EQ(t->height, engine.screenHeight());
+    return {t};
+  }
+
+  const DrawStats& stats() { return *drawStatsOf(*renderer); }
+};
+
+Element& box(Element& parent, const std::string& name, Vec2 pos, Vec2 size, Color color) {
+  Element& e = parent.addChild(name);
+  e.setLocalPosition({pos.x, pos.y, 0});
+  e.setSize(size);
+  e.drawBackground = true;
+  e.setColor(color);
+  return e;
+}
+
+Element& pictureElement(Element& parent, const std::string& name, Vec2 pos, Vec2 size, SpritePtr sprite) {
+  Element& e = parent.addChild(name);
+  e.setLocalPosition({pos.x, pos.y, 0});
+  e.setSize(size);
+  e.setSprite(std::move(sprite));
+  return e;
+}
+
+}  // namespace
+
+TEST_F(DrawFixture, MaskedPieceShowsThePictureOnlyInsideItsShape) {
+  auto picture = quadrants();
+  Element* mask = nullptr;
+  Element* piece = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, Color::rgb255(128, 128, 128));
+    mask = &pictureElement(root, "Mask", {0, 0}, {100, 100}, Sprite::whole(circleMask()));
+    mask->isMask = true;
+    piece = &pictureElement(*mask, "ImagePiece", {0, 0}, {100, 100}, Sprite::whole(picture));
+  });
+  Shot s = shot();
+  const Rgba grey{128, 128, 128, 255};
+  // The screen centre is (100, 200); the piece spans 50..150 × 150..250.
+  EXPECT_TRUE(near(s.at(70, 230), {255, 0, 0, 255})) << str(s.at(70, 230));    // upper left
+  EXPECT_TRUE(near(s.at(130, 230), {0, 255, 0, 255})) << str(s.at(130, 230));  // upper right
+  EXPECT_TRUE(near(s.at(70, 170), {0, 0, 255, 255})) << str(s.at(70, 170));    // lower left
+  EXPECT_TRUE(near(s.at(130, 170), {255, 255, 0, 255})) << str(s.at(130, 170));
+  // The square's corners lie outside the circle: the board shows through.
+  for (auto [x, y] : {std::pair{52, 152}, {147, 152}, {52, 247}, {147, 247}})
+    EXPECT_TRUE(near(s.at(x, y), grey)) << x << "," << y << " " << str(s.at(x, y));
+  EXPECT_FALSE(mask->showMaskGraphic);
+  EXPECT_EQ(stats().maskComposes, 1u);
+
+  // Dragging moves the mask: the composed piece moves along and is not composed again.
+  for (int i = 1; i <= 5; ++i) {
+    mask->setLocalPosition({i * 4.f, 0, 0});
+    engine.step(1 / 60.);
+    renderer->drawFrame(engine);
+  }
+  s = shot();
+  EXPECT_EQ(stats().maskComposes, 1u);
+  EXPECT_TRUE(near(s.at(90, 230), {255, 0, 0, 255})) << str(s.at(90, 230));
+  EXPECT_TRUE(near(s.at(72, 152), grey));
+
+  // A cut from the picture's lower right (lower-left origin) fills the whole shape yellow.
+  piece->setSprite(Sprite::cut(picture, {32, 0, 32, 32}));
+  s = shot();
+  EXPECT_EQ(stats().maskComposes, 2u);
+  for (auto [x, y] : {std::pair{90, 230}, {150, 230}, {90, 170}, {150, 170}, {120, 200}})
+    EXPECT_TRUE(near(s.at(x, y), {255, 255, 0, 255})) << x << "," << y << " " << str(s.at(x, y));
+}
+
+TEST_F(DrawFixture, MaskGraphicIsDrawnOnlyWhenAsked) {
+  Element* mask = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, Color::rgb255(0, 0, 0));
+    mask = &pictureElement(root, "Mask", {0, 0}, {100, 100}, Sprite::whole(circleMask()));
+    mask->isMask = true;
+    mask->setColor(Color::rgb255(255, 0, 255));
+    // A child smaller than the shape: the shape shows around it only as its graphic.
+    pictureElement(*mask, "Inner", {0, 0}, {20, 20}, Sprite::whole(solid({0, 255, 0, 255})));
+  });
+  Shot s = shot();
+  EXPECT_TRUE(near(s.at(80, 200), {0, 0, 0, 255})) << str(s.at(80, 200));
+  EXPECT_TRUE(near(s.at(100, 200), {0, 255, 0, 255}));
+  mask->showMaskGraphic = true;
+  s = shot();
+  EXPECT_TRUE(near(s.at(80, 200), {255, 0, 255, 255})) << str(s.at(80, 200));
+  EXPECT_TRUE(near(s.at(100, 200), {0, 255, 0, 255}));
+}
+
+TEST_F(DrawFixture, GroupOpacityMultipliesDownTheTree) {
+  struct Case {
+    float parentOpacity, childOpacity;
+    bool parentActive;
+    int expected;  // grey level of black drawn over white
+  };
+  const Case cases[] = {
+      {0.5f, 0.5f, true, 191},  // quarter strength
+      {1.f, 0.5f, true, 128},
+      {0.5f, 1.f, true, 128},
+      {0.f, 1.f, true, 255},    // a transparent parent hides its children
+      {1.f, 1.f, false, 255},   // so does an inactive one
+  };
+  Element* parent = nullptr;
+  Element* child = nullptr;
+  scene([&](Element& root) {
+    box(root, "White", {0, 0}, {200, 400}, {1, 1, 1, 1});
+    parent = &root.addChild("Group");
+    child = &box(*parent, "Black", {0, 0}, {80, 80}, {0, 0, 0, 1});
+  });
+  for (const Case& c : cases) {
+    parent->setOpacity(c.parentOpacity);
+    parent->setActive(c.parentActive);
+    child->setOpacity(c.childOpacity);
+    Shot s = shot();
+    Rgba px = s.at(100, 200);
+    EXPECT_NEAR(px.r, c.expected, 3) << c.parentOpacity << " × " << c.childOpacity << " active " << c.parentActive;
+    EXPECT_TRUE(near(s.at(10, 10), {255, 255, 255, 255}));
+  }
+  // The animator's opacity multiplies as well, and a destroyed element is not drawn.
+  parent->setOpacity(1);
+  parent->setActive(true);
+  child->setOpacity(1);
+  parent->animator.emplace();
+  parent->animator->opacityMul = 0.5f;
+  EXPECT_NEAR(shot().at(100, 200).r, 128, 3);
+  child->destroy();
+  EXPECT_NEAR(shot().at(100, 200).r, 255, 3);
+}
+
+TEST_F(DrawFixture, RotatedSpriteTurnsAboutItsOwnCentre) {
+  // An 80×20 bar, red with a blue right end; centred away from the screen centre so a turn about
+  // any other point would move it.
+  auto bar = makeTexture(40, 10, [](int x, int) { return x >= 32 ? Rgba{0, 0, 255, 255} : Rgba{255, 0, 0, 255}; });
+  Element* e = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, {0, 0, 0, 1});
+    e = &pictureElement(root, "Bar", {30, 60}, {80, 20}, Sprite::whole(bar));
+  });
+  e->setRotation(90);  // counter-clockwise: the right end goes to the top
+  Shot s = shot();
+  double sx = 0, sy = 0, n = 0;
+  int minX = 999, maxX = -1, minY = 999, maxY = -1;
+  double blueY = 0, blueN = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 200; ++x) {
+      Rgba p = s.at(x, y);
+      if (p.r + p.g + p.b < 200) continue;
+      sx += x + 0.5;
+      sy += y + 0.5;
+      ++n;
+      minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+      if (p.b > 200) blueY += y + 0.5, ++blueN;
+    }
+  ASSERT_GT(n, 0);
+  EXPECT_NEAR(sx / n, 130, 1.0);  // the element's centre: (100 + 30, 200 + 60)
+  EXPECT_NEAR(sy / n, 260, 1.0);
+  EXPECT_NEAR(maxX - minX + 1, 20, 2);
+  EXPECT_NEAR(maxY - minY + 1, 80, 2);
+  ASSERT_GT(blueN, 0);
+  EXPECT_GT(blueY / blueN, 290);
+}
+
+TEST_F(DrawFixture, FillAmountShowsThePartEachMethodNames) {
+  struct Case {
+    FillMethod method;
+    float amount;
+    // Which of the four quadrants of the element are painted: upper left, upper right, lower left, lower right.
+    bool ul, ur, ll, lr;
+  };
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0.5f, true, false, true, false},  // from the left
+      {FillMethod::Vertical, 0.5f, false, false, true, true},    // from the bottom
+      {FillMethod::Radial, 0.25f, false, true, false, false},    // from twelve o'clock, clockwise
+      {FillMethod::Radial, 0.75f, false, true, true, true},
+      {FillMethod::Horizontal, 1.f, true, true, true, true},
+  };
+  Element* e = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, {0, 0, 0, 1});
+    e = &pictureElement(root, "Fill", {0, 0}, {100, 100}, Sprite::whole(solid({255, 255, 255, 255})));
+  });
+  for (const Case& c : cases) {
+    e->fillMethod = c.method;
+    e->fillAmount = c.amount;
+    Shot s = shot();
+    auto lit = [&](int x, int y) { return s.at(x, y).r > 128; };
+    std::string what = std::to_string(static_cast<int>(c.method)) + " @ " + std::to_string(c.amount);
+    EXPECT_EQ(lit(75, 225), c.ul) << what;
+    EXPECT_EQ(lit(125, 225), c.ur) << what;
+    EXPECT_EQ(lit(75, 175), c.ll) << what;
+    EXPECT_EQ(lit(125, 175), c.lr) << what;
+  }
+}
+
+TEST_F(DrawFixture, SpriteTintPreserveAspectAndAnimatorOffset) {
+  Element* e = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, {0, 0, 0, 1});
+    e = &pictureElement(root, "Wide", {0, 0}, {100, 100}, Sprite::whole(solid({255, 255, 255, 255}, 40, 10)));
+  });
+  e->setColor({1, 0.5f, 0, 1});
+  e->preserveAspect = true;  // 100 wide, 25 high
+  Shot s = shot();
+  EXPECT_TRUE(near(s.at(100, 200), {255, 128, 0, 255})) << str(s.at(100, 200));
+  EXPECT_TRUE(near(s.at(100, 220), {0, 0, 0, 255})) << str(s.at(100, 220));
+  // A tween's offset (canvas units) and scale move and grow the drawing, its children with it.
+  box(*e, "Child", {0, 40}, {10, 10}, {0, 1, 0, 1});
+  e->animator.emplace();
+  e->animator->offset = {30, 0};
+  e->animator->scaleMul = 2;
+  s = shot();
+  EXPECT_TRUE(near(s.at(130 - 95, 200), {255, 128, 0, 255})) << str(s.at(35, 200));
+  EXPECT_TRUE(near(s.at(130, 280), {0, 255, 0, 255})) << str(s.at(130, 280));  // 40 above, doubled
+  EXPECT_TRUE(near(s.at(130, 240), {0, 0, 0, 255}));
+}
+
+TEST_F(DrawFixture, TextRendersInItsColourAndWraps) {
+  Element* e = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, {0, 0, 0, 1});
+    e = &root.addChild("Label");
+    e->setSize({180, 100});
+    e->setText("Hello");
+    e->text->fontSize = 30;
+    e->text->color = {0, 1, 0, 1};
+  });
+  auto measure = [](const Shot& s, auto pred) {
+    int n = 0, minY = 999, maxY = -1, minX = 999, maxX = -1;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (pred(s.at(x, y))) {
+          ++n;
+          minY = std::min(minY, y), maxY = std::max(maxY, y), minX = std::min(minX, x), maxX = std::max(maxX, x);
+        }
+    return std::array<int, 5>{n, minX, maxX, minY, maxY};
+  };
+  auto green = [](Rgba p) { return p.g > 200 && p.r < 60 && p.b < 60; };
+  auto red = [](Rgba p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+  Shot s = shot();
+  auto g = measure(s, green);
+  EXPECT_GT(g[0], 100);
+  // Centred on the element (100, 200) both ways.
+  EXPECT_NEAR((g[1] + g[2]) / 2.0, 100, 6);
+  EXPECT_NEAR((g[3] + g[4]) / 2.0, 200, 8);
+
+  // Rich text: the tagged part in its colour, the rest in the label's.
+  e->setText("<color=#FF0000>AAA</color> <b>BBB</b>");
+  s = shot();
+  auto rr = measure(s, red), gg = measure(s, green);
+  EXPECT_GT(rr[0], 50);
+  EXPECT_GT(gg[0], 50);
+  EXPECT_LT(rr[2], gg[1]) << "the red word comes first";
+
+  // Too long for one line: wraps to several inside the element's width.
+  e->setText("one two three four five six");
+  s = shot();
+  g = measure(s, green);
+  EXPECT_GT(g[4] - g[3], 60) << "several lines";
+  EXPECT_GE(g[1], 10);
+  EXPECT_LE(g[2], 190);
+
+  // Left alignment starts at the element's left edge.
+  e->setText("Hi");
+  e->text->align = TextAlign::Left;
+  s = shot();
+  g = measure(s, green);
+  EXPECT_NEAR(g[1], 10, 4);
+}
+
+TEST_F(DrawFixture, SliderFillsItsFraction) {
+  Element* e = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, {1, 1, 1, 1});
+    e = &root.addChild("Bar");
+    e->setSize({100, 20});
+    e->slider.emplace();
+    e->slider->backColor = {0, 0, 0, 1};
+    e->slider->fillColor = {1, 0, 0, 1};
+  });
+  for (float v : {0.f, 0.3f, 0.75f, 1.f}) {
+    e->setSliderValue(v);
+    Shot s = shot();
+    int red = 0, dark = 0;
+    for (int x = 0; x < 200; ++x) {
+      Rgba p = s.at(x, 200);
+      if (p.r > 200 && p.g < 60) ++red;
+      if (p.r < 60 && p.g < 60) ++dark;
+    }
+    EXPECT_NEAR(red, 100 * v, 2) << v;
+    EXPECT_NEAR(red + dark, 100, 2) << v;
+    if (v > 0) {
+      EXPECT_GT(s.at(52, 200).r, 200) << "the fill starts at the left end";
+    }
+  }
+}
+
+TEST_F(DrawFixture, BackgroundIsResampledOnlyWhenItChanges) {
+  auto big = quadrants(512);
+  Element* bg = nullptr;
+  scene([&](Element& root) {
+    bg = &pictureElement(root, "BackgroundImage", {0, 0}, {220, 440}, Sprite::cut(big, {10, 20, 300, 400}));
+  });
+  renderer->drawFrame(engine);
+  uint64_t first = stats().resamples;
+  EXPECT_GE(first, 1u);
+  for (int i = 0; i < 10; ++i) {
+    engine.step(1 / 60.);
+    renderer->drawFrame(engine);
+  }
+  EXPECT_EQ(stats().resamples, first);
+  bg->setSprite(Sprite::cut(big, {0, 0, 256, 512}));
+  renderer->drawFrame(engine);
+  EXPECT_EQ(stats().resamples, first + 1);
+  // A sprite cut from the picture's left half: left of the screen is red above, blue below.
+  Shot s = shot();
+  EXPECT_TRUE(near(s.at(20, 380), {255, 0, 0, 255})) << str(s.at(20, 380));
+  EXPECT_TRUE(near(s.at(20, 20), {0, 0, 255, 255})) << str(s.at(20, 20));
+  EXPECT_TRUE(near(s.at(180, 20), {0, 0, 255, 255}));
+}
+
+TEST_F(DrawFixture, ParticlesDrawWhilePlayingAndRepeatExactly) {
+  Element* e = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, {0, 0, 0, 1});
+    e = &root.addChild("Fx");
+    e->setSize({200, 400});
+    e->particles.emplace();
+  });
+  auto lit = [](const Shot& s) {
+    int n = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 200; ++x) {
+        Rgba p = s.at(x, y);
+        n += p.r + p.g + p.b > 60;
+      }
+    return n;
+  };
+  for (ParticleStyle style : {ParticleStyle::Confetti, ParticleStyle::Sparkles, ParticleStyle::Snow}) {
+    e->particles->style = style;
+    e->particles->durationSec = 1;
+    e->playParticles();
+    e->particles->t = 0.3f;
+    Shot a = shot();
+    Shot b = shot();
+    int n = lit(a);
+    EXPECT_GT(n, 30) << static_cast<int>(style);
+    EXPECT_EQ(a.tex->rgba, b.tex->rgba) << "same state, same picture";
+    e->particles->t = 0.5f;
+    EXPECT_NE(shot().tex->rgba, a.tex->rgba) << "they move";
+    e->stopParticles();
+    EXPECT_EQ(lit(shot()), 0);
+  }
+  // A trail: circles along the points it left behind.
+  e->particles->style = ParticleStyle::Trail;
+  e->playParticles();
+  e->particles->trailPoints = {{-0.5f, 0}, {0, 0}, {0.5f, 0}};  // world units, 100 px each
+  Shot s = shot();
+  EXPECT_GT(s.at(150, 200).r, 60);
+  EXPECT_GT(s.at(100, 200).r, 30);
+  EXPECT_LT(s.at(100, 300).r, 10);
+}
+
+TEST_F(DrawFixture, ScreenshotFollowsTheScreenAndReportsFailures) {
+  scene([&](Element& root) { box(root, "Back", {0, 0}, {200, 400}, {1, 0, 0, 1}); });
+  takeLogLines();
+  EXPECT_FALSE(renderer->saveScreenshot(engine, dir + "/no/such/folder/x.png"));
+  auto lines = takeLogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("screenshot"), std::string::npos);
+  engine.setScreenSize(120, 90);
+  Shot s = shot();
+  EXPECT_EQ(s.tex->width, 120);
+}
+
+TEST_F(DrawFixture, BadElementsAreSkippedWithOneLineAndTheRestIsDrawn) {
+  auto broken = std::make_shared<Texture>();  // claims 64×64 but holds no pixels
+  broken->width = broken->height = 64;
+  broken->name = "broken.png";
+  Element* lost = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, {0, 0, 1, 1});
+    pictureElement(root, "Empty", {0, 0}, {50, 50}, Sprite::whole(broken));
+    lost = &box(root, "Lost", {0, 0}, {50, 50}, {1, 0, 0, 1});
+    box(*lost, "LostChild", {0, 0}, {50, 50}, {1, 0, 0, 1});
+    Element& trail = root.addChild("Trail");
+    trail.playParticles();
+    trail.particles->style = ParticleStyle::Trail;
+  });
+  lost->setLocalPosition({std::nanf(""), 0, 0});
+  engine.sceneRoot()->findInChildren("Trail")->particles->trailPoints = {{std::nanf(""), 0}, {1e30f, 0}};
+  takeLogLines();
+  Shot s = shot();
+  renderer->drawFrame(engine);
+  EXPECT_TRUE(near(s.at(100, 200), {0, 0, 255, 255})) << str(s.at(100, 200));
+  auto lines = takeLogLines();
+  ASSERT_EQ(lines.size(), 2u) << "one line each, not one a frame";
+  EXPECT_NE(lines[0].find("broken.png"), std::string::npos);
+  EXPECT_NE(lines[1].find("Lost"), std::string::npos);
+}

@@ -1,0 +1,146 @@
+// Rich-text parsing, line breaking, the CPU resampler and font discovery.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/resample.h"
+#include "platform/sdl/rich_text.h"
+
+using namespace qm;
+
+TEST(RichText, TagsNestAndAnythingElseIsText) {
+  const Color base{1, 1, 1, 1}, red = Color::hex("#FF0000"), blue = Color::hex("#0000FF");
+  struct Span {
+    std::string text;
+    Color color;
+    bool bold;
+  };
+  struct Case {
+    std::string input;
+    std::vector<Span> want;
+  };
+  const Case cases[] = {
+      {"plain", {{"plain", base, false}}},
+      {"a<color=#FF0000>b<b>c</b></color>d",
+       {{"a", base, false}, {"b", red, false}, {"c", red, true}, {"d", base, false}}},
+      {"<color=#FF0000>x<color=#0000FF>y</color>z</color>", {{"x", red, false}, {"y", blue, false}, {"z", red, false}}},
+      {"<i>no</i>", {{"<i>no</i>", base, false}}},
+      {"<color=red>no</color>", {{"<color=red>no</color>", base, false}}},  // malformed, so nothing is open
+      {"</b>x", {{"</b>x", base, false}}},
+      {"1 < 2 > 0", {{"1 < 2 > 0", base, false}}},
+      {"<b>open", {{"open", base, true}}},
+  };
+  for (const Case& c : cases) {
+    auto got = parseRichText(c.input, base, false);
+    ASSERT_EQ(got.size(), c.want.size()) << c.input;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text, c.want[i].text) << c.input;
+      EXPECT_EQ(got[i].color, c.want[i].color) << c.input;
+      EXPECT_EQ(got[i].bold, c.want[i].bold) << c.input;
+    }
+  }
+  EXPECT_TRUE(parseRichText("x", base, true)[0].bold) << "a bold label is bold throughout";
+}
+
+TEST(RichText, WrapsAtSpacesWithinTheWidth) {
+  // Ten pixels a character, bold or not.
+  auto measure = [](const std::string& t, bool) { return static_cast<int>(t.size()) * 10; };
+  auto lines = [&](const std::string& text, int width) {
+    std::vector<std::string> out;
+    for (auto& l : layoutRichText(parseRichText(text, {}, false), width, measure)) {
+      std::string s;
+      for (auto& r : l.runs) s += r.text;
+      out.push_back(s);
+    }
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(lines("one two three", 0), V{"one two three"});
+  EXPECT_EQ(lines("one two three", 70), (V{"one two", "three"}));
+  EXPECT_EQ(lines("one two three", 69), (V{"one", "two", "three"}));
+  EXPECT_EQ(lines("a\nb c", 100), (V{"a", "b c"}));
+  EXPECT_EQ(lines("enormousword x", 50), (V{"enormousword", "x"}));
+  // A word split across tags stays whole; runs keep their positions on the line.
+  auto laid = layoutRichText(parseRichText("ab<b>cd</b> ef", {}, false), 45, measure);
+  ASSERT_EQ(laid.size(), 2u);
+  ASSERT_EQ(laid[0].runs.size(), 2u);
+  EXPECT_EQ(laid[0].runs[1].text, "cd");
+  EXPECT_EQ(laid[0].runs[1].x, 20);
+  EXPECT_EQ(laid[0].width, 40);
+  EXPECT_EQ(laid[1].runs[0].text, "ef");
+}
+
+TEST(Resample, AveragesWhenShrinkingAndKeepsEdgesClean) {
+  // A one-pixel checkerboard halved is an even grey.
+  Texture checker;
+  checker.width = checker.height = 16;
+  checker.rgba.resize(16 * 16 * 4, 255);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      for (int c = 0; c < 3; ++c) checker.rgba[(y * 16 + x) * 4 + c] = (x + y) % 2 ? 255 : 0;
+  auto half = resampleRegion(checker, {0, 0, 16, 16}, 8, 8);
+  ASSERT_EQ(half.rgba.size(), 8u * 8 * 4);
+  for (size_t i = 0; i < half.rgba.size(); i += 4) EXPECT_NEAR(half.rgba[i], 128, 3);
+  EXPECT_TRUE(half.opaque);
+
+  // White beside clear black: the edge fades in alpha, never in colour.
+  Texture edge;
+  edge.width = 8;
+  edge.height = 1;
+  edge.rgba.assign(8 * 4, 0);
+  for (int x = 0; x < 4; ++x) edge.rgba[x * 4] = edge.rgba[x * 4 + 1] = edge.rgba[x * 4 + 2] = edge.rgba[x * 4 + 3] = 255;
+  auto e = resampleRegion(edge, {0, 0, 8, 1}, 3, 1);
+  EXPECT_FALSE(e.opaque);
+  EXPECT_EQ(e.rgba[4 * 1 + 0], 255) << "the middle pixel stays white";
+  EXPECT_GT(e.rgba[4 * 1 + 3], 40);
+  EXPECT_LT(e.rgba[4 * 1 + 3], 215);
+}
+
+TEST(Resample, ReadsOnlyItsRectangleCountedFromTheBottom) {
+  // Top half red, bottom half blue; the rectangle (0, 0, 4, 4) is the bottom half.
+  Texture t;
+  t.width = 4;
+  t.height = 8;
+  t.rgba.resize(4 * 8 * 4, 255);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 4; ++x) {
+      uint8_t* p = &t.rgba[(y * 4 + x) * 4];
+      p[0] = y < 4 ? 255 : 0;
+      p[1] = 0;
+      p[2] = y < 4 ? 0 : 255;
+    }
+  auto big = resampleRegion(t, {0, 0, 4, 4}, 40, 40);
+  for (size_t i = 0; i < big.rgba.size(); i += 4) {
+    ASSERT_EQ(big.rgba[i], 0) << "no red bleeds in from outside the rectangle";
+    ASSERT_EQ(big.rgba[i + 2], 255);
+  }
+  EXPECT_TRUE(resampleRegion(t, {0, 0, 4, 4}, 0, 5).rgba.empty());
+  Texture broken;  // claims a size it does not hold
+  broken.width = broken.height = 4;
+  EXPECT_TRUE(resampleRegion(broken, {0, 0, 4, 4}, 2, 2).rgba.empty());
+}
+
+TEST(Fonts, DejaVuIsFoundAndRenders) {
+  std::string bold = findFontFile(true), regular = findFontFile(false);
+  ASSERT_FALSE(bold.empty());
+  EXPECT_TRUE(std::filesystem::exists(bold));
+  EXPECT_NE(bold.find("DejaVuSans-Bold"), std::string::npos) << bold;
+  EXPECT_NE(regular.find("DejaVuSans"), std::string::npos) << regular;
+
+  TextRasterizer r;
+  ASSERT_TRUE(r.available());
+  TextStyle style;
+  style.sizePx = 20;
+  auto one = r.render("Quillmoor", style);
+  EXPECT_GT(one.width, 40);
+  EXPECT_GE(one.height, 20);
+  style.outlinePx = 3;
+  auto outlined = r.render("Quillmoor", style);
+  EXPECT_EQ(outlined.width, one.width + 6) << "the outline pads every side";
+  style.outlinePx = 0;
+  style.wrapWidthPx = one.width / 2;
+  auto wrapped = r.render("Quill moor", style);
+  EXPECT_EQ(wrapped.lineWidths.size(), 2u);
+  EXPECT_TRUE(r.render("", style).rgba.empty());
+}
