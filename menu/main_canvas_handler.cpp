@@ -133,6 +133,7 @@ void MainCanvasHandler::onEnable() {
     layoutClassic(level);
   int fresh = prefs.getInt(keys::newUnlockedHardcors, 0);
   if (fresh > 0) showNewHardcoreBadge(fresh);
+  showProLock(prefs.getInt(keys::unlockedHardcoreLevelsNumber, 0));
   if (AudioHandler* a = audioOf(e)) a->playMenuMusic(1);
 }
 
@@ -195,6 +196,10 @@ void MainCanvasHandler::layoutClassic(int level) {
   show(PlayButton, true);
   show(HardcorePlayButton, false);
   show(tryToReachLabel, false);
+}
+
+void MainCanvasHandler::showProLock(int unlocked) {
+  if (Element* lock = engine().tryFind("ProLockIcon")) lock->setActive(unlocked <= 0 || (completeLevel10Label && completeLevel10Label->activeSelf()));
 }
 
 void MainCanvasHandler::showNewHardcoreBadge(int fresh) {
@@ -389,6 +394,8 @@ Sequence MainCanvasHandler::expandPlayButton() {
   Element* window = frame ? frame->child(0) : nullptr;
   if (!frame || !window) co_return;
   if (Element* shadow = PlayButton->child(0)) shadow->setActive(false);
+  if (Element* holder = PlayButton->parent()) holder->setAsLastSibling();  // over the menu as it grows
+  window->setSprite(nullptr);  // a plain rectangle as it grows to the screen's edges
   const Vec2 full{e.referenceWidth(), static_cast<float>(e.screenHeight()) / e.canvasScale()};
   const Vec2 frameFrom = frame->size(), windowFrom = window->size();
   const Vec3 frameAt = frame->position();

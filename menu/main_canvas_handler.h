@@ -81,6 +81,8 @@ class MainCanvasHandler : public Component {
   void sizeButtonBacks();
   void centreButtonBacks();
   void tap();
+  // The padlock on the pro button while no pro level is there to play.
+  void showProLock(int unlocked);
   Sequence expandPlayButton();
   Sequence lockedLabelFade(float from, float to, float durationSec);
 

@@ -53,6 +53,7 @@ Element& playCard(ScreenBuilder& b, Element& parent, const std::string& name, co
   Element& frame = b.panel(card, name + "Frame", {l.cardW, l.cardH}, {}, look::kCard, 56);
   Element& window = b.node(frame, name + "Window", {l.cardW - 24, l.cardH - 24});
   window.isMask = true;
+  window.setSprite(b.roundedShape(window.size(), 46));
   b.node(window, backName, b.full());
   b.node(card, name + "Content", {l.cardW, l.cardH});
   return card;
@@ -76,12 +77,10 @@ void buildMainMenuScreen(Element& screen) {
 
   Element& main = b.node(root, "MainCanvas", b.full());
   b.panel(main, "MenuBackdrop", b.full(), {}, look::kInk, 0);
-  b.panel(main, "MenuBackdropGlow", {2 * b.halfW, b.halfH}, {0, b.halfH / 2, 0}, {0.3f, 0.27f, 0.45f, 0.25f}, 0);
 
-  // Top bar: the title, the level map and the coins.
-  Element& title = b.label(main, "MenuTitle", "QUILLMOOR", look::kLabel, {-b.halfW + look::kSideMargin + 200, l.topBarY, 0},
-                           look::kGold, false);
-  title.setSize({420, 80});
+  // Top bar: the level map, the title and the coins.
+  Element& title = b.label(main, "MenuTitle", "QUILLMOOR", look::kBodySize, {-25, l.topBarY, 0}, look::kGold, false);
+  title.setSize({400, 60});
   Element& coins = b.panel(main, "CoinsPanel", {300, 110}, {b.halfW - look::kSideMargin - 150, l.topBarY, 0},
                            {0, 0, 0, 0.35f}, 55);
   b.image(coins, "CoinsIcon", "coin", {76, 76}, {-95, 0, 0});
@@ -93,8 +92,8 @@ void buildMainMenuScreen(Element& screen) {
   b.label(levelPanel, "lastAdventureLevelLabel", "LEVEL 1", look::kTitle, {}).setSize({600, 130});
   b.image(main, "ZenLeft", "star_active", {84, 84}, {-330, l.captionY, 0});
   b.image(main, "ZenRight", "star_active", {84, 84}, {330, l.captionY, 0});
-  b.image(main, "AdventureLeft", "star_active", {84, 84}, {-360, l.captionY, 0});
-  b.image(main, "AdventureRight", "star_active", {84, 84}, {360, l.captionY, 0});
+  b.image(main, "AdventureLeft", "star_active", {84, 84}, {-380, l.captionY, 0});
+  b.image(main, "AdventureRight", "star_active", {84, 84}, {380, l.captionY, 0});
 
   // The two play cards.
   Element& play = playCard(b, main, "PlayButton", "PlayButtonBack", l, [m] { m->SwitchMode(true); });
@@ -111,7 +110,7 @@ void buildMainMenuScreen(Element& screen) {
   Element& proPill = b.image(*proContent, "ProPill", "button", {480, 210}, {0, -l.cardH / 2 + 170, 0});
   proPill.preserveAspect = false;
   b.label(proPill, "ProPillText", "PLAY", 72, {0, 6, 0}, look::kWhite, false).setSize({440, 100});
-  b.label(*proContent, "HardcoreModeCaption", "PRO LEVELS", look::kTitle, {0, l.captionY - l.cardY, 0}).setSize({620, 130});
+  b.label(*proContent, "HardcoreModeCaption", "PRO MODE", look::kTitle, {0, l.captionY - l.cardY, 0}).setSize({600, 130});
   Element& reach = b.panel(main, "tryToReachLabel", {l.cardW - 120, 90}, {0, l.cardY - l.cardH / 2 + 330, 0},
                            {0, 0, 0, 0.45f}, 45);
   b.label(reach, "tryToReachText", "Earn 3 stars to open the next level", look::kSmall, {}).setSize({l.cardW - 160, 60});
@@ -125,13 +124,14 @@ void buildMainMenuScreen(Element& screen) {
   Element& proMode = b.button(main, "ProModeImage", "button_secondary", {modeW, 160}, {modeW / 2 + 20, l.modeY, 0},
                               [m] { m->SwitchMode(false); });
   b.label(proMode, "ProModeText", "PRO", look::kLabel, {0, 4, 0}, look::kWhite, false).setSize({modeW - 40, 80});
+  b.image(proMode, "ProLockIcon", "lock", {64, 64}, {-115, 4, 0});
   Element& badge = b.panel(proMode, "newHardcorsLabel", {84, 84}, {modeW / 2 - 20, 62, 0}, Color::hex("#FF5050"), 42);
   b.label(badge, "NewHardcoreLevelsText", "1", look::kSmall + 4, {}, look::kWhite, false).setSize({80, 60});
   badge.setActive(false);
 
   Element& locked = b.panel(main, "completeLevel10Label", {l.cardW, 110}, {0, l.popupY, 0}, {0, 0, 0, 0.7f}, 55);
   b.image(locked, "LockedIcon", "lock", {64, 64}, {-l.cardW / 2 + 70, 0, 0});
-  b.label(locked, "LockedText", "Finish level 10 to unlock pro mode", look::kBodySize, {30, 0, 0}).setSize({l.cardW - 160, 70});
+  b.label(locked, "LockedText", "Finish level 10 to unlock PRO", look::kBodySize, {30, 0, 0}).setSize({l.cardW - 160, 70});
   locked.setOpacity(0);  // it appears when the locked pro button is pressed
   locked.animator.emplace();
   locked.animator->states.push_back({MainCanvasHandler::kLockedLabelAnim, Tween::Shake, 0.45f, false});
@@ -153,7 +153,7 @@ void buildMainMenuScreen(Element& screen) {
   menu.classicLevelsWindow = &levels;
   auto* map = levels.getComponent<AdventureLevelsScreenHandler>();
   Element& levelsButton = b.button(main, "LevelsButton", "button_secondary", {250, 110},
-                                   {-b.halfW + look::kSideMargin + 125, l.topBarY - 140, 0}, [map] { map->OpenWindow(); });
+                                   {-b.halfW + look::kSideMargin + 125, l.topBarY, 0}, [map] { map->OpenWindow(); });
   b.label(levelsButton, "LevelsButtonText", "LEVELS", look::kBodySize, {0, 2, 0}, look::kWhite, false).setSize({230, 60});
 
   Element& select = buildHardcoreSelectWindow(root);

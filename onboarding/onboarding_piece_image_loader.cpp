@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "board/board_math.h"
-#include "board/canvas.h"
+#include "board/board_canvas.h"
 #include "board/hand_handler.h"
 #include "board/piece_image_loader.h"
 #include "board/piece_mover_drag_script.h"
@@ -102,7 +102,7 @@ PieceMoverDragScript* OnboardingPieceImageLoader::mover() const {
 }
 
 Vec3 OnboardingPieceImageLoader::toWorld(Vec3 screen) const {
-  Canvas* c = canvasAbove(buttonsCanvas);
+  BoardCanvas* c = canvasAbove(buttonsCanvas);
   Vec3 w = c ? c->screenToWorld(screen) : engine().screenToWorld(screen);
   w.z = 0;
   return w;
@@ -159,7 +159,6 @@ void OnboardingPieceImageLoader::SetPieceImage(const TexturePtr& texture, float 
     at.z = 0;
     TruePositionMask->setPosition(at);
   }
-  placeHandPath();
 
   SpritePtr cut = Sprite::cut(texture, {hole.cut.x + textureMarginX, hole.cut.y + textureMarginY, hole.cut.w, hole.cut.h}, 100);
   Element& self = element();
@@ -179,8 +178,12 @@ void OnboardingPieceImageLoader::SetPieceImage(const TexturePtr& texture, float 
 
 void OnboardingPieceImageLoader::placeHandPath() {
   Engine& e = engine();
-  // The corners sit on the piece's waiting place and on the hole, so the hand shows the very gesture.
-  Vec3 from = toWorld({e.screenWidth() * 0.5f, e.screenHeight() - e.screenHeight() / 6.5f, 0});
+  // The corners sit on the piece's place and on the hole, so the hand shows the very gesture: from
+  // the waiting place while the piece glides in, from where it was dropped after a miss.
+  Vec3 from = isMovingPuzzle || !pieceMask
+                  ? toWorld({e.screenWidth() * 0.5f, e.screenHeight() - e.screenHeight() / 6.5f, 0})
+                  : pieceMask->position();
+  from.z = 0;
   Vec3 to = trueWorld();
   if (LeftBottomCorner) {
     Rect r = LeftBottomCorner->screenRect();
@@ -230,6 +233,7 @@ void OnboardingPieceImageLoader::placeDots() {
 
 Sequence OnboardingPieceImageLoader::HelpShow() {
   placeArrow();
+  placeHandPath();
   if (handHandler)
     if (auto* hand = handHandler->getComponent<HandHandler>()) hand->handAnim();
   co_return;

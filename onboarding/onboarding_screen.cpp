@@ -2,7 +2,7 @@
 // the touch panel, the hint (arrow, dots, hand) and a short instruction; the controllers run it.
 #include "onboarding/onboarding_screen.h"
 
-#include "board/canvas.h"
+#include "board/board_canvas.h"
 #include "board/hand_handler.h"
 #include "board/mask_back_animation.h"
 #include "board/piece_mover_drag_script.h"
@@ -21,7 +21,7 @@ namespace {
 
 void board(ScreenBuilder& b, Element& root, float side) {
   Element& back = b.node(root, "BackCanvas", b.full());
-  back.addComponent<Canvas>();
+  back.addComponent<BoardCanvas>();
   Element& bg = b.node(back, "BackgroundImage", b.full());
   bg.animator.emplace();
   bg.animator->states.push_back({"Pop", Tween::Pop, 0.4f, false});
@@ -69,6 +69,7 @@ void piece(ScreenBuilder& b, Element& canvas, float side) {
   }
 
   Element& shadow = b.node(canvas, "MaskPopBack", sq);
+  shadow.setColor({1, 1, 1, 0});  // it carries the shape; its children draw the shadow
   shadow.animator.emplace();
   shadow.animator->states.push_back({"MaskPopBackExtend", Tween::Pop, 0.35f, false});
   Element& soft = b.node(shadow, "PieceShadowSoft", sq, {10, -16, 0});
@@ -114,19 +115,19 @@ void hint(ScreenBuilder& b, Element& canvas) {
 
 void interface(ScreenBuilder& b, Element& canvas) {
   Element& ui = b.node(canvas, "Interface", b.full());
-  Element& bar = b.node(ui, "OnboardingProgress", {520, 18}, {0, b.halfH - 60, 0});
+  // The instruction, with the tutorial's progress under it.
+  Element& pill = b.panel(ui, "InstructionPill", {2 * b.halfW - 2 * look::kSideMargin, 190},
+                          {0, -b.halfH + look::kTopMargin + 95, 0}, {0.08f, 0.07f, 0.12f, 0.55f}, 60);
+  b.label(pill, "InstructionText", "Drag the piece to its place", look::kLabel, {0, 26, 0}).setSize({pill.size().x - 60, 80});
+  Element& bar = b.node(pill, "OnboardingProgress", {pill.size().x - 160, 16}, {0, -48, 0});
   bar.slider.emplace();
-  bar.slider->backColor = {0, 0, 0, 0.4f};
-  bar.cornerRadius = 9;
+  bar.slider->backColor = {1, 1, 1, 0.25f};
+  bar.cornerRadius = 8;
   bar.addComponent<OnboardingProgress>();
-
-  Element& pill = b.panel(ui, "InstructionPill", {2 * b.halfW - 2 * look::kSideMargin, 150},
-                          {0, -b.halfH + look::kTopMargin + 75, 0}, {0.08f, 0.07f, 0.12f, 0.55f}, 75);
-  b.label(pill, "InstructionText", "Drag the piece to its place", look::kLabel, {0, 0, 0}).setSize({pill.size().x - 60, 80});
 
   Element& praise = b.node(canvas, "ScoreTextPrefab", {800, 300});
   praise.setActive(false);
-  b.label(praise, "PraiseText", "NICE!", look::kLabel, {0, 40, 0}).setSize({800, 90});
+  b.label(praise, "PraiseText", "NICE!", 72, {0, 40, 0}).setSize({800, 110});
   Element& coins = b.node(praise, "Coins", {400, 90}, {0, -70, 0});
   coins.setActive(false);
   b.image(coins, "CoinIcon", "coin", {44, 44}, {-52, 0, 0});
@@ -157,7 +158,7 @@ void buildOnboardingScreen(Element& screen) {
   root.addChild("AudioHandler").addComponent<AudioHandler>();
   board(b, root, side);
   Element& canvas = b.node(root, "ButtonsCanvas", b.full());
-  canvas.addComponent<Canvas>();
+  canvas.addComponent<BoardCanvas>();
   piece(b, canvas, side);
   Element& mover = b.node(canvas, "MoverPanel", b.full());
   mover.raycastTarget = true;

@@ -57,11 +57,11 @@ void levelPath(ScreenBuilder& b, Element& group) {
     bool pro = i + 1 == labels.size();
     float x = pro ? 0.f : (static_cast<float>(i % 3) - 1) * 220;
     float y = pro ? -190.f : (i < 3 ? 190.f : 0.f);
-    Color fill = pro ? look::kGold : look::kSecondary;
+    Color fill = pro ? look::kInk : look::kSecondary;
     Element& bubble = b.panel(group, "LevelBubble" + labels[i], {150, 150}, {x, y, 0}, fill, 75);
     if (pro) {
       b.image(bubble, "ProBubbleStar", "star_active", {86, 86}, {0, 6, 0});
-      b.label(bubble, "ProBubbleText", "10", look::kSmall, {0, -50, 0}, look::kInk, false).setSize({140, 44});
+      b.label(bubble, "ProBubbleText", "10", look::kSmall, {0, -50, 0}, look::kGold, false).setSize({140, 44});
     } else {
       b.label(bubble, "LevelBubbleText", labels[i], look::kLabel, {}, look::kWhite, false).setSize({140, 80});
     }
@@ -71,18 +71,23 @@ void levelPath(ScreenBuilder& b, Element& group) {
 // Four lines, each an icon and a short text.
 void proRules(ScreenBuilder& b, Element& group) {
   struct Row {
-    const char* icon;
+    const char* name;
+    const char* icon;  // a sprite, or empty for the badge text
+    const char* badge;
     const char* text;
   };
-  const Row rows[] = {{"card", "10 turns on one picture"},
-                      {"pause", "60 seconds for all of them"},
-                      {"compass", "Bonuses: freeze, size, compass"},
-                      {"star_active", "3 stars open the next level"}};
+  const Row rows[] = {{"Turns", "", "10", "10 turns on one picture"},
+                      {"Time", "", "60s", "60 seconds for all of them"},
+                      {"Bonuses", "compass", "", "Bonuses: freeze, size, compass"},
+                      {"Stars", "star_active", "", "3 stars open the next level"}};
   float y = 195;
   for (const Row& r : rows) {
-    Element& row = b.node(group, std::string("ProRule") + r.icon, {group.size().x, 120}, {0, y, 0});
+    Element& row = b.node(group, std::string("ProRule") + r.name, {group.size().x, 120}, {0, y, 0});
     Element& disc = b.panel(row, "ProRuleDisc", {110, 110}, {-group.size().x / 2 + 70, 0, 0}, look::kSecondary, 55);
-    b.image(disc, "ProRuleIcon", r.icon, {70, 70});
+    if (*r.icon)
+      b.image(disc, "ProRuleIcon", r.icon, {70, 70});
+    else
+      b.label(disc, "ProRuleBadge", r.badge, look::kBodySize, {0, 2, 0}, look::kWhite, false).setSize({100, 60});
     Element& t = b.label(row, "ProRuleText", r.text, look::kBodySize, {60, 0, 0}, look::kInk, false);
     t.setSize({group.size().x - 160, 70});
     t.text->align = TextAlign::Left;
@@ -115,7 +120,7 @@ OnboardingsHandler& addOnboardingWindows(Element& parent) {
   dim.raycastTarget = true;
   b.panel(unlocked, "ProModeUnlockedShadow", {cardW, 900}, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
   Element& card = b.panel(unlocked, "ProModeUnlockedCard", {cardW, 900}, {}, look::kCard, 48);
-  b.label(card, "ProModeUnlockedTitle", "PRO MODE UNLOCKED", 80, {0, 320, 0}, look::kInk, false).setSize({cardW - 96, 120});
+  b.label(card, "ProModeUnlockedTitle", "PRO MODE UNLOCKED", 64, {0, 320, 0}, look::kInk, false).setSize({cardW - 96, 120});
   Element& stars = b.node(card, "ProModeUnlockedStars", {600, 160}, {0, 130, 0});
   for (int i = 0; i < 3; ++i)
     b.image(stars, "ProModeUnlockedStar" + std::to_string(i), "star_active", {140, 140}, {(i - 1) * 170.f, i == 1 ? 20.f : 0.f, 0});

@@ -7,6 +7,10 @@
 #include "platform/engine.h"
 #include "platform/texture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 namespace qm {
 
 ScreenBuilder::ScreenBuilder(Engine& e)
@@ -49,6 +53,11 @@ Element& ScreenBuilder::label(Element& parent, const std::string& name, const st
   info.fontSize = fontSize;
   info.color = colour;
   info.bold = bold;
+  if (outlined) {
+    // Set here too, so copies of an inactive template (which never start) keep it.
+    info.outline = 0.8f * fontSize * 0.1f;
+    info.outlineColor = {0, 0, 0, 1};
+  }
   e.text = info;
   if (outlined) e.addComponent<AddOutline>().lineWidth = 0.8f;
   return e;
@@ -73,6 +82,32 @@ Element& ScreenBuilder::cardWindow(Element& parent, const std::string& name, Vec
   dim.raycastTarget = true;  // nothing under the window takes touches
   panel(back, name + "Shadow", cardSize, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
   return panel(back, name + "Card", cardSize, {}, look::kCard, 48);
+}
+
+}  // namespace qm
+
+namespace qm {
+
+SpritePtr ScreenBuilder::roundedShape(Vec2 size, float radius) const {
+  const float k = engine.canvasScale() * 0.5f;
+  const int w = std::max(2, static_cast<int>(std::lround(size.x * k)));
+  const int h = std::max(2, static_cast<int>(std::lround(size.y * k)));
+  const float r = std::min({radius * k, w / 2.f, h / 2.f});
+  auto t = std::make_shared<Texture>();
+  t->width = w;
+  t->height = h;
+  t->name = "RoundedShape";
+  t->rgba.assign(static_cast<size_t>(w) * h * 4, 255);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Distance outside the rounded rectangle, with one pixel of soft edge.
+      float px = std::max(std::fabs(x + 0.5f - w / 2.f) - (w / 2.f - r), 0.f);
+      float py = std::max(std::fabs(y + 0.5f - h / 2.f) - (h / 2.f - r), 0.f);
+      float d = std::sqrt(px * px + py * py) - r;
+      float a = std::clamp(0.5f - d, 0.f, 1.f);
+      t->rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
+    }
+  return Sprite::whole(t, "RoundedShape");
 }
 
 }  // namespace qm

@@ -44,6 +44,8 @@ struct ScreenBuilder {
                   std::function<void()> onClick) const;
   // A centred card window over a dim: the card is returned; the window is the card's grandparent.
   Element& cardWindow(Element& parent, const std::string& name, Vec2 cardSize) const;
+  // A mask shape with rounded corners for an element of this size, drawn at half its pixel size.
+  SpritePtr roundedShape(Vec2 sizeCanvasUnits, float radiusCanvasUnits) const;
 };
 
 }  // namespace qm
