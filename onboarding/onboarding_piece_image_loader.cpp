@@ -280,6 +280,8 @@ Sequence OnboardingPieceImageLoader::destroyAfter(Element* target, double sec) {
 
 Sequence OnboardingPieceImageLoader::success(Vec3 successPosition, Vec3 mousePosition) {
   Engine& e = engine();
+  // The instruction has done its work, as the board's heads-up goes at a solve.
+  if (Element* ui = e.tryFind("Interface")) ui->setActive(false);
   vibratePop(e);
   if (StaticFields::soundOn && !hitSounds.empty())
     source_->playOneShot(hitSounds[static_cast<size_t>(e.random().rangeInt(0, static_cast<int>(hitSounds.size())))]);

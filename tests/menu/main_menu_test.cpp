@@ -120,6 +120,7 @@ TEST(MainMenu, NoProLevelOnlyRefuses) {
   EXPECT_EQ(StaticFields::CurrentMode, "Classic");
   EXPECT_EQ(run.vibrations(), (std::vector<std::string>{"light", "refusal"}));
   EXPECT_TRUE(run.find("PlayButton").activeInHierarchy());
+  EXPECT_TRUE(run.find("ProLockIcon").activeSelf());
 }
 
 TEST(MainMenu, ClassicButtonInClassicModePlays) {
@@ -135,8 +136,40 @@ TEST(MainMenu, ClassicButtonInClassicModePlays) {
   EXPECT_EQ(play.child(1)->color(), (Color{1, 1, 1, 1}));
   EXPECT_TRUE(contains(run.sounds(), "EnterZenSound"));
   StaticFields::currentZenLevel = 0;
-  run.runFor(1.05);
+  run.runFor(0.9);
+  EXPECT_EQ(run.engine().sceneName(), "MainMenu");
+  run.runFor(0.2);
   EXPECT_EQ(StaticFields::currentZenLevel, 5);
+  EXPECT_EQ(run.engine().sceneName(), "AdventureGameplayScreen");
+}
+
+TEST(MainMenu, ProButtonInProModeOpensTheList) {
+  GameRun run;
+  run.pastTutorial(21);
+  run.prefs().setInt(keys::unlockedHardcoreLevelsNumber, 2);
+  StaticFields::CurrentMode = "Hardcore";
+  run.start();
+  Element& list = run.find("HardcoreSelectWindow");
+  EXPECT_FALSE(list.activeSelf());
+  EXPECT_FALSE(run.find("ProLockIcon").activeSelf());
+  run.tap("ProModeImage");
+  EXPECT_TRUE(list.activeSelf());
+  EXPECT_EQ(StaticFields::CurrentMode, "Hardcore");
+  EXPECT_EQ(run.component<MainCanvasHandler>()->inspect()["lastAction"], "OpenSelection");
+}
+
+TEST(MainMenu, ArrivingForTheLevelMapOpensIt) {
+  GameRun run;
+  run.pastTutorial(14);
+  StaticFields::toMenuToLoadLevels = true;
+  run.start();
+  EXPECT_FALSE(StaticFields::toMenuToLoadLevels);
+  EXPECT_TRUE(run.find("AdventureLevelsWindow").activeSelf());
+  // A later visit does not open it again.
+  run.tap("CloseLevelsButton");
+  run.engine().loadScene("MainMenu");
+  run.frames(2);
+  EXPECT_FALSE(run.find("AdventureLevelsWindow").activeSelf());
 }
 
 TEST(MainMenu, PlayChoosesTheLastDownloadedSeason) {

@@ -171,6 +171,37 @@ TEST(IntroductionWindows, BothDueShowTheTutorialOneFirst) {
   EXPECT_FALSE(run.find("ProModeIntroductionWindow").activeSelf());
 }
 
+TEST(IntroductionWindows, ProUnlockedWindowComesBeforeTheListOnce) {
+  GameRun run;
+  run.pastTutorial(12);
+  run.prefs().setInt(keys::unlockedHardcoreLevelsNumber, 1);
+  run.prefs().setBool(keys::isShowProUnlocked, true);
+  StaticFields::CurrentMode = "Hardcore";
+  run.start();
+  Element& unlocked = run.find("ProModeUnlockedWindow");
+  Element& list = run.find("HardcoreSelectWindow");
+  run.tap("HardcorePlayButton");
+  EXPECT_TRUE(unlocked.activeSelf());
+  EXPECT_FALSE(list.activeSelf());
+  EXPECT_FALSE(run.prefs().getBool(keys::isShowProUnlocked));
+  // Closing it opens the list.
+  run.tap("ProModeUnlockedButton");
+  EXPECT_TRUE(list.activeSelf());
+  run.runFor(0.5);
+  EXPECT_FALSE(unlocked.activeSelf());
+  // The next press opens the list at once.
+  run.tap("HardcoreSelectClose");
+  EXPECT_FALSE(list.activeSelf());
+  run.tap("HardcorePlayButton");
+  EXPECT_TRUE(list.activeSelf());
+  EXPECT_FALSE(unlocked.activeSelf());
+  EXPECT_EQ(run.component<OnboardingsHandler>()->inspect()["opened"], "prounlocked");
+  // Opening the menu again shows no window.
+  run.engine().loadScene("MainMenu");
+  run.frames(2);
+  EXPECT_FALSE(run.find("ProModeUnlockedWindow").activeSelf());
+}
+
 TEST(IntroductionWindows, RevealUnderTheFadingCover) {
   GameRun run;
   run.pastTutorial();
