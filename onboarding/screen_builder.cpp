@@ -2,7 +2,6 @@
 #include "onboarding/screen_builder.h"
 
 #include "feedback/add_outline.h"
-#include "feedback/fade_in_on_enable.h"
 #include "feedback/spring_button.h"
 #include "platform/engine.h"
 #include "platform/texture.h"
@@ -73,20 +72,6 @@ Element& ScreenBuilder::button(Element& parent, const std::string& name, const s
   b.addComponent<SpringButton>();
   return b;
 }
-
-Element& ScreenBuilder::cardWindow(Element& parent, const std::string& name, Vec2 cardSize) const {
-  Element& window = node(parent, name, full());
-  window.addComponent<FadeInOnEnable>().fadingTime = 0.3f;
-  Element& back = node(window, name + "Back", full());
-  Element& dim = panel(back, name + "Dim", full(), {}, {0, 0, 0, 0.5f}, 0);
-  dim.raycastTarget = true;  // nothing under the window takes touches
-  panel(back, name + "Shadow", cardSize, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
-  return panel(back, name + "Card", cardSize, {}, look::kCard, 48);
-}
-
-}  // namespace qm
-
-namespace qm {
 
 SpritePtr ScreenBuilder::roundedShape(Vec2 size, float radius) const {
   const float k = engine.canvasScale() * 0.5f;

@@ -42,8 +42,6 @@ struct ScreenBuilder {
   // A pressable button with the spring press: the holder shrinks, and the label with it.
   Element& button(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at,
                   std::function<void()> onClick) const;
-  // A centred card window over a dim: the card is returned; the window is the card's grandparent.
-  Element& cardWindow(Element& parent, const std::string& name, Vec2 cardSize) const;
   // A mask shape with rounded corners for an element of this size, drawn at half its pixel size.
   SpritePtr roundedShape(Vec2 sizeCanvasUnits, float radiusCanvasUnits) const;
 };
