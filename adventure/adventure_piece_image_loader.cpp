@@ -475,6 +475,9 @@ Sequence AdventurePieceImageLoader::proUnlocked(int k, int frontier) {
   Element* window = NewHardcoreUnlockedWindow;
   shownTitle_ = k == 1 ? kProModeUnlockedTitle : kNewProLevelTitle;
   if (NewHardcoreTitleImage) NewHardcoreTitleImage->setText(shownTitle_);
+  if (Element* sub = e.tryFind("NewHardcoreSubtitle"))
+    sub->setText(k == 1 ? std::string("Ten turns against the clock. Pro level 1 is yours.")
+                        : "Pro level " + std::to_string(k) + " is ready to play.");
   if (window) {
     window->setOpacity(0);
     window->setActive(true);
