@@ -196,14 +196,16 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   endBody.setSize({cardW - 96, 160});
   L.button(end, "ThatsAllMenuButton", "button", {560, 150}, {0, -220, 0}, [nav] { nav->GoToMainScreen(); }, "Main menu");
 
-  Element& more = L.cardWindow(canvas, "LoadMoreLevelsWindow", 760);
-  L.label(more, "LoadMoreTitle", "Not here yet", 80, {0, 250, 0}, kInk, false);
+  Element& more = L.cardWindow(canvas, "LoadMoreLevelsWindow", 900);
+  L.label(more, "LoadMoreTitle", "Not here yet", 80, {0, 320, 0}, kInk, false);
   Element& moreBody = L.label(more, "LoadMoreBody", "This level's picture is still on its way.\nLoad more levels to get it.",
-                              40, {0, 90, 0}, kInk, false, false);
+                              40, {0, 170, 0}, kInk, false, false);
   moreBody.setSize({cardW - 96, 160});
-  L.button(more, "LoadMoreButton", "button", {560, 150}, {0, -90, 0}, [images] { images->OnPressLoadMore(); },
+  L.button(more, "LoadMoreButton", "button", {560, 140}, {0, 10, 0}, [images] { images->OnPressLoadMore(); },
            "Load more levels");
-  L.button(more, "LoadMoreMenuButton", "button_secondary", {560, 130}, {0, -260, 0}, [nav] { nav->GoToMainScreen(); },
+  L.button(more, "TryAgainButton", "button_secondary", {560, 120}, {0, -150, 0}, [piece] { piece->SetNewImageButton(); },
+           "Try again");
+  L.button(more, "LoadMoreMenuButton", "button_secondary", {560, 120}, {0, -300, 0}, [nav] { nav->GoToMainScreen(); },
            "Main menu");
 
   Element& white = L.panel(canvas, "whiteLabel", L.full(), {}, kWhite, 0);
