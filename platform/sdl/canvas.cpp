@@ -97,8 +97,16 @@ void fillRow(uint8_t* d, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) 
     for (int i = 0; i < n; ++i) store(d + i * 4, c);
     return;
   }
-  uint32_t inv = 255 - a;
-  for (int i = 0; i < n; ++i) store(d + i * 4, c + scale4(load(d + i * 4), inv));
+  // Byte lanes with 16-bit arithmetic: what the vectorizer turns into packed multiplies.
+  const uint16_t inv = static_cast<uint16_t>(255 - a);
+  const uint8_t add[4] = {px[0], px[1], px[2], px[3]};
+  for (int i = 0; i < n; ++i) {
+    uint8_t* q = d + i * 4;
+    for (int k = 0; k < 4; ++k) {
+      uint16_t x = static_cast<uint16_t>(q[k] * inv);
+      q[k] = static_cast<uint8_t>(add[k] + ((x + 1 + (x >> 8)) >> 8));
+    }
+  }
 }
 
 struct Premul {

@@ -107,11 +107,11 @@ struct CloudWindowFixture : ::testing::Test {
   std::string treeDir = tmp.sub("tree");
   std::string data = tmp.sub("data");
   void SetUp() override {
-    TinyTree spec;
-    spec.adventure = {141, 142};
-    spec.hardcore = {};
-    spec.lootbox = {};
-    writeTinyTree(treeDir, spec);
+    TinyTree layout;
+    layout.adventure = {141, 142};
+    layout.hardcore = {};
+    layout.lootbox = {};
+    writeTinyTree(treeDir, layout);
     std::string err;
     auto store = Store::open(data, &err);
     ASSERT_TRUE(store) << err;
