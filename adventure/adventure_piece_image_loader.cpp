@@ -351,7 +351,10 @@ Sequence AdventurePieceImageLoader::success(Vec3 target, Vec3 start) {
 
   Vec3 home = target + (backgroundImage ? backgroundImage->position() : Vec3{});
   home.z = 0;
-  co_await fade(0, 1, kSuccessGlideSec, [this, start, home](float u) { moveTogether(lerp(start, home, u), true); });
+  // Named, not a temporary in the co_await: g++ 12 destroys such temporaries twice, and this one owns
+  // heap storage for its captures.
+  Sequence glideHome = fade(0, 1, kSuccessGlideSec, [this, start, home](float u) { moveTogether(lerp(start, home, u), true); });
+  co_await glideHome;
   opacity(pieceMask, 0);
   opacity(PieceBackgroundMask, 0);
   opacity(MaskPopBack, 0);
@@ -380,7 +383,8 @@ Sequence AdventurePieceImageLoader::askForPush() {
   auto answered = std::make_shared<bool>(false);
   isPushWindowVisible = true;
   services->push().promptForPermission([answered](bool) { *answered = true; });
-  co_await until([answered] { return *answered; });
+  auto hasAnswer = [answered] { return *answered; };  // named: see the note on until()
+  co_await until(hasAnswer);
   isPushWindowVisible = false;
 }
 
