@@ -89,7 +89,7 @@ void addPiece(const Layout& L, Element& canvas, ControllerRef& refs) {
   refs.piece = &L.node(mask, "ImagePiece", sq).addComponent<AdventurePieceImageLoader>();
 
   Element& flash = L.node(canvas, "FlashAnim", sq);
-  flash.setColor(kWhite);
+  flash.setColor({1, 1, 1, 0.6f});  // a short glow, not a white square
   flash.animator.emplace();
   flash.animator->states.push_back({"FlashAnim", Tween::Flash, 0.35f, false});
   flash.animator->opacityMul = 0;  // at rest the flash is spent
@@ -103,24 +103,30 @@ void addPiece(const Layout& L, Element& canvas, ControllerRef& refs) {
   Element& arrow = L.image(canvas, "ArrowHint", "arrow", {120, 120});
   arrow.setColor(kGold);
   AdventurePieceImageLoader* piece = refs.piece;
-  Element& off = L.button(arrow, "ArrowHintOffButton", "cross", {54, 54}, {0, 78, 0}, [piece] { piece->DisableArrowHint(); });
+  Element& offBack = L.panel(arrow, "ArrowHintOffBack", {68, 68}, {0, 92, 0}, {0.08f, 0.07f, 0.12f, 0.7f}, 34);
+  Element& off = L.button(offBack, "ArrowHintOffButton", "cross", {40, 40}, {}, [piece] { piece->DisableArrowHint(); });
   off.setColor(kWhite);
   arrow.setActive(false);
 }
 
 void addHud(const Layout& L, Element& canvas, ControllerRef& refs) {
   Element& ui = L.node(canvas, "Interface", L.full());
-  const float barY = L.halfH - 96 - 70;
-  L.panel(ui, "HudBar", {2 * L.halfW - 96, 150}, {0, barY, 0}, {0.08f, 0.07f, 0.12f, 0.45f}, 48);
+  // Two pills in the top corners rather than one bar: the piece rests between them after its glide.
+  const float y = L.halfH - 96 - 56;
+  const Color pill{0.08f, 0.07f, 0.12f, 0.5f};
+  const float leftW = 350;
+  Element& left = L.panel(ui, "HudLeft", {leftW, 112}, {-L.halfW + 32 + leftW / 2, y, 0}, pill, 64);
   AdventurePieceImageLoader* piece = refs.piece;
-  Element& pause = L.button(ui, "PauseButton", "button_secondary", {118, 118}, {-L.halfW + 48 + 22 + 59, barY, 0},
+  Element& pause = L.button(left, "PauseButton", "button_secondary", {96, 96}, {-leftW / 2 + 8 + 48, 0, 0},
                             [piece] { piece->OnPausePress(); });
-  L.image(pause, "PauseIcon", "pause", {64, 64});
-  L.label(ui, "currentLevelLabel", "LEVEL", 56, {0, barY, 0});
+  L.image(pause, "PauseIcon", "pause", {56, 56});
+  Element& level = L.label(left, "currentLevelLabel", "LEVEL", 36, {52, 0, 0});
+  level.setSize({leftW - 116, 60});
   // The season screens show the next chosen level here; adventure play keeps it out of sight.
-  L.label(ui, "nextLevelLabel", "", 32, {0, barY - 60, 0}).setActive(false);
-  L.button(ui, "SkipButton", "button", {220, 104}, {L.halfW - 48 - 22 - 110, barY, 0}, [piece] { piece->OnPressSkip(); },
-           "SKIP");
+  L.label(ui, "nextLevelLabel", "", 32, {0, y - 90, 0}).setActive(false);
+  const float rightW = 250;
+  Element& right = L.panel(ui, "HudRight", {rightW, 112}, {L.halfW - 32 - rightW / 2, y, 0}, pill, 56);
+  L.button(right, "SkipButton", "button", {rightW - 16, 96}, {}, [piece] { piece->OnPressSkip(); }, "SKIP");
   addCloudLoadingHint(ui).setActive(false);
 }
 
@@ -163,7 +169,8 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   card.animator.emplace();
   card.animator->states.push_back({"hardcoreUnlockedIdle", Tween::Pulse, 2.4f, true});
   card.animator->states.push_back({"ImageUnlockHardcore", Tween::Pop, 0.5f, false});
-  L.label(card, "NewHardcoreTitleImage", AdventurePieceImageLoader::kNewProLevelTitle, 80, {0, 620, 0}, kAccent, false);
+  L.label(card, "NewHardcoreTitleImage", AdventurePieceImageLoader::kNewProLevelTitle, 80, {0, 640, 0}, kAccent, false);
+  L.label(card, "NewHardcoreSubtitle", "", 40, {0, 560, 0}, kInk, false, false);
   Element& frame = L.panel(card, "NewHardcoreImageFrame", {640, 960}, {0, 40, 0}, kGold, 36);
   L.node(frame, "newHardcoreImage", {600, 920});
   Element& cardFx = L.node(card, "newHardcoreCardEffect", {cardW, 1500});
@@ -189,14 +196,16 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   endBody.setSize({cardW - 96, 160});
   L.button(end, "ThatsAllMenuButton", "button", {560, 150}, {0, -220, 0}, [nav] { nav->GoToMainScreen(); }, "Main menu");
 
-  Element& more = L.cardWindow(canvas, "LoadMoreLevelsWindow", 760);
-  L.label(more, "LoadMoreTitle", "Not here yet", 80, {0, 250, 0}, kInk, false);
+  Element& more = L.cardWindow(canvas, "LoadMoreLevelsWindow", 900);
+  L.label(more, "LoadMoreTitle", "Not here yet", 80, {0, 320, 0}, kInk, false);
   Element& moreBody = L.label(more, "LoadMoreBody", "This level's picture is still on its way.\nLoad more levels to get it.",
-                              40, {0, 90, 0}, kInk, false, false);
+                              40, {0, 170, 0}, kInk, false, false);
   moreBody.setSize({cardW - 96, 160});
-  L.button(more, "LoadMoreButton", "button", {560, 150}, {0, -90, 0}, [images] { images->OnPressLoadMore(); },
+  L.button(more, "LoadMoreButton", "button", {560, 140}, {0, 10, 0}, [images] { images->OnPressLoadMore(); },
            "Load more levels");
-  L.button(more, "LoadMoreMenuButton", "button_secondary", {560, 130}, {0, -260, 0}, [nav] { nav->GoToMainScreen(); },
+  L.button(more, "TryAgainButton", "button_secondary", {560, 120}, {0, -150, 0}, [piece] { piece->SetNewImageButton(); },
+           "Try again");
+  L.button(more, "LoadMoreMenuButton", "button_secondary", {560, 120}, {0, -300, 0}, [nav] { nav->GoToMainScreen(); },
            "Main menu");
 
   Element& white = L.panel(canvas, "whiteLabel", L.full(), {}, kWhite, 0);

@@ -78,6 +78,7 @@ bool AdventureImageLoader::showLevel(bool isInitial) {
     return false;
   }
   pictureName_ = loc.path;
+  if (LoadMoreLevelsWindow) LoadMoreLevelsWindow->setActive(false);
   // Every level whose picture is set up is reported, the first one of the screen too.
   if (PlatformServices::find(e)) reportLevelEvent(e, "level_start", level);
   SetBackgroundImage(picture, isInitial);

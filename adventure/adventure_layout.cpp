@@ -78,6 +78,11 @@ Element& Layout::label(Element& parent, const std::string& name, const std::stri
   info.fontSize = fontSize;
   info.color = colour;
   info.bold = bold;
+  if (outlined) {
+    // Written into the text as well as kept on the label, so copies of a template carry it too.
+    info.outline = 0.8f * fontSize * 0.1f;
+    info.outlineColor = {0, 0, 0, 1};
+  }
   e.text = info;
   if (outlined) e.addComponent<AddOutline>().lineWidth = 0.8f;
   return e;

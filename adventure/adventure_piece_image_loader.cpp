@@ -351,7 +351,10 @@ Sequence AdventurePieceImageLoader::success(Vec3 target, Vec3 start) {
 
   Vec3 home = target + (backgroundImage ? backgroundImage->position() : Vec3{});
   home.z = 0;
-  co_await fade(0, 1, kSuccessGlideSec, [this, start, home](float u) { moveTogether(lerp(start, home, u), true); });
+  // Named, not a temporary in the co_await: g++ 12 destroys such temporaries twice, and this one owns
+  // heap storage for its captures.
+  Sequence glideHome = fade(0, 1, kSuccessGlideSec, [this, start, home](float u) { moveTogether(lerp(start, home, u), true); });
+  co_await glideHome;
   opacity(pieceMask, 0);
   opacity(PieceBackgroundMask, 0);
   opacity(MaskPopBack, 0);
@@ -380,7 +383,8 @@ Sequence AdventurePieceImageLoader::askForPush() {
   auto answered = std::make_shared<bool>(false);
   isPushWindowVisible = true;
   services->push().promptForPermission([answered](bool) { *answered = true; });
-  co_await until([answered] { return *answered; });
+  auto hasAnswer = [answered] { return *answered; };  // named: see the note on until()
+  co_await until(hasAnswer);
   isPushWindowVisible = false;
 }
 
@@ -475,6 +479,9 @@ Sequence AdventurePieceImageLoader::proUnlocked(int k, int frontier) {
   Element* window = NewHardcoreUnlockedWindow;
   shownTitle_ = k == 1 ? kProModeUnlockedTitle : kNewProLevelTitle;
   if (NewHardcoreTitleImage) NewHardcoreTitleImage->setText(shownTitle_);
+  if (Element* sub = e.tryFind("NewHardcoreSubtitle"))
+    sub->setText(k == 1 ? std::string("Ten turns against the clock. Pro level 1 is yours.")
+                        : "Pro level " + std::to_string(k) + " is ready to play.");
   if (window) {
     window->setOpacity(0);
     window->setActive(true);

@@ -347,10 +347,12 @@ TEST_F(AdventurePlay, LevelPicturesFromThePackageOrTheDataFolderOrTheLoadMoreWin
   EXPECT_TRUE(play->isShown("LoadMoreLevelsWindow"));
   EXPECT_FALSE(play->piece()->canSkip) << "no level starts without its picture";
 
+  // Once it has arrived, trying again shows it.
   putLevelFile(dir.path(), "006_hardcoreLevel.jpg", "Hardcore/001_hardcoreLevel.jpg");
-  play->openLevel(60);
+  play->tap("TryAgainButton");
   EXPECT_EQ(picture(), "006_hardcoreLevel.jpg");
   EXPECT_FALSE(play->isShown("LoadMoreLevelsWindow"));
+  EXPECT_TRUE(play->piece()->canSkip);
 
   // A file that is there but is no picture: the same safe window, and a log line.
   std::ofstream(fs::path(dir.path()) / "061_adventureLevel.jpg") << "not a jpeg";

@@ -9,13 +9,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "adventure/adventure_image_loader.h"
 #include "adventure/adventure_levels_screen_handler.h"
 #include "adventure/adventure_piece_image_loader.h"
+#include "content/level_files.h"
 #include "content/startup_objects.h"
 #include "platform/http/http_client.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/services/analytics.h"
 #include "platform/services/platform_services.h"
@@ -39,7 +42,8 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-Play::Play(const std::string& dataDir, int screenW, int screenH, uint64_t seed, const std::string& contentServer) {
+Play::Play(const std::string& dataDir, int screenW, int screenH, uint64_t seed, const std::string& contentServer,
+           const std::function<void(Prefs&)>& beforeStart) {
   setLogToStderr(false);
   // Each launch starts from the process's start values, as a new run of the game would.
   resetGlobalState();
@@ -58,6 +62,10 @@ Play::Play(const std::string& dataDir, int screenW, int screenH, uint64_t seed, 
   Settings s = engine().settings();
   if (!contentServer.empty()) s.contentServer = contentServer;
   engine().setSettings(s);
+  if (beforeStart) {
+    beforeStart(game_->prefs());
+    game_->prefs().save();
+  }
   game_->start();
   frames(2);
 }
@@ -137,6 +145,25 @@ void putLevelFile(const std::string& dataDir, const std::string& fileName, const
                 fs::copy_options::overwrite_existing);
 }
 
+void writeSmallServerTree(const std::string& root, int lastLevel) {
+  const fs::path from(QM_SERVER_CONTENT_SMALL_DIR), to(root);
+  fs::create_directories(to / "files");
+  fs::create_directories(to / "lists");
+  Json adventure = Json::array();
+  for (int n = 51; n <= lastLevel; ++n) {
+    if (n % 10 == 0 && n < 330) continue;  // those are pro levels, which this tree leaves out
+    for (bool thumb : {false, true}) {
+      std::string name = adventureFileName(n, thumb);
+      fs::copy_file(from / "files" / name, to / "files" / name, fs::copy_options::overwrite_existing);
+      adventure.push_back(name);
+    }
+  }
+  std::ofstream(to / "lists/adventure.json") << adventure.dump();
+  std::ofstream(to / "lists/hardcore.json") << "[]";
+  std::ofstream(to / "lists/lootbox.json") << "[]";
+  fs::copy_file(from / "AuthorsInfo.json", to / "AuthorsInfo.json", fs::copy_options::overwrite_existing);
+}
+
 ServerProcess::ServerProcess(const std::string& root) {
   int out[2];
   if (::pipe(out) != 0) {
@@ -184,6 +211,82 @@ ServerProcess::~ServerProcess() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
   }
+}
+
+DriverProcess::DriverProcess(const std::string& bin, const std::vector<std::string>& args) {
+  ::signal(SIGPIPE, SIG_IGN);  // a child that died shows as a failed write, not a killed test
+  int toChild[2], fromChild[2];
+  if (::pipe(toChild) != 0) return;
+  if (::pipe(fromChild) != 0) {
+    ::close(toChild[0]);
+    ::close(toChild[1]);
+    return;
+  }
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(toChild[0], STDIN_FILENO);
+    ::dup2(fromChild[1], STDOUT_FILENO);
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) ::dup2(devnull, STDERR_FILENO);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+    std::vector<std::string> all = {bin};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  in_ = toChild[1];
+  out_ = fromChild[0];
+}
+
+DriverProcess::~DriverProcess() {
+  if (pid_ > 0) finish();
+}
+
+void DriverProcess::send(const std::string& line) {
+  std::string l = line + "\n";
+  size_t done = 0;
+  while (done < l.size()) {
+    ssize_t n = ::write(in_, l.data() + done, l.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+std::string DriverProcess::ask(const std::string& line) {
+  send(line);
+  // Bounded wait for the child's answer; the game itself runs on simulated time.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto nl = buffered_.find('\n'); nl != std::string::npos) {
+      std::string answer = buffered_.substr(0, nl);
+      buffered_.erase(0, nl + 1);
+      return answer;
+    }
+    pollfd p{out_, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    char buf[4096];
+    ssize_t n = ::read(out_, buf, sizeof buf);
+    if (n <= 0) break;
+    buffered_.append(buf, static_cast<size_t>(n));
+  }
+  return {};
+}
+
+int DriverProcess::finish() {
+  if (pid_ <= 0) return -1;
+  if (in_ >= 0) ::close(in_);
+  in_ = -1;
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  if (out_ >= 0) ::close(out_);
+  out_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace qm::test

@@ -14,6 +14,7 @@
 namespace qm {
 
 class AdventurePieceImageLoader;
+class Prefs;
 class AdventureImageLoader;
 class AdventureLevelsScreenHandler;
 struct AnalyticsEvent;
@@ -35,8 +36,9 @@ class TempDir {
 // small generated assets. Store keys can be written before the screen opens.
 class Play {
  public:
+  // beforeStart writes the store as an earlier run would have left it, before the launch reads it.
   Play(const std::string& dataDir, int screenW = 1080, int screenH = 2340, uint64_t seed = 7,
-       const std::string& contentServer = {});
+       const std::string& contentServer = {}, const std::function<void(Prefs&)>& beforeStart = {});
   ~Play();
   Game& game() { return *game_; }
   Engine& engine() { return game_->engine(); }
@@ -70,6 +72,10 @@ class Play {
 // A packaged picture copied into the data folder under a downloaded level file's name.
 void putLevelFile(const std::string& dataDir, const std::string& fileName, const std::string& fromAsset);
 
+// A server tree with the generated files of adventure levels 51..lastLevel only (no pro or lootbox
+// levels), so a launch's downloads are over in a moment.
+void writeSmallServerTree(const std::string& root, int lastLevel);
+
 // quillmoor-content-server on a free loopback port; stopped when this goes.
 class ServerProcess {
  public:
@@ -83,6 +89,24 @@ class ServerProcess {
   pid_t pid_ = -1;
   std::string base_;
   std::string error_;
+};
+
+// The script driver as a child process on pipes: commands go in line by line, a query's answer is read back.
+class DriverProcess {
+ public:
+  DriverProcess(const std::string& bin, const std::vector<std::string>& args);
+  ~DriverProcess();
+  bool ok() const { return pid_ > 0; }
+  void send(const std::string& line);
+  // Sends a query and reads its one answer line; empty when none came within the bound.
+  std::string ask(const std::string& line);
+  // Closes the input and returns the exit code.
+  int finish();
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::string buffered_;
 };
 
 }  // namespace test
