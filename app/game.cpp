@@ -6,7 +6,6 @@
 #include "platform/store/store.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
-#include "state/startup_copy.h"
 #include "services/service_controllers.h"
 
 namespace qm {
@@ -42,8 +41,6 @@ Game::~Game() {
 void Game::start() {
   if (started_) return;
   started_ = true;
-  // The first scene's start-up object takes this over once it exists.
-  copyStoredStateIntoGlobals(*prefs_);
   createServiceControllers(*engine_);
   engine_->loadScene(0);
 }

@@ -12,6 +12,11 @@ bool isOnline(const Engine& engine) {
 
 std::string contentUrl(const Engine& engine, const std::string& path) { return engine.settings().contentServer + path; }
 
+WaitCondition untilDone(const HttpRequestPtr& request) {
+  const HttpResult* r = request.get();
+  return until([r] { return r->done; });
+}
+
 bool isCompleteAnswer(const HttpResult& r) { return r.done && !r.isError && r.status >= 200 && r.status < 300; }
 
 std::string failureText(const HttpResult& r) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/http/http_client.h"
+#include "platform/sequence.h"
 
 namespace qm {
 
@@ -20,17 +21,21 @@ bool isCompleteAnswer(const HttpResult& r);
 // What to log for an answer that is not complete.
 std::string failureText(const HttpResult& r);
 
+// Resumes once the request has its answer. The caller keeps the request alive while it waits.
+// (Only a plain pointer is captured: g++ 12 destroys a lambda temporary inside a co_await operand
+// twice, which is harmless only for captures without a destructor, such as a shared_ptr copy.)
+WaitCondition untilDone(const HttpRequestPtr& request);
+
 // Holds a request while a sequence waits for it; if the sequence is stopped first, the request is
 // cancelled with it, so nothing in flight outlives the wait.
 class PendingRequest {
  public:
-  PendingRequest(HttpClient& http, HttpRequestPtr request) : http_(&http), request_(std::move(request)) {}
+  PendingRequest(HttpClient& http, const HttpRequestPtr& request) : http_(&http), request_(request) {}
   ~PendingRequest() {
     if (request_ && !request_->done) http_->cancel(request_);
   }
   PendingRequest(const PendingRequest&) = delete;
   PendingRequest& operator=(const PendingRequest&) = delete;
-  const HttpRequestPtr& get() const { return request_; }
 
  private:
   HttpClient* http_;

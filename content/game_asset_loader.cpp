@@ -94,9 +94,9 @@ Sequence GameAssetLoader::checkInternet() {
 
 Sequence GameAssetLoader::fetchList(std::string path, std::vector<std::string>* out) {
   HttpClient& http = engine().http();
-  PendingRequest pending(http, http.get(contentUrl(engine(), path)));
-  HttpRequestPtr r = pending.get();
-  co_await until([r] { return r->done; });
+  HttpRequestPtr r = http.get(contentUrl(engine(), path));
+  PendingRequest pending(http, r);
+  co_await untilDone(r);
   if (!isCompleteAnswer(*r)) {
     logLine(failureText(*r));
     co_return;
@@ -147,10 +147,10 @@ Sequence GameAssetLoader::DownloadLevel(std::string levelFilename, bool isHardco
     co_return;
   }
   HttpClient& http = engine().http();
-  PendingRequest pending(http, http.get(entry->url));
-  HttpRequestPtr r = pending.get();
+  HttpRequestPtr r = http.get(entry->url);
+  PendingRequest pending(http, r);
   request = r;
-  co_await until([r] { return r->done; });
+  co_await untilDone(r);
   if (isCompleteAnswer(*r)) {
     SaveSprite(r->body, entry->name);
     co_return;

@@ -87,9 +87,9 @@ Sequence InitialLoader::GetPacks() {
 
 Sequence InitialLoader::GetAuthorsInfo() {
   HttpClient& http = engine().http();
-  PendingRequest pending(http, http.get(contentUrl(engine(), "files/AuthorsInfo.json")));
-  HttpRequestPtr r = pending.get();
-  co_await until([r] { return r->done; });
+  HttpRequestPtr r = http.get(contentUrl(engine(), "files/AuthorsInfo.json"));
+  PendingRequest pending(http, r);
+  co_await untilDone(r);
   if (!isCompleteAnswer(*r)) {
     logLine(failureText(*r));
     co_return;
@@ -153,9 +153,9 @@ Sequence InitialLoader::CheckLootboxImages() {
   HttpClient& http = engine().http();
   std::vector<std::string> list;
   {
-    PendingRequest pending(http, http.get(contentUrl(engine(), "api/getLootboxFilenames/")));
-    HttpRequestPtr r = pending.get();
-    co_await until([r] { return r->done; });
+    HttpRequestPtr r = http.get(contentUrl(engine(), "api/getLootboxFilenames/"));
+    PendingRequest pending(http, r);
+    co_await untilDone(r);
     std::optional<std::vector<std::string>> parsed;
     if (!isCompleteAnswer(*r))
       logLine(failureText(*r));
@@ -195,10 +195,10 @@ Sequence InitialLoader::DownloadLevel(std::string levelFilename) {
     co_return;
   }
   HttpClient& http = engine().http();
-  PendingRequest pending(http, http.get(entry->url));
-  HttpRequestPtr r = pending.get();
+  HttpRequestPtr r = http.get(entry->url);
+  PendingRequest pending(http, r);
   request = r;
-  co_await until([r] { return r->done; });
+  co_await untilDone(r);
   if (isCompleteAnswer(*r)) {
     SaveSprite(r->body, entry->name);
     co_return;

@@ -112,8 +112,10 @@ Element& addCloudLoadingWindow(Element& parent) {
   button.setLocalPosition({0, -240, 0});
   label(button, "BackToMenuLabel", "Back to menu", 56, {1, 1, 1, 1}, true).setSize({520, 100});
 
-  window.addComponent<CloudLoadingWindowHandler>();
+  // Hidden before its controller exists: a controller added to a live scene wakes at once, and an
+  // opening window starts the downloads.
   window.setActive(false);
+  window.addComponent<CloudLoadingWindowHandler>();
   return window;
 }
 

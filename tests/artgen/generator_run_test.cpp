@@ -65,6 +65,16 @@ TEST(ArtgenRun, StampSkipsAFinishedTreeAndRegeneratesAChangedOne) {
   ASSERT_EQ(reseeded.exitCode, 0) << reseeded.output;
   EXPECT_NE(readBytes(probe), readBytes(kFixtureAssets / "Season1/001_adventureLevel.jpg"));
   EXPECT_NE(readBytes(dir / ".artgen-stamp"), readBytes(kFixtureAssets / ".artgen-stamp"));
+
+  // A partial run with other settings leaves a mixed tree: the stamp goes, and the next whole run redoes it.
+  const fs::path hardcore = dir / "Hardcore/001_hardcoreLevel.jpg";
+  const std::vector<uint8_t> seedNine = readBytes(hardcore);
+  ASSERT_EQ(runArtgen({"--out", dir.string(), "--profile", "small", "--seed", "3", "--only", "Hardcore"}).exitCode, 0);
+  EXPECT_FALSE(fs::exists(dir / ".artgen-stamp"));
+  ProcessResult whole = runArtgen({"--out", dir.string(), "--profile", "small", "--seed", "9"});
+  ASSERT_EQ(whole.exitCode, 0) << whole.output;
+  EXPECT_EQ(whole.output.find("up to date"), std::string::npos);
+  EXPECT_EQ(readBytes(hardcore), seedNine);
 }
 
 TEST(ArtgenRun, BadArgumentsAreRefusedAndWriteNothing) {

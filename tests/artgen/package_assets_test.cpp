@@ -265,7 +265,7 @@ TEST(TutorialFit, AnswerPositionsFitTheFullProfilePicturesOnPhoneScreens) {
   const int screens[][2] = {{1080, 1920}, {720, 1280}, {1080, 2340}, {1080, 2400}, {1440, 3200}, {1170, 2532}};
   const Profile full = *profileByName("full");
   for (int step = 0; step < 5; ++step) {
-    PictureSize size = pictureSpecFor(adventureName(step + 1, false), full, 1, false).size;
+    PictureSize size = pictureLayoutFor(adventureName(step + 1, false), full, 1, false).size;
     for (const auto& screen : screens) {
       const double w = screen[0], h = screen[1];
       // The shown part is the picture cut to the screen's proportions from its lower left corner.

@@ -248,6 +248,50 @@ TEST_F(TinyFixture, ReturningToTheMenuStartsNothingTwice) {
   EXPECT_TRUE(!loadingScreen || !loadingScreen->activeInHierarchy()) << "the intro runs once per launch";
 }
 
+TEST_F(TinyFixture, StartUpStartsTheAppEventsServiceOnceAndOnlyOnline) {
+  REQUIRE_GENERATED(QM_ASSETS_SMALL_DIR);
+  struct Calls {
+    bool initialized = false;
+    int initializations = 0, activations = 0;
+    std::function<void(bool)> onVisibility;
+  };
+  auto calls = std::make_shared<Calls>();
+  AppEventsService& service = appEventsService();
+  service.isInitialized = [calls] { return calls->initialized; };
+  service.reportAppActivation = [calls] { ++calls->activations; };
+  service.initialize = [calls](std::function<void()> onComplete, std::function<void(bool)> onVisibility) {
+    ++calls->initializations;
+    calls->initialized = true;
+    calls->onVisibility = std::move(onVisibility);
+    onComplete();
+  };
+  auto server = serve();
+  {
+    Launch offline(data, QM_ASSETS_SMALL_DIR, server->base(), /*offline=*/true);
+    offline.start();
+    offline.runFor(0.2);
+    EXPECT_EQ(calls->initializations, 0) << "not started without a network";
+  }
+  Launch launch(data, QM_ASSETS_SMALL_DIR, server->base());
+  launch.start();
+  launch.runFor(0.2);
+  EXPECT_EQ(calls->initializations, 1);
+  EXPECT_EQ(calls->activations, 1) << "reported once the service has started";
+  ASSERT_TRUE(calls->onVisibility);
+  calls->onVisibility(false);
+  EXPECT_EQ(launch.engine().timeScale(), 0.f) << "hidden: the game clock stops";
+  calls->onVisibility(true);
+  EXPECT_EQ(launch.engine().timeScale(), 1.f);
+  // Every return to the menu brings a copy that reports an activation before it goes.
+  launch.engine().loadScene("AdventureGameplayScreen");
+  launch.runFor(0.1);
+  launch.engine().loadScene("MainMenu");
+  launch.runFor(0.1);
+  EXPECT_EQ(calls->initializations, 1);
+  EXPECT_EQ(calls->activations, 2);
+  service = AppEventsService{};
+}
+
 TEST_F(TinyFixture, LootboxLevelsWithoutBothEntriesAreSkipped) {
   REQUIRE_GENERATED(QM_ASSETS_SMALL_DIR);
   // Level 3 has only its full-size entry: the list ends one short of its pair.

@@ -120,19 +120,19 @@ std::vector<std::string> readNames(const fs::path& path) {
 
 }  // namespace
 
-TreeNames writeTinyTree(const std::string& root, const TinyTree& spec) {
+TreeNames writeTinyTree(const std::string& root, const TinyTree& layout) {
   fs::create_directories(fs::path(root) / "files");
   fs::create_directories(fs::path(root) / "lists");
   TreeNames names;
-  for (int n : spec.adventure)
+  for (int n : layout.adventure)
     for (bool thumb : {false, true}) names.adventure.push_back(adventureFileName(n, thumb));
-  for (int k : spec.hardcore)
+  for (int k : layout.hardcore)
     for (bool thumb : {false, true}) names.hardcore.push_back(hardcoreFileName(k, thumb));
-  for (int k : spec.lootbox)
+  for (int k : layout.lootbox)
     for (bool thumb : {false, true}) names.lootbox.push_back(lootboxFileName(k, thumb));
   std::mt19937 gen(7);
   for (const std::string& name : names.all()) {
-    std::string bytes(spec.fileBytes + (gen() % 512), '\0');
+    std::string bytes(layout.fileBytes + (gen() % 512), '\0');
     for (char& c : bytes) c = static_cast<char>(gen());
     writeBytes(fs::path(root) / "files" / name, bytes);
   }

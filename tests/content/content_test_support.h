@@ -58,7 +58,7 @@ struct TreeNames {
   std::vector<std::string> adventure, hardcore, lootbox;
   std::vector<std::string> all() const;
 };
-TreeNames writeTinyTree(const std::string& root, const TinyTree& spec);
+TreeNames writeTinyTree(const std::string& root, const TinyTree& layout);
 // The local names of a tree's lists (any tree in the server's layout).
 TreeNames readTreeNames(const std::string& root);
 std::string readFile(const std::string& path);

@@ -63,7 +63,6 @@ int main(int argc, char** argv) {
     }
   }
   if (outDir.empty() == serverDir.empty()) return refuse("give exactly one of --out and --server-content");
-  if (outDir.empty() && serverDir.empty()) return refuse("no output folder");
   auto profile = qm::artgen::profileByName(profileName);
   if (!profile) return refuse("--profile wants small or full, not \"" + profileName + "\"");
   options.profile = *profile;

@@ -107,12 +107,18 @@ Job pictureJob(const std::string& folder, const std::string& name, const std::st
   std::string path = folder + name;
   Job job;
   job.primaryPath = path;
+  {
+    PictureLayout layout = pictureLayoutFor(name, profile, seed, forServer);
+    // Seconds per megapixel of each style, as measured on one core.
+    static constexpr double kStyleCost[kStyleCount] = {0.26, 0.24, 0.35, 0.11, 0.4};
+    job.cost = kStyleCost[static_cast<int>(layout.style)] * layout.size.width * layout.size.height / 1e6;
+  }
   job.run = [=](std::vector<OutputFile>& out, std::string& error) {
-    PictureSpec spec = pictureSpecFor(name, profile, seed, forServer);
-    RgbImage img = renderPicture(spec);
+    PictureLayout layout = pictureLayoutFor(name, profile, seed, forServer);
+    RgbImage img = renderPicture(layout);
     if (!addJpeg(out, path, img, profile.jpegQuality, error)) return false;
     if (thumbFolder.empty()) return true;
-    PictureSize t = thumbSize(profile, spec.size);
+    PictureSize t = thumbSize(profile, layout.size);
     std::string thumbName = name.substr(0, name.size() - 4) + "_thumb.jpg";
     return addJpeg(out, thumbFolder + thumbName, downscale(img, t.width, t.height), profile.jpegQuality, error);
   };
@@ -161,14 +167,14 @@ std::vector<int> serverAdventureLevels() {
   return levels;
 }
 
-PictureSpec pictureSpecFor(const std::string& fileName, const Profile& profile, uint64_t seed, bool forServer) {
+PictureLayout pictureLayoutFor(const std::string& fileName, const Profile& profile, uint64_t seed, bool forServer) {
   std::string name = withoutThumb(fileName);
-  PictureSpec spec;
+  PictureLayout layout;
   bool landscape = false;
-  layoutFor(name, spec.style, landscape, spec.variant);
-  spec.seed = hashName(name, seed);
-  spec.size = orient(forServer ? profile.serverPortrait : profile.packagePortrait, landscape);
-  return spec;
+  layoutFor(name, layout.style, landscape, layout.variant);
+  layout.seed = hashName(name, seed);
+  layout.size = orient(forServer ? profile.serverPortrait : profile.packagePortrait, landscape);
+  return layout;
 }
 
 std::vector<Job> planAssets(const Profile& profile, uint64_t seed) {

@@ -28,7 +28,7 @@ constexpr int kDailyPicturesPerSet = 5;
 std::vector<int> serverAdventureLevels();
 
 // Layout of a generated picture, from its file name; package pictures and server pictures differ in size.
-PictureSpec pictureSpecFor(const std::string& fileName, const Profile& profile, uint64_t seed, bool forServer);
+PictureLayout pictureLayoutFor(const std::string& fileName, const Profile& profile, uint64_t seed, bool forServer);
 
 struct OutputFile {
   std::string path;  // relative to the output folder, '/' separated
@@ -39,6 +39,7 @@ struct OutputFile {
 struct Job {
   std::string primaryPath;
   std::function<bool(std::vector<OutputFile>& out, std::string& error)> run;
+  double cost = 0;  // rough relative run time; the pool starts the dearest jobs first
 };
 
 std::vector<Job> planAssets(const Profile& profile, uint64_t seed);

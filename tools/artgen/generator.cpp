@@ -155,8 +155,6 @@ int runGenerator(const RunOptions& options) {
       }
       logLine("artgen: " + dir.string() + ": " + problem + "; generating again");
     }
-    // Gone until the run completes, so a broken run is never taken for a finished tree.
-    fs::remove(dir / kStampName, ec);
   }
 
   std::vector<Job> jobs = options.mode == Mode::Assets ? planAssets(options.profile, options.seed)
@@ -169,11 +167,19 @@ int runGenerator(const RunOptions& options) {
       return 1;
     }
   }
+  // Gone until a whole run completes, so a broken or partial run is never taken for a finished tree.
+  fs::remove(dir / kStampName, ec);
+
+  // Dearest first, so no long picture starts last while the other threads idle; results keep the plan's order.
+  std::vector<size_t> order(jobs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobs[a].cost > jobs[b].cost; });
 
   std::vector<JobResult> results(jobs.size());
   std::atomic<size_t> next{0};
   auto worker = [&] {
-    for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
+    for (size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
+      const size_t i = order[k];
       std::vector<OutputFile> files;
       JobResult& r = results[i];
       try {

@@ -57,14 +57,33 @@ const Palette& pickPalette(Rng& rng, int variant) {
 
 // ---------------------------------------------------------------- fractals
 
+// Boundary regions of the Mandelbrot set with detail at every scale (centre, width across the short side).
+struct FractalView {
+  double re, im, width;
+};
+const std::array<FractalView, 8> kMandelViews = {{{-0.743643887, 0.131825904, 0.006},
+                                            {-0.7453, 0.1127, 0.004},
+                                            {-0.16070135, 1.0375665, 0.012},
+                                            {-1.25066, 0.02012, 0.0012},
+                                            {-0.722, 0.246, 0.01},
+                                            {-0.235125, 0.827215, 0.008},
+                                            {0.360240443437614, -0.641313061064803, 0.006},
+                                            {-0.0452407411, 0.9868162204352258, 0.006}}};
+// Julia parameters whose sets are rich in spirals and filaments (the width is unused).
+const std::array<FractalView, 8> kJuliaSeeds = {{{-0.8, 0.156, 1.0},
+                                            {-0.7269, 0.1889, 1.0},
+                                            {0.285, 0.01, 0.9},
+                                            {-0.4, 0.6, 1.0},
+                                            {-0.835, -0.2321, 1.0},
+                                            {-0.7, 0.27015, 0.9},
+                                            {-0.70176, -0.3842, 1.0},
+                                            {-0.74543, 0.11301, 0.9}}};
+
 struct FractalShader {
   struct Orbit {
     int iterations;
     double r2, zr, zi;
     float trap;
-  };
-  struct View {
-    double re, im, width;
   };
 
   Frame f;
@@ -75,40 +94,62 @@ struct FractalShader {
   float freq = 0.05f, offset = 0, hueU = 0, hueV = 0, trapMix = 0.3f, trapSharp = 40.0f, rays = 8, rayMix = 0.15f;
 
   FractalShader(const Frame& frame, Rng& rng, int variant) : f(frame) {
-    static const std::array<View, 8> mandel = {{{-0.743643887, 0.131825904, 0.006},
-                                                {-0.7453, 0.1127, 0.004},
-                                                {-0.16070135, 1.0375665, 0.012},
-                                                {-1.25066, 0.02012, 0.0012},
-                                                {-0.722, 0.246, 0.01},
-                                                {-0.235125, 0.827215, 0.008},
-                                                {0.360240443437614, -0.641313061064803, 0.006},
-                                                {-0.0452407411, 0.9868162204352258, 0.006}}};
-    static const std::array<View, 8> juliaC = {{{-0.8, 0.156, 1.0},
-                                                {-0.7269, 0.1889, 1.0},
-                                                {0.285, 0.01, 0.9},
-                                                {-0.4, 0.6, 1.0},
-                                                {-0.835, -0.2321, 1.0},
-                                                {0.355534, -0.337292, 0.9},
-                                                {-0.70176, -0.3842, 1.0},
-                                                {-0.12, 0.75, 0.9}}};
     julia = rng.chance(0.5);
     maxIter = julia ? 220 : 300;
     if (julia) {
-      const View& v = juliaC[static_cast<size_t>(rng.below(0, static_cast<int>(juliaC.size())) + variant * 3) % juliaC.size()];
+      const FractalView& v = kJuliaSeeds[static_cast<size_t>(rng.below(0, static_cast<int>(kJuliaSeeds.size())) + variant * 3) % kJuliaSeeds.size()];
       juliaRe = v.re;
       juliaIm = v.im;
     }
-    // Several framings are tried on a coarse grid and the one with the least flat area is kept: a piece cut from a
-    // smooth halo or from the solid interior could not be told apart from its neighbours.
-    double bestScore = -1;
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    searchFraming(rng, variant);
+    if (julia && bestScore < 0.3) {
+      julia = false;  // no good framing of this Julia set: fall back to the Mandelbrot views
+      maxIter = 300;
+      searchFraming(rng, variant);
+    }
+    pal = pickPalette(rng, variant);
+    freq = rng.rangef(0.04f, 0.09f);
+    offset = rng.rangef(0.0f, 1.0f);
+    // A slow drift of the palette across the picture tells similar-looking spirals apart.
+    hueU = rng.rangef(-0.3f, 0.3f);
+    hueV = rng.rangef(-0.25f, 0.25f);
+    trapMix = rng.rangef(0.15f, 0.4f);
+    trapSharp = rng.rangef(25.0f, 60.0f);
+    rays = static_cast<float>(rng.below(3, 9) * 2);
+    rayMix = rng.rangef(0.1f, 0.22f);
+  }
+
+  double bestScore = -1e9;
+
+  // Several framings are tried on a coarse grid and the one with the least flat area is kept: a piece cut from a
+  // smooth halo or from the solid interior could not be told apart from its neighbours.
+  void searchFraming(Rng& rng, int variant) {
+    // Julia framings are centred on points near the set's edge: slow escape, yet escape.
+    std::vector<std::pair<double, double>> edge;
+    if (julia) {
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+          double re = -1.6 + 3.2 * (x + 0.5) / 40, im = -1.6 + 3.2 * (y + 0.5) / 40;
+          int n = iterate(re, im).iterations;
+          if (n >= 15 && n < maxIter) edge.emplace_back(re, im);
+        }
+      }
+    }
+    bestScore = -1e9;
+    for (int attempt = 0; attempt < 16 && bestScore < 0.65; ++attempt) {
       double re, im, width;
       if (julia) {
-        re = rng.range(-0.7, 0.7);
-        im = rng.range(-0.7, 0.7);
-        width = juliaC[0].width * rng.range(0.35, 1.0);
+        if (edge.empty()) {
+          re = rng.range(-0.7, 0.7);
+          im = rng.range(-0.7, 0.7);
+        } else {
+          const auto& p = edge[static_cast<size_t>(rng.below(0, static_cast<int>(edge.size())))];
+          re = p.first + rng.range(-0.03, 0.03);
+          im = p.second + rng.range(-0.03, 0.03);
+        }
+        width = rng.range(0.12, 0.6);
       } else {
-        const View& v = mandel[static_cast<size_t>(rng.below(0, 2) + variant * 3) % mandel.size()];
+        const FractalView& v = kMandelViews[static_cast<size_t>(rng.below(0, 2) + variant * 3) % kMandelViews.size()];
         width = v.width * rng.range(0.5, 1.4);
         re = v.re + rng.range(-0.3, 0.3) * width;
         im = v.im + rng.range(-0.3, 0.3) * width;
@@ -124,16 +165,6 @@ struct FractalShader {
         sinA = std::sin(angle);
       }
     }
-    pal = pickPalette(rng, variant);
-    freq = rng.rangef(0.04f, 0.09f);
-    offset = rng.rangef(0.0f, 1.0f);
-    // A slow drift of the palette across the picture tells similar-looking spirals apart.
-    hueU = rng.rangef(-0.3f, 0.3f);
-    hueV = rng.rangef(-0.25f, 0.25f);
-    trapMix = rng.rangef(0.15f, 0.4f);
-    trapSharp = rng.rangef(25.0f, 60.0f);
-    rays = static_cast<float>(rng.below(3, 9) * 2);
-    rayMix = rng.rangef(0.1f, 0.22f);
   }
 
   Orbit iterate(double pr, double pi) const {
@@ -157,29 +188,32 @@ struct FractalShader {
     return o.iterations + 1 - std::log(logZn / std::log(2.0)) / std::log(2.0);
   }
 
-  // Share of coarse cells whose neighbourhood changes colour, minus a penalty for the interior.
+  // Share of coarse cells (about half a piece across) whose own colour runs over several bands, less a penalty for
+  // the interior: both smooth halos and solid insides make pieces that cannot be told apart.
   double detailScore(double re, double im, double width, double c, double s) const {
-    const int nx = 24, ny = static_cast<int>(24 * f.heightUnits / f.widthUnits);
-    std::vector<double> nu(static_cast<size_t>(nx) * ny);
-    int inside = 0;
+    const int nx = 12, ny = static_cast<int>(12 * f.heightUnits / f.widthUnits);
+    int busy = 0, inside = 0;
     for (int y = 0; y < ny; ++y) {
       for (int x = 0; x < nx; ++x) {
-        double du = (x + 0.5) / nx * f.widthUnits - f.widthUnits * 0.5, dv = f.heightUnits * 0.5 - (y + 0.5) / ny * f.heightUnits;
-        Orbit o = iterate((c * du - s * dv) * width + re, (s * du + c * dv) * width + im);
-        bool in = o.iterations == maxIter;
+        double lo = 1e9, hi = -1e9;
+        int in = 0;
+        for (int k = 0; k < 4; ++k) {
+          double du = (x + (k % 2 + 0.5) / 2.0) / nx * f.widthUnits - f.widthUnits * 0.5;
+          double dv = f.heightUnits * 0.5 - (y + (k / 2 + 0.5) / 2.0) / ny * f.heightUnits;
+          Orbit o = iterate((c * du - s * dv) * width + re, (s * du + c * dv) * width + im);
+          if (o.iterations == maxIter) {
+            ++in;
+            continue;
+          }
+          double nu = smoothCount(o);
+          lo = std::min(lo, nu);
+          hi = std::max(hi, nu);
+        }
         inside += in;
-        nu[static_cast<size_t>(y) * nx + x] = in ? -100.0 : smoothCount(o);
+        if ((in > 0 && in < 4) || (in == 0 && hi - lo > 4.0)) ++busy;
       }
     }
-    int busy = 0;
-    for (int y = 0; y + 1 < ny; ++y) {
-      for (int x = 0; x + 1 < nx; ++x) {
-        double a = nu[static_cast<size_t>(y) * nx + x];
-        double d = std::fabs(a - nu[static_cast<size_t>(y) * nx + x + 1]) + std::fabs(a - nu[static_cast<size_t>(y + 1) * nx + x]);
-        if (a > 0 && d > 2.0 && d < 150.0) ++busy;
-      }
-    }
-    return static_cast<double>(busy) / ((nx - 1) * (ny - 1)) - 1.5 * static_cast<double>(inside) / (nx * ny);
+    return static_cast<double>(busy) / (nx * ny) - 1.2 * static_cast<double>(inside) / (nx * ny * 4);
   }
 
   void beginRow(float) {}
@@ -525,7 +559,6 @@ struct PatternShader {
     } else {
       rz = -rx - ry;
     }
-    (void)ry;
     int qi = static_cast<int>(rx), ri = static_cast<int>(rz);
     Vec2 centre{tile * s3 * (rx + rz * 0.5f), tile * 1.5f * rz};
     Vec2 p = Vec2{u, v} - centre;
@@ -763,32 +796,32 @@ std::string_view styleName(Style style) {
   return "?";
 }
 
-RgbImage renderPicture(const PictureSpec& spec) {
-  Frame f = frameFor(spec.size);
-  Rng rng(spec.seed);
-  switch (spec.style) {
+RgbImage renderPicture(const PictureLayout& layout) {
+  Frame f = frameFor(layout.size);
+  Rng rng(layout.seed);
+  switch (layout.style) {
     case Style::Fractal: {
-      FractalShader s(f, rng, spec.variant);
+      FractalShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::StainedGlass: {
-      GlassShader s(f, rng, spec.variant);
+      GlassShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::Terrain: {
-      TerrainShader s(f, rng, spec.variant);
+      TerrainShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::Pattern: {
-      PatternShader s(f, rng, spec.variant);
+      PatternShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
     case Style::Soft: {
-      SoftShader s(f, rng, spec.variant);
+      SoftShader s(f, rng, layout.variant);
       return renderWith(f, s);
     }
   }
-  return RgbImage(spec.size.width, spec.size.height);
+  return RgbImage(layout.size.width, layout.size.height);
 }
 
 RgbImage renderCandyTexture(int sizePx) {

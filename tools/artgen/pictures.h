@@ -13,7 +13,7 @@ constexpr int kStyleCount = 5;
 
 std::string_view styleName(Style style);
 
-struct PictureSpec {
+struct PictureLayout {
   Style style = Style::Soft;
   uint64_t seed = 0;  // everything random about the picture comes from here
   PictureSize size;
@@ -21,7 +21,7 @@ struct PictureSpec {
 };
 
 // The picture is laid out in units of its short side, so every profile shows the same art at its own resolution.
-RgbImage renderPicture(const PictureSpec& spec);
+RgbImage renderPicture(const PictureLayout& layout);
 
 // Diagonal candy stripes for the placeholder texture.
 RgbImage renderCandyTexture(int sizePx);
