@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/component.h"
 #include "platform/element.h"
 
 namespace qm {
@@ -45,5 +46,17 @@ Element& addCard(Element& parent, const std::string& name, Vec2 size, Vec2 pos =
 
 // Lays the active children of a row out evenly side by side.
 void layOutRow(Element& row, float spacing);
+
+// A window's card fades in and pops from 0.9 to full size when shown. Windows open over frozen play
+// (time scale 0), so this runs in unscaled time.
+class WindowPopIn : public Component {
+ public:
+  const char* className() const override { return "WindowPopIn"; }
+  void onEnable() override;
+  float durationSec = 0.3f;
+
+ private:
+  Sequence popIn();
+};
 
 }  // namespace qm
