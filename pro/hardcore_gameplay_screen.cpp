@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/board_canvas.h"
 #include "board/mask_back_animation.h"
@@ -62,6 +64,7 @@ Element& addParticles(Element& parent, const std::string& name, Vec2 size, Parti
 struct Board {
   Element* moverPanel = nullptr;
   Element* bottomBacking = nullptr;
+  std::vector<std::pair<Element*, float>> followers;
 };
 
 Board buildBoard(Element& root, Vec2 S) {
@@ -91,24 +94,29 @@ Board buildBoard(Element& root, Vec2 S) {
   addParticles(pointer, "PieceTrail", {40, 40}, ParticleStyle::Trail, look::gold, 0, 24);
   addParticles(pointer, "PieceTrailSparkles", {40, 40}, ParticleStyle::Trail, {1, 1, 1, 0.8f}, 0, 24);
 
-  // Shadow, rim, piece, flash: drawn in that order, all moved together.
+  // Shadow, rim, piece, flash: drawn in that order, all moved together. The shadow and the rim are
+  // holders of the piece's size whose visible children are a little larger.
   Element& shadow = pieceCanvas.addChild("PieceBackgroundMask");
   shadow.setSize({side, side});
   shadow.setLocalPosition(offScreen);
-  shadow.setLocalScale({1.1f, 1.1f, 1});
-  shadow.setColor({0, 0, 0, 0.32f});
+  shadow.setColor({1, 1, 1, 0});
+  Element& shade = shadow.addChild("PieceShadow");
+  shade.setColor({0, 0, 0, 0.3f});
+  shade.setLocalPosition({0, -10, 0});
   Element& bottom = shadow.addChild("BottomPieceBackground");
   bottom.setSize({side, side});
-  bottom.setColor({look::gold.r, look::gold.g, look::gold.b, 0.85f});
+  bottom.setColor({look::gold.r, look::gold.g, look::gold.b, 0.9f});
   bottom.setLocalScale(0.f);
   addAnimator(bottom, MaskBackAnimation::kState, Tween::None, 0.45f);
   b.bottomBacking = &bottom;
+  b.followers.push_back({&shade, 1.12f});
 
   Element& rim = pieceCanvas.addChild("MaskPopBack");
   rim.setSize({side, side});
   rim.setLocalPosition(offScreen);
-  rim.setLocalScale({1.05f, 1.05f, 1});
+  rim.setColor({1, 1, 1, 0});
   addAnimator(rim, "MaskPopBackExtend", Tween::Expand, 0.3f);
+  b.followers.push_back({&rim.addChild("MaskPopBackRim"), 1.05f});
 
   Element& mask = pieceCanvas.addChild("Mask");
   mask.setSize({side, side});
@@ -397,6 +405,7 @@ void buildHardcoreGameplayScreen(Element& root) {
     if (Element* e = root.findInChildren(c)) e->addComponent<BoardCanvas>();
   board.moverPanel->addComponent<PieceMoverDragScript>();
   board.bottomBacking->addComponent<MaskBackAnimation>();
+  for (auto [e, ratio] : board.followers) e->addComponent<FollowHolder>().ratio = ratio;
   root.findInChildren("HardcoreTimer")->addComponent<HardcoreTimerHandler>();
   loader.addComponent<HardcoreImageLoader>();
   root.findInChildren("ImagePiece")->addComponent<HardcorePieceImageLoader>();

@@ -126,6 +126,14 @@ void layOutRow(Element& row, float spacing) {
     }
 }
 
+void FollowHolder::update() {
+  Element* holder = element().parent();
+  if (!holder) return;
+  Vec2 s = holder->size();
+  element().setSize({s.x * ratio, s.y * ratio});
+  if (holder->sprite() != element().sprite()) element().setSprite(holder->sprite());
+}
+
 void WindowPopIn::onEnable() {
   element().setOpacity(0);
   element().setLocalScale(0.9f);
