@@ -2,6 +2,7 @@
 
 #include "platform/http/http_client.h"
 #include "platform/log.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "platform/services/platform_services.h"
 #include "platform/store/store.h"
 #include "state/global_state.h"
@@ -43,6 +44,11 @@ void Game::start() {
   started_ = true;
   createServiceControllers(*engine_);
   engine_->loadScene(0);
+}
+
+FrameRenderer* Game::renderer() {
+  if (!renderer_ && engine_) renderer_ = makeOffscreenRenderer(engine_->screenWidth(), engine_->screenHeight());
+  return renderer_.get();
 }
 
 void Game::frame(double dtSec) {

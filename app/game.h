@@ -34,7 +34,8 @@ class Game {
   Engine& engine() { return *engine_; }
   Prefs& prefs() { return *prefs_; }
   HttpClient& http() { return *http_; }
-  FrameRenderer* renderer() { return renderer_.get(); }
+  // The off-screen renderer, made on first use so runs without screenshots pay nothing for it.
+  FrameRenderer* renderer();
   void setRenderer(std::unique_ptr<FrameRenderer> r) { renderer_ = std::move(r); }
 
   // Opens the first scene (number 0) with start-up.

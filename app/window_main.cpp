@@ -6,10 +6,8 @@
 #include "platform/log.h"
 #include "state/prefs.h"
 
-#ifdef QM_HAVE_SDL
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_window.h"
-#endif
 
 namespace qm {
 
@@ -38,7 +36,6 @@ int runGameWindow(GameOptions opts, const WindowStart& start) {
     }
   }
   game.prefs().save();
-#ifdef QM_HAVE_SDL
   game.engine().setAudioDevice(makeMixerAudioDevice(game.engine().assets()));
   game.start();
   if (!start.scene.empty() && !game.engine().loadScene(start.scene)) {
@@ -46,11 +43,8 @@ int runGameWindow(GameOptions opts, const WindowStart& start) {
     return 2;
   }
   WindowOptions w;
-  return runWindow(game.engine(), w, [&] { game.http().poll(); });
-#else
-  std::cerr << "this build has no window back end\n";
-  return 1;
-#endif
+  // The engine's own frame hook polls HTTP; the window has nothing extra to do before a frame.
+  return runWindow(game.engine(), w, [] {});
 }
 
 }  // namespace qm

@@ -128,14 +128,15 @@ struct Builder {
 
     Element& pointer = node(canvas, "PointerPrefab", {40, 40});
     for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", Color::hex("#82D5F3")}}) {
-      Element& t = node(pointer, name, {36, 36});
+      Element& t = node(pointer, name, {64, 64});
       t.particles.emplace();
       t.particles->style = ParticleStyle::Trail;
       t.particles->durationSec = 0;
       t.particles->color = colour;
       t.particles->playing = true;
     }
-    Element& trail = node(canvas, "PieceTrail", {24, 24});
+    // The plain trail rides with the pointer marker too, after the two unlockable ones.
+    Element& trail = node(pointer, "PieceTrail", {40, 40});
     trail.particles.emplace();
     trail.particles->style = ParticleStyle::Trail;
     trail.particles->durationSec = 0;

@@ -5,11 +5,19 @@
 namespace qm {
 
 int RecordingAudioDevice::openChannel() {
+  for (size_t i = 0; i < channels_.size(); ++i)
+    if (!channels_[i].open) {
+      channels_[i] = {};
+      return static_cast<int>(i);
+    }
   channels_.emplace_back();
   return static_cast<int>(channels_.size()) - 1;
 }
+void RecordingAudioDevice::closeChannel(int ch) {
+  if (ch >= 0 && ch < static_cast<int>(channels_.size())) channels_[ch] = {false, false, false};
+}
 void RecordingAudioDevice::play(int ch, const std::string&, float, bool loop) {
-  if (ch >= 0 && ch < static_cast<int>(channels_.size())) channels_[ch] = {loop, false};
+  if (ch >= 0 && ch < static_cast<int>(channels_.size())) channels_[ch] = {loop, false, true};
 }
 void RecordingAudioDevice::playOneShot(int, const std::string&, float) {}
 void RecordingAudioDevice::pause(int ch) {
@@ -19,13 +27,14 @@ void RecordingAudioDevice::resume(int ch) {
   if (ch >= 0 && ch < static_cast<int>(channels_.size())) channels_[ch].paused = false;
 }
 void RecordingAudioDevice::stop(int ch) {
-  if (ch >= 0 && ch < static_cast<int>(channels_.size())) channels_[ch] = {};
+  if (ch >= 0 && ch < static_cast<int>(channels_.size())) channels_[ch].playing = channels_[ch].paused = false;
 }
 bool RecordingAudioDevice::isPlaying(int ch) const {
   return ch >= 0 && ch < static_cast<int>(channels_.size()) && channels_[ch].playing && !channels_[ch].paused;
 }
 
 SoundSource::SoundSource(Engine& engine) : engine_(engine), channel_(engine.audio().openChannel()) {}
+SoundSource::~SoundSource() { engine_.audio().closeChannel(channel_); }
 
 void SoundSource::play() {
   if (clip_.empty()) return;

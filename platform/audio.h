@@ -11,6 +11,8 @@ class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   virtual int openChannel() = 0;
+  // A source that goes away gives its channel back, so screens opened again and again do not pile them up.
+  virtual void closeChannel(int channel) { stop(channel); }
   virtual void play(int channel, const std::string& clip, float volume, bool loop) = 0;
   virtual void playOneShot(int channel, const std::string& clip, float volume) = 0;
   virtual void pause(int channel) = 0;
@@ -24,6 +26,7 @@ class AudioDevice {
 class RecordingAudioDevice : public AudioDevice {
  public:
   int openChannel() override;
+  void closeChannel(int channel) override;
   void play(int channel, const std::string& clip, float volume, bool loop) override;
   void playOneShot(int channel, const std::string& clip, float volume) override;
   void pause(int channel) override;
@@ -34,7 +37,7 @@ class RecordingAudioDevice : public AudioDevice {
 
  private:
   struct Channel {
-    bool playing = false, paused = false;
+    bool playing = false, paused = false, open = true;
   };
   std::vector<Channel> channels_;
 };
@@ -43,6 +46,9 @@ class RecordingAudioDevice : public AudioDevice {
 class SoundSource {
  public:
   explicit SoundSource(class Engine& engine);
+  ~SoundSource();
+  SoundSource(const SoundSource&) = delete;
+  SoundSource& operator=(const SoundSource&) = delete;
   void setClip(const std::string& clip) { clip_ = clip; }
   const std::string& clip() const { return clip_; }
   bool loop = false;

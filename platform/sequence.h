@@ -84,6 +84,9 @@ WaitCondition wait(double seconds);
 // The same in unscaled time, for the few places that must ignore a pause.
 WaitCondition waitRealtime(double seconds);
 // Resumes on the first frame on which the predicate holds (checked from the next frame on).
+// g++ 12 destroys a lambda temporary written inside a co_await operand twice: an inline predicate
+// may capture only pointers, references and plain values; bind one that holds a shared_ptr or a
+// string to a named variable first (`auto done = [r]{…}; co_await until(done);`).
 WaitCondition until(std::function<bool()> predicate);
 
 // The engine that resumes sequences; set by the engine for the duration of its frame step.

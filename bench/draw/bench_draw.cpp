@@ -157,7 +157,8 @@ Board& board() {
 void report(benchmark::State& state) {
   const DrawStats* s = drawStatsOf(*board().renderer);
   state.counters["elements"] = s->elementsDrawn;
-  state.counters["textures"] = static_cast<double>(s->cachedPictures);
+  state.counters["cached"] = static_cast<double>(s->cachedPictures);
+  state.counters["cachedMB"] = static_cast<double>(s->cachedBytes) / (1 << 20);
 }
 
 // The steady frame: nothing changes but the clock.

@@ -13,6 +13,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Coordinates past this (or not numbers at all) are refused before any integer conversion.
+bool sane(float v) { return std::isfinite(v) && std::abs(v) < 1e7f; }
+
 inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
 bool upright(float deg) {
@@ -94,8 +97,16 @@ void fillRow(uint8_t* d, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) 
     for (int i = 0; i < n; ++i) store(d + i * 4, c);
     return;
   }
-  uint32_t inv = 255 - a;
-  for (int i = 0; i < n; ++i) store(d + i * 4, c + scale4(load(d + i * 4), inv));
+  // Byte lanes with 16-bit arithmetic: what the vectorizer turns into packed multiplies.
+  const uint16_t inv = static_cast<uint16_t>(255 - a);
+  const uint8_t add[4] = {px[0], px[1], px[2], px[3]};
+  for (int i = 0; i < n; ++i) {
+    uint8_t* q = d + i * 4;
+    for (int k = 0; k < 4; ++k) {
+      uint16_t x = static_cast<uint16_t>(q[k] * inv);
+      q[k] = static_cast<uint8_t>(add[k] + ((x + 1 + (x >> 8)) >> 8));
+    }
+  }
 }
 
 struct Premul {
@@ -205,13 +216,15 @@ void clearCanvas(Canvas& c, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 }
 
 bool coversCanvas(const Canvas& c, const Image& img, const Placement& p, float alpha, Color tint) {
+  if (!sane(p.cx) || !sane(p.cy) || !sane(p.w) || !sane(p.h)) return false;
   Blit b;
   if (!img.opaque || !fastBlit(img, p, b) || p.fill < 1 || !Mul(tint, alpha).identity) return false;
   return b.dx <= 0 && b.dy <= 0 && b.dx + b.w >= c.width && b.dy + b.h >= c.height;
 }
 
 void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, float alpha) {
-  if (img.width <= 0 || img.height <= 0 || p.w <= 0 || p.h <= 0 || p.fill <= 0) return;
+  if (img.width <= 0 || img.height <= 0 || !(p.w > 0) || !(p.h > 0) || !(p.fill > 0)) return;
+  if (!sane(p.cx) || !sane(p.cy) || !sane(p.w) || !sane(p.h) || !std::isfinite(p.rotDeg)) return;
   Mul m(tint, alpha);
   if (m.a == 0) return;
   Blit b;
@@ -280,7 +293,8 @@ void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, floa
 }
 
 void fillRoundedRect(Canvas& c, float cx, float cy, float w, float h, float radius, float rotDeg, Color color) {
-  if (w <= 0 || h <= 0 || color.a <= 0) return;
+  if (!(w > 0) || !(h > 0) || !(color.a > 0)) return;
+  if (!sane(cx) || !sane(cy) || !sane(w) || !sane(h) || !std::isfinite(rotDeg) || !std::isfinite(radius)) return;
   float hw = w / 2, hh = h / 2;
   float r = std::clamp(radius, 0.f, std::min(hw, hh));
   // Signed distance to the rounded box in its own frame; a pixel's coverage is 0.5 − distance.
@@ -329,7 +343,7 @@ void fillRoundedRect(Canvas& c, float cx, float cy, float w, float h, float radi
 }
 
 void fillDisc(Canvas& c, float cx, float cy, float radius, Color color) {
-  if (radius <= 0 || color.a <= 0) return;
+  if (!(radius > 0) || !(color.a > 0) || !sane(cx) || !sane(cy) || !sane(radius)) return;
   EdgePainter edge(c, color);
   int x0 = std::max(0, static_cast<int>(std::floor(cx - radius - 1))), x1 = std::min(c.width, static_cast<int>(std::ceil(cx + radius + 1)));
   int y0 = std::max(0, static_cast<int>(std::floor(cy - radius - 1))), y1 = std::min(c.height, static_cast<int>(std::ceil(cy + radius + 1)));

@@ -159,7 +159,9 @@ bool regionOpaque(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys) {
 
 Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH) {
   Resampled out;
-  if (dstW <= 0 || dstH <= 0 || tex.width <= 0 || tex.height <= 0 || src.w <= 0 || src.h <= 0 ||
+  auto sane = [](float v) { return std::isfinite(v) && std::abs(v) < 1e7f; };
+  if (dstW <= 0 || dstH <= 0 || tex.width <= 0 || tex.height <= 0 || !(src.w > 0) || !(src.h > 0) ||
+      !sane(src.x) || !sane(src.y) || !sane(src.w) || !sane(src.h) ||
       tex.rgba.size() < static_cast<size_t>(tex.width) * tex.height * 4)
     return out;
   out.width = dstW;

@@ -26,6 +26,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kMaxSide = 16384;          // larger pictures are refused, not allocated
 constexpr float kInvisible = 1.f / 512;  // opacity below this draws nothing
 constexpr uint64_t kKeepFrames = 120;    // cached pictures unused this long are dropped
+constexpr size_t kBudgetBytes = 256u << 20;  // and the least recently used beyond this
 
 // Maps raw screen points (y up) into the target (y up): scale k about a, rotate, move to b. The
 // root frame is the identity; a tween's scale or offset on an element makes a new frame for its
@@ -192,11 +193,12 @@ class FramePainter {
     if (t.sw) SDL_RenderFlush(t.sw);
     if (frame_ % 30 == 0) evict();
     stats.cachedPictures = scaled_.size() + texts_.size() + masks_.size();
-    size_t bytes = 0;
-    for (auto& [k, s] : scaled_) bytes += s.img.bytes();
-    for (auto& [k, s] : texts_) bytes += s.img.bytes();
-    for (auto& [k, s] : masks_) bytes += s.composite.bytes() + s.work.size() + s.shapeAlpha.size();
-    stats.cachedBytes = bytes;
+    stats.cachedBytes = cachedBytes();
+    if (stats.cachedBytes > kBudgetBytes) {
+      overBudget();
+      stats.cachedPictures = scaled_.size() + texts_.size() + masks_.size();
+      stats.cachedBytes = cachedBytes();
+    }
   }
 
   void clear() {
@@ -219,6 +221,29 @@ class FramePainter {
 
   void logOnce(const std::string& line) {
     if (logged_.insert(line).second) logLine(line);
+  }
+
+  size_t cachedBytes() const {
+    size_t bytes = 0;
+    for (auto& [k, s] : scaled_) bytes += s.img.bytes();
+    for (auto& [k, s] : texts_) bytes += s.img.bytes();
+    for (auto& [k, s] : masks_) bytes += s.composite.bytes() + s.work.capacity() + s.shapeAlpha.size();
+    return bytes;
+  }
+
+  // Pictures not shown this frame go, oldest first, until the cache fits its budget again.
+  void overBudget() {
+    std::vector<std::pair<uint64_t, ScaledKey>> byAge;
+    for (auto& [k, s] : scaled_)
+      if (s.lastUsed < frame_) byAge.emplace_back(s.lastUsed, k);
+    std::sort(byAge.begin(), byAge.end());
+    size_t bytes = cachedBytes();
+    for (auto& [used, key] : byAge) {
+      if (bytes <= kBudgetBytes) break;
+      auto it = scaled_.find(key);
+      bytes -= it->second.img.bytes();
+      scaled_.erase(it);
+    }
   }
 
   void evict() {
@@ -259,6 +284,15 @@ class FramePainter {
     return p;
   }
 
+  // A position or size that is not a number (or absurdly far) is refused with one line, with its
+  // subtree: nothing below it can be placed either.
+  bool placeable(const Element& e, const Placed& p) {
+    auto ok = [](float v) { return std::isfinite(v) && std::abs(v) < 1e7f; };
+    if (ok(p.center.x) && ok(p.center.y) && ok(p.w) && ok(p.h) && ok(p.rot) && ok(p.ownScale)) return true;
+    logOnce("draw: " + e.name() + " has no drawable position or size; it is not drawn");
+    return false;
+  }
+
   static Frame childFrame(const Frame& f, const Placed& p) {
     return Frame::make(f.k * p.ownScale, f.rotDeg, p.rawCenter, p.center);
   }
@@ -287,8 +321,14 @@ class FramePainter {
       }
     }
     st.lastWanted = key;
+    // Pixels that changed make every copy of their older version useless.
+    std::erase_if(scaled_, [&](auto& kv) { return kv.first.texId == key.texId && kv.first.version != key.version; });
     Resampled r = resampleRegion(*tex, rect, dw, dh);
-    if (r.rgba.empty()) return nullptr;
+    if (r.rgba.empty()) {
+      logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
+              "x" + std::to_string(tex->height) + ") has no pixels for that rectangle");
+      return nullptr;
+    }
     ++stats.resamples;
     Scaled& s = scaled_[key];
     s.img = imageFromResampled(std::move(r));
@@ -455,6 +495,7 @@ class FramePainter {
       Color col = s.color;
       col.a *= opacity;
       if (col.a <= kInvisible) continue;
+      if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(w) || !std::isfinite(h)) continue;
       if (s.kind == ParticleShape::Circle) {
         fillDisc(t.canvas, cx, cy, w / 2, col);
         continue;
@@ -517,6 +558,7 @@ class FramePainter {
     float opacity = parentOpacity * ownOpacity(e);
     if (opacity <= kInvisible) return;
     Placed p = place(e, f);
+    if (!placeable(e, p)) return;
     if (e.isMask && !insideMask) {
       drawMask(e, f, p, opacity, t);
       return;
@@ -533,6 +575,7 @@ class FramePainter {
     float opacity = parentOpacity * ownOpacity(e);
     if (opacity <= kInvisible) return;
     Placed p = place(e, f);
+    if (!placeable(e, p)) return;
     h.add(&e);
     h.add(e.contentVersion());
     h.add(q8(p.center.x));

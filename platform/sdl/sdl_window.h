@@ -18,7 +18,8 @@ struct WindowOptions {
 };
 
 // Runs until the window is closed (0) or SDL cannot open one (1, with a log line). Each frame:
-// beforeFrame(), engine.step(dt), draw, present.
+// beforeFrame(), engine.step(dt), draw, present. While the window is hidden or minimised the game
+// does not step. The engine's onVibrate is the window's while it runs.
 int runWindow(Engine& engine, const WindowOptions& opts, const std::function<void()>& beforeFrame);
 
 // Where the canvas lies in the window: as large as fits, centred. Window pixels, y down.

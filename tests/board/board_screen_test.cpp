@@ -320,3 +320,28 @@ TEST_F(ScreenFixture, MissingPictureFileShowsThePanel) {
   EXPECT_TRUE(other.engine->find("NothingToPlayPanel").activeSelf());
   EXPECT_NE(other.engine->find("NothingToPlayReason").text->text.find("not on this device"), std::string::npos);
 }
+
+TEST_F(ScreenFixture, UndecodablePictureShowsThePanelInsteadOfALevel) {
+  open();
+  startLevel();
+  ASSERT_TRUE(piece().gameOn);
+  imageLoader().SetBackgroundImage(nullptr);
+  EXPECT_TRUE(e.find("NothingToPlayPanel").activeSelf());
+  // The next good picture brings the board back.
+  startLevel();
+  EXPECT_FALSE(e.find("NothingToPlayPanel").activeSelf());
+  EXPECT_TRUE(e.find("Mask").activeSelf());
+  EXPECT_TRUE(e.find("Interface").activeSelf());
+}
+
+TEST_F(ScreenFixture, SkipSoundOnlyOncePerLevelAndOnlyWhenSkippingIsAllowed) {
+  open();
+  startLevel();
+  e.takeSounds();
+  EXPECT_TRUE(piece().canSkip) << "allowed once the level's pictures are released";
+  piece().PlaySkipSound();
+  piece().PlaySkipSound();
+  EXPECT_EQ(e.takeSounds(), (std::vector<std::string>{"DropFadeSound"}));
+  EXPECT_EQ(StaticFields::skipCounter, 1);
+  EXPECT_FALSE(piece().canSkip);
+}

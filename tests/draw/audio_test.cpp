@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <SDL2/SDL.h>
+
 #include "platform/log.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -103,5 +105,6 @@ TEST(MixerAudio, EveryCallRunsWithoutASoundCard) {
   again->play(ch, "Chime", 1, false);
   EXPECT_TRUE(again->isPlaying(ch));
   again.reset();
+  SDL_Quit();  // SDL keeps the driver hint until then
   fs::remove_all(dir);
 }

@@ -311,7 +311,7 @@ TEST_F(DrawFixture, SpriteTintPreserveAspectAndAnimatorOffset) {
   EXPECT_TRUE(near(s.at(100, 200), {255, 128, 0, 255})) << str(s.at(100, 200));
   EXPECT_TRUE(near(s.at(100, 220), {0, 0, 0, 255})) << str(s.at(100, 220));
   // A tween's offset (canvas units) and scale move and grow the drawing, its children with it.
-  Element& child = box(*e, "Child", {0, 40}, {10, 10}, {0, 1, 0, 1});
+  box(*e, "Child", {0, 40}, {10, 10}, {0, 1, 0, 1});
   e->animator.emplace();
   e->animator->offset = {30, 0};
   e->animator->scaleMul = 2;
@@ -319,7 +319,6 @@ TEST_F(DrawFixture, SpriteTintPreserveAspectAndAnimatorOffset) {
   EXPECT_TRUE(near(s.at(130 - 95, 200), {255, 128, 0, 255})) << str(s.at(35, 200));
   EXPECT_TRUE(near(s.at(130, 280), {0, 255, 0, 255})) << str(s.at(130, 280));  // 40 above, doubled
   EXPECT_TRUE(near(s.at(130, 240), {0, 0, 0, 255}));
-  (void)child;
 }
 
 TEST_F(DrawFixture, TextRendersInItsColourAndWraps) {
@@ -478,4 +477,30 @@ TEST_F(DrawFixture, ScreenshotFollowsTheScreenAndReportsFailures) {
   engine.setScreenSize(120, 90);
   Shot s = shot();
   EXPECT_EQ(s.tex->width, 120);
+}
+
+TEST_F(DrawFixture, BadElementsAreSkippedWithOneLineAndTheRestIsDrawn) {
+  auto broken = std::make_shared<Texture>();  // claims 64×64 but holds no pixels
+  broken->width = broken->height = 64;
+  broken->name = "broken.png";
+  Element* lost = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, {0, 0, 1, 1});
+    pictureElement(root, "Empty", {0, 0}, {50, 50}, Sprite::whole(broken));
+    lost = &box(root, "Lost", {0, 0}, {50, 50}, {1, 0, 0, 1});
+    box(*lost, "LostChild", {0, 0}, {50, 50}, {1, 0, 0, 1});
+    Element& trail = root.addChild("Trail");
+    trail.playParticles();
+    trail.particles->style = ParticleStyle::Trail;
+  });
+  lost->setLocalPosition({std::nanf(""), 0, 0});
+  engine.sceneRoot()->findInChildren("Trail")->particles->trailPoints = {{std::nanf(""), 0}, {1e30f, 0}};
+  takeLogLines();
+  Shot s = shot();
+  renderer->drawFrame(engine);
+  EXPECT_TRUE(near(s.at(100, 200), {0, 0, 255, 255})) << str(s.at(100, 200));
+  auto lines = takeLogLines();
+  ASSERT_EQ(lines.size(), 2u) << "one line each, not one a frame";
+  EXPECT_NE(lines[0].find("broken.png"), std::string::npos);
+  EXPECT_NE(lines[1].find("Lost"), std::string::npos);
 }

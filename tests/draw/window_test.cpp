@@ -1,5 +1,5 @@
 // The window's pure parts (letterbox, pointer mapping, frame clock, nudges) and one real run of the
-// window on SDL's off-screen video driver, fed with synthetic mouse events.
+// window on SDL's dummy video driver, fed with synthetic mouse events.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -112,7 +112,7 @@ void pushButton(Uint32 type, int x, int y) {
 
 TEST(Window, RunsFramesDeliversTheMouseAndQuitsCleanly) {
   setLogToStderr(false);
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   std::string dir = (std::filesystem::temp_directory_path() / ("qm-window-" + std::to_string(::getpid()))).string();
   std::filesystem::create_directories(dir);
   Engine engine(1080, 2340, AssetFolder(dir), AppDataFolder(dir));
@@ -139,6 +139,7 @@ TEST(Window, RunsFramesDeliversTheMouseAndQuitsCleanly) {
     }
   });
   std::filesystem::remove_all(dir);
+  SDL_Quit();  // hints and the video driver's own allocations go with it
   EXPECT_EQ(rc, 0);
   EXPECT_GE(frame, 6);
   ASSERT_TRUE(log);

@@ -37,7 +37,11 @@ ContentServer::ContentServer(ContentTree tree, ContentServerOptions options)
     : tree_(std::move(tree)),
       options_(std::move(options)),
       http_(std::make_unique<httplib::Server>()),
-      faults_(std::make_unique<FaultPicker>(options_.faults, options_.seed)) {}
+      faults_(std::make_unique<FaultPicker>(options_.faults, options_.seed)) {
+  // Set before the socket is bound (accepted sockets inherit it): without it, Nagle's algorithm
+  // holds each kept-alive answer back by about 40 ms.
+  http_->set_tcp_nodelay(true);
+}
 
 ContentServer::~ContentServer() = default;
 

@@ -55,6 +55,7 @@ int RestPeer::bind(int port, std::string* error) {
       return -1;
     }
   }
+  http_->set_tcp_nodelay(true);
   int bound = port == 0 ? http_->bind_to_any_port("127.0.0.1") : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound < 0) {
     if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(port);
