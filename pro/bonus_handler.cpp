@@ -81,20 +81,31 @@ Sequence BonusHandler::expire() {
   element().destroy();
 }
 
+bool BonusHandler::pieceDragged() const {
+  Element* panel = engine().tryFind("MoverPanel");
+  auto* mover = panel ? panel->getComponent<PieceMoverDragScript>() : nullptr;
+  return mover && mover->dragging;
+}
+
 void BonusHandler::update() {
   if (bonusTaken) return;
   Engine& e = engine();
   // A finger on the bonus collects it, whether it pressed there or slid onto it; the press itself
   // still reaches the board underneath.
   if (e.pointerHeld() || e.pointerDownThisFrame())
-    if (element().screenRect().contains(e.pointerPosition())) TakeBonus();
+    if (element().screenRect().contains(e.pointerPosition())) {
+      TakeBonus();
+      return;
+    }
+  // A piece that already lay over the bonus when the drag began has no overlap start to report.
+  if (pieceDragged())
+    if (Element* piece = e.tryFind(kPieceCollider); piece && piece->screenRect().overlaps(element().screenRect()))
+      TakeBonus();
 }
 
 void BonusHandler::onOverlapEnter(Element& other) {
   if (bonusTaken || other.name() != kPieceCollider) return;
-  Element* panel = engine().tryFind("MoverPanel");
-  auto* mover = panel ? panel->getComponent<PieceMoverDragScript>() : nullptr;
-  if (mover && mover->dragging) TakeBonus();
+  if (pieceDragged()) TakeBonus();
 }
 
 void BonusHandler::TakeBonus() {

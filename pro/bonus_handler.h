@@ -34,14 +34,15 @@ class BonusHandler : public Component {
   bool bonusTaken = false;
   SequenceHandle expiry = 0, appearance = 0, iconAppearance = 0;
 
-  // The element the dragged piece collides with.
-  static constexpr const char* kPieceCollider = "PieceCollider";
+  // The piece's shape element is its collision area.
+  static constexpr const char* kPieceCollider = "Mask";
 
  private:
   Sequence appear();
   Sequence appearIcon();
   Sequence expire();
   Sequence flyOff(Element* icon);
+  bool pieceDragged() const;
   Element* flyingIcon_ = nullptr;
 };
 

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/board_canvas.h"
 #include "board/mask_back_animation.h"
 #include "board/piece_mover_drag_script.h"
 #include "feedback/audio_handler.h"
-#include "feedback/fade_in_on_enable.h"
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
 #include "pro/bonuses_block_handler.h"
@@ -63,6 +64,7 @@ Element& addParticles(Element& parent, const std::string& name, Vec2 size, Parti
 struct Board {
   Element* moverPanel = nullptr;
   Element* bottomBacking = nullptr;
+  std::vector<std::pair<Element*, float>> followers;
 };
 
 Board buildBoard(Element& root, Vec2 S) {
@@ -92,24 +94,29 @@ Board buildBoard(Element& root, Vec2 S) {
   addParticles(pointer, "PieceTrail", {40, 40}, ParticleStyle::Trail, look::gold, 0, 24);
   addParticles(pointer, "PieceTrailSparkles", {40, 40}, ParticleStyle::Trail, {1, 1, 1, 0.8f}, 0, 24);
 
-  // Shadow, rim, piece, flash: drawn in that order, all moved together.
+  // Shadow, rim, piece, flash: drawn in that order, all moved together. The shadow and the rim are
+  // holders of the piece's size whose visible children are a little larger.
   Element& shadow = pieceCanvas.addChild("PieceBackgroundMask");
   shadow.setSize({side, side});
   shadow.setLocalPosition(offScreen);
-  shadow.setLocalScale({1.1f, 1.1f, 1});
-  shadow.setColor({0, 0, 0, 0.32f});
+  shadow.setColor({1, 1, 1, 0});
+  Element& shade = shadow.addChild("PieceShadow");
+  shade.setColor({0, 0, 0, 0.3f});
+  shade.setLocalPosition({0, -10, 0});
   Element& bottom = shadow.addChild("BottomPieceBackground");
   bottom.setSize({side, side});
-  bottom.setColor({look::gold.r, look::gold.g, look::gold.b, 0.85f});
+  bottom.setColor({look::gold.r, look::gold.g, look::gold.b, 0.9f});
   bottom.setLocalScale(0.f);
   addAnimator(bottom, MaskBackAnimation::kState, Tween::None, 0.45f);
   b.bottomBacking = &bottom;
+  b.followers.push_back({&shade, 1.12f});
 
   Element& rim = pieceCanvas.addChild("MaskPopBack");
   rim.setSize({side, side});
   rim.setLocalPosition(offScreen);
-  rim.setLocalScale({1.05f, 1.05f, 1});
+  rim.setColor({1, 1, 1, 0});
   addAnimator(rim, "MaskPopBackExtend", Tween::Expand, 0.3f);
+  b.followers.push_back({&rim.addChild("MaskPopBackRim"), 1.05f});
 
   Element& mask = pieceCanvas.addChild("Mask");
   mask.setSize({side, side});
@@ -149,7 +156,8 @@ void buildInterface(Element& canvas, Vec2 S) {
   const float top = S.y / 2, left = -S.x / 2;
   Element& iface = canvas.addChild("Interface");
   iface.setSize(S);
-  addPanel(iface, "TopBar", {S.x, 330}, {0, top - 165}, {0.08f, 0.07f, 0.12f, 0.45f});
+  // Ends above the waiting piece, which must not sit under the bar's shade.
+  addPanel(iface, "TopBar", {S.x, 276}, {0, top - 138}, {0.08f, 0.07f, 0.12f, 0.45f});
   const float rowY = top - 96 - 50;
   addButton(iface, "PauseButton", "", {110, 110}, {left + 48 + 55, rowY}, ButtonStyle::Icon,
             tapTo(engine, &HardcorePieceImageLoader::OnPausePress), "UI/pause");
@@ -222,17 +230,17 @@ void buildCrossWindow(Element& canvas) {
   Element& w = canvas.addChild("CrossWindow");
   w.setSize(screenCanvasSize(canvas));
   addDim(w, "CrossDim");
-  Element& card = addCard(w, "CrossCard", {972, 1080});
-  addLabel(card, "CrossTitle", "LEAVE THIS LEVEL?", 72, {900, 120}, {0, 400}, look::ink, false);
+  Element& card = addCard(w, "CrossCard", {972, 960});
+  addLabel(card, "CrossTitle", "LEAVE THIS LEVEL?", 72, {900, 120}, {0, 340}, look::ink, false);
   addLabel(card, "CrossBody", "The level ends as it stands:\nthe pieces placed so far count.", look::body, {860, 140},
-           {0, 270}, look::ink, false, false);
-  addButton(card, "ContinueButton", "CONTINUE", {640, 140}, {0, 90}, ButtonStyle::Accent,
+           {0, 210}, look::ink, false, false);
+  addButton(card, "ContinueButton", "CONTINUE", {640, 140}, {0, 50}, ButtonStyle::Accent,
             tapTo(engine, &CrossWindowHandler::OnContinuePress));
-  addButton(card, "FinishButton", "FINISH", {640, 140}, {0, -80}, ButtonStyle::Secondary,
+  addButton(card, "FinishButton", "FINISH", {640, 140}, {0, -120}, ButtonStyle::Secondary,
             tapTo(engine, &CrossWindowHandler::OnFinishPress));
-  addButton(card, "UnlockForAdButton", "UNLOCK NEXT LEVEL", {760, 140}, {0, -270}, ButtonStyle::Accent,
+  addButton(card, "UnlockForAdButton", "UNLOCK NEXT LEVEL", {780, 140}, {0, -310}, ButtonStyle::Accent,
             tapTo(engine, &CrossWindowHandler::OnUnlockForAdPress), "UI/lock");
-  addButton(card, "CrossNextLevelButton", "NEXT LEVEL", {640, 140}, {0, -270}, ButtonStyle::Secondary,
+  addButton(card, "CrossNextLevelButton", "NEXT LEVEL", {640, 140}, {0, -310}, ButtonStyle::Secondary,
             tapTo(engine, &CrossWindowHandler::OnNextLevelPress));
   w.setActive(false);
 }
@@ -295,11 +303,11 @@ void buildResultsWindow(Element& canvas) {
     Element& cap = addLabel(card, std::string(r.value) + "Caption", r.caption, look::body, {420, 70}, {-200, y}, look::ink,
                             false);
     cap.text->align = TextAlign::Left;
-    Element& val = addLabel(card, r.value, "0", look::label, {360, 70}, {230, y}, look::ink, false);
+    Element& val = addLabel(card, r.value, "0", look::label, {360, 70}, {200, y}, look::ink, false);
     val.text->align = TextAlign::Right;
     y -= 95;
   }
-  addImage(card, "ResultCoinIcon", {56, 56}, {440, y + 95}, "UI/coin");
+  addImage(card, "ResultCoinIcon", {56, 56}, {430, y + 95}, "UI/coin");
   Element& hint = addLabel(card, "NeedToUnlockNextLevelLabal", "", look::small, {880, 110}, {0, -380}, look::ink, false,
                            false);
   hint.setActive(false);
@@ -307,8 +315,8 @@ void buildResultsWindow(Element& canvas) {
   Element& row = card.addChild("ResultsButtons");
   row.setSize({900, 150});
   row.setLocalPosition({0, -560, 0});
-  addButton(row, "LittleMenuButton", "", {150, 150}, {0, 0}, ButtonStyle::Secondary,
-            tapTo(engine, &HardcoreLevelCompleted::onMenuPress), "UI/card_back");
+  addButton(row, "LittleMenuButton", "MENU", {240, 150}, {0, 0}, ButtonStyle::Secondary,
+            tapTo(engine, &HardcoreLevelCompleted::onMenuPress));
   addButton(row, "ReplayButton", "REPLAY", {330, 150}, {0, 0}, ButtonStyle::Secondary,
             tapTo(engine, &HardcoreLevelCompleted::OnReplayPress));
   addButton(row, "MenuButton", "MENU", {330, 150}, {0, 0}, ButtonStyle::Secondary,
@@ -370,7 +378,8 @@ void buildHardcoreGameplayScreen(Element& root) {
   Element& bonus = bonuses.addChild("BonusPrefab");
   bonus.setSize({150, 150});
   bonus.collider = true;
-  addImage(bonus, "BonusBack", {150, 150}, {0, 0}, "UI/circle", {1, 1, 1, 0.92f});
+  Element& disc = addPanel(bonus, "BonusBack", {150, 150}, {0, 0}, {1, 1, 1, 0.92f}, 75);
+  addPanel(disc, "BonusRing", {132, 132}, {0, 0}, {look::ink.r, look::ink.g, look::ink.b, 0.12f}, 66);
   Element& icon = addImage(bonus, "BonusIcon", {110, 110}, {0, 0}, "UI/freeze");
   addAnimator(icon, "Idle", Tween::Pulse, 1.2f, true);
   bonus.setActive(false);
@@ -396,6 +405,7 @@ void buildHardcoreGameplayScreen(Element& root) {
     if (Element* e = root.findInChildren(c)) e->addComponent<BoardCanvas>();
   board.moverPanel->addComponent<PieceMoverDragScript>();
   board.bottomBacking->addComponent<MaskBackAnimation>();
+  for (auto [e, ratio] : board.followers) e->addComponent<FollowHolder>().ratio = ratio;
   root.findInChildren("HardcoreTimer")->addComponent<HardcoreTimerHandler>();
   loader.addComponent<HardcoreImageLoader>();
   root.findInChildren("ImagePiece")->addComponent<HardcorePieceImageLoader>();
@@ -405,7 +415,7 @@ void buildHardcoreGameplayScreen(Element& root) {
   root.findInChildren("LevelCompletedWindow")->addComponent<HardcoreLevelCompleted>();
   root.findInChildren("DebugSliders")->addComponent<DebugSlidersHandler>();
   for (const char* card : {"PauseCard", "CrossCard", "NewLevelCard"})
-    if (Element* e = root.findInChildren(card)) e->addComponent<FadeInOnEnable>().fadingTime = 0.3f;
+    if (Element* e = root.findInChildren(card)) e->addComponent<WindowPopIn>();
 }
 
 void registerProScenes(Engine& engine) {
@@ -427,9 +437,10 @@ Element& buildHardcoreSelectWindow(Element& parent) {
   Element& content = card.addChild("HardcoreScrollContent");
   content.setSize({900, 10});
   content.setLocalPosition({0, top - 520 - cellH / 2, 0});
-  Element& more = addButton(content, "PlayMoreLabel", "PLAY TEST LEVEL", {860, 130}, {0, 0}, ButtonStyle::Secondary,
-                            tapTo(engine, &HardcoreSelectLevelHandler::OnPressWoman));
-  (void)more;
+  addButton(content, "PlayMoreLabel", "", {860, 130}, {0, 0}, ButtonStyle::Secondary,
+            tapTo(engine, &HardcoreSelectLevelHandler::OnPressWoman));
+  addLabel(*content.findInChildren("PlayMoreLabel"), "PlayMoreLabelText", "", look::small, {820, 120}, {0, 0},
+           {1, 1, 1, 1});
 
   // The header and footer hide the cells scrolled under them.
   Element& head = addPanel(card, "HardcoreSelectHeader", {972, 470}, {0, top - 235}, look::card, 48);
@@ -475,8 +486,9 @@ Element& buildHardcoreSelectWindow(Element& parent) {
   handler.cellWidth = cellW;
   handler.cellHeight = cellH;
   handler.spacing = 24;
+  handler.gridHeight = cardH - 470 - 60;
   panel.addComponent<HardcoreSettingsPanelHandler>();
-  card.addComponent<FadeInOnEnable>().fadingTime = 0.3f;
+  card.addComponent<WindowPopIn>();
   return w;
 }
 

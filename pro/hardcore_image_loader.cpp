@@ -100,8 +100,7 @@ void HardcoreImageLoader::SetPieceMask() {
   SpritePtr shape = Sprite::whole(basic, "basicmask");
   for (Element* el : {pieceMask, pieceBackground, MaskPopBack})
     if (el) el->setSprite(shape);
-  if (pieceBackground)
-    for (auto& c : pieceBackground->children()) c->setSprite(shape);
+  if (Element* bottom = engine().tryFind("BottomPieceBackground")) bottom->setSprite(shape);
 }
 
 void HardcoreImageLoader::SetBackgroundImage(const TexturePtr& texture) {

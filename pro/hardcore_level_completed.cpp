@@ -132,6 +132,7 @@ void HardcoreLevelCompleted::SetupFields(int starsCount) {
   show(NextLevelButton, buttons_.next);
   show(NeedToUnlockNextLevelLabal, buttons_.hint);
   if (buttons_.hint) setText(NeedToUnlockNextLevelLabal, unlockHintText(c.Z));
+  if (Element* row = element().findInChildren("ResultsButtons")) layOutRow(*row, 30);
   for (Element* s : {leftStar, middleStar, rightStar}) show(s, false);
   if (StarsSlider) {
     if (!StarsSlider->slider) StarsSlider->slider.emplace();

@@ -1,6 +1,7 @@
 // HardcoreLevelPreview: a locked cell only refuses; an open one starts its level.
 #include "pro/hardcore_level_preview.h"
 
+#include "board/board_math.h"
 #include "feedback/audio_handler.h"
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
@@ -57,7 +58,7 @@ void HardcoreLevelPreview::SetupImage(const TexturePtr& texture, float cellSize_
   Prefs prefs(e.store());
   best_ = prefs.getInt(isLootbox ? keys::lootboxHighscoreLevel(levelNumber) : keys::hardcoreHighscoreLevel(levelNumber), 0);
   stars_ = prefs.getInt(isLootbox ? keys::lootboxStarsCountLevel(levelNumber) : keys::hardcoreStarsCountLevel(levelNumber), 0);
-  setText(highscoreText, std::to_string(best_));
+  setText(highscoreText, FormatTotalScore(best_));
   lock_ = cellLock(imageObjectIndex, prefs.getInt(keys::completedLevelsCount, 0));
   bool open = lock_ == CellLock::Open;
   show(LevelLockedLabel, lock_ == CellLock::NextToUnlock);

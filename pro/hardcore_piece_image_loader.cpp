@@ -275,6 +275,8 @@ Sequence HardcorePieceImageLoader::success(Vec3 successPosition, Vec3 mousePosit
   }
   setOpacity(pieceMask, 0);
   setOpacity(MaskPopBack, 0);
+  // The backing here is the piece's shadow: left alone on the picture it reads as a dark blot.
+  setOpacity(PieceBackground, 0);
   if (background) background->setTrigger("PopAnimTrigger");
 
   if (SalutPrefab && pieceMask) {
@@ -442,9 +444,9 @@ void HardcorePieceImageLoader::TimeEnded(bool, bool isLevelCompleted) {
   auto* results = e.findComponent<HardcoreLevelCompleted>();
   if (results) {
     setText(results->resultText, std::to_string(r.turnsShown));
-    setText(results->scoreText, std::to_string(score));
-    setText(results->coinsText, std::to_string(r.coins));
-    setText(results->highscoreText, std::to_string(r.best));
+    setText(results->scoreText, FormatTotalScore(score));
+    setText(results->coinsText, FormatTotalScore(r.coins));
+    setText(results->highscoreText, FormatTotalScore(r.best));
     setText(results->totalTimeText, wholeText(in.totalTimeSec) + "'");
   }
   if (auto* events = EventLogger::find(e)) {

@@ -88,8 +88,16 @@ void HardcoreSelectLevelHandler::setUp() {
   }
   if (playMoreLabel) {
     playMoreLabel->setAsLastSibling();
-    playMoreLabel->interactable = prefs.getBool(keys::godMode);
-    playMoreLabel->setOpacity(playMoreLabel->interactable ? 1.f : 0.55f);
+    // For a player it only says where more levels come from; in god mode it is the test level's button.
+    bool god = prefs.getBool(keys::godMode);
+    playMoreLabel->interactable = god;
+    playMoreLabel->setColor({1, 1, 1, god ? 1.f : 0.f});
+    if (Element* text = playMoreLabel->findInChildren("PlayMoreLabelText"); text && text->text) {
+      text->setText(god ? "PLAY TEST LEVEL" : "EVERY TENTH ZEN LEVEL AND EVERY DAILY GIFT\nADD A NEW PRO LEVEL");
+      text->text->color = god ? Color{1, 1, 1, 1} : Color::hex("#9A98A6");
+      text->text->outline = god ? 2.f : 0.f;
+      text->touchContent();
+    }
     playMoreLabel->setActive(true);
   }
   scroll_ = 0;
@@ -111,15 +119,11 @@ void HardcoreSelectLevelHandler::layOut() {
     c->setLocalPosition({x, y + scroll_, 0});
     k += wide ? columns : 1;
   }
+  rows_ = (k + columns - 1) / std::max(columns, 1);
 }
 
 void HardcoreSelectLevelHandler::scrollTo(float y) {
-  int cells = 0;
-  if (scrollContent)
-    for (auto& c : scrollContent->children())
-      if (!c->destroyed() && c.get() != imagePrefab) ++cells;
-  int rows = (cells + columns - 1) / std::max(columns, 1);
-  float maxScroll = std::max(0.f, (rows - 3) * (cellHeight + spacing));
+  float maxScroll = std::max(0.f, rows_ * (cellHeight + spacing) - gridHeight);
   scroll_ = std::clamp(y, 0.f, maxScroll);
   layOut();
 }

@@ -33,6 +33,7 @@ class HardcoreSelectLevelHandler : public Component {
   Element* playMoreLabel = nullptr;
   float cellWidth = 300, cellHeight = 420, spacing = 36;
   int columns = 3;
+  float gridHeight = 1500;  // the visible part of the grid, canvas units
   // The menu's pro-mode introduction; opens it and answers true, or false when there is none.
   std::function<bool()> openProModeUnlockedWindow;
 
@@ -43,6 +44,7 @@ class HardcoreSelectLevelHandler : public Component {
   std::vector<std::string> entries_;
   float scroll_ = 0, pressY_ = 0, pressScroll_ = 0;
   bool tracking_ = false, moved_ = false;
+  int rows_ = 0;
 };
 
 }  // namespace qm

@@ -1,8 +1,11 @@
 // Building blocks of the pro screens' layout.
 #include "pro/pro_widgets.h"
 
+#include <algorithm>
+
 #include "feedback/spring_button.h"
 #include "platform/engine.h"
+#include "platform/fade.h"
 #include "platform/texture.h"
 
 namespace qm {
@@ -77,14 +80,16 @@ Element& addButton(Element& parent, const std::string& name, const std::string& 
   hit.setSize(size);
   hit.raycastTarget = true;
   hit.addComponent<SpringButton>();
+  float side = std::min(size.x, size.y) * (style == ButtonStyle::Icon ? 1.f : 0.6f);
+  float textLeft = -size.x / 2 + size.y * 0.3f, textRight = size.x / 2 - size.y * 0.3f;
   if (!icon.empty()) {
-    float side = std::min(size.x, size.y) * (style == ButtonStyle::Icon ? 1.f : 0.6f);
-    float x = text.empty() ? 0 : -size.x / 2 + side * 0.5f + size.y * 0.25f;
+    float x = text.empty() ? 0 : -size.x / 2 + size.y * 0.3f + side / 2;
     addImage(holder, name + "Icon", {side, side}, {x, 0}, icon);
+    if (!text.empty()) textLeft = x + side / 2 + 16;
   }
   if (!text.empty()) {
-    float fs = std::min(look::label, size.y * 0.42f);
-    addLabel(holder, name + "Label", text, fs, {size.x - 24, size.y}, {icon.empty() ? 0.f : size.y * 0.3f, 0},
+    float fs = std::min(look::label, size.y * 0.36f);
+    addLabel(holder, name + "Label", text, fs, {textRight - textLeft, size.y}, {(textLeft + textRight) / 2, 0},
              {1, 1, 1, 1}, true);
   }
   return holder;
@@ -119,6 +124,31 @@ void layOutRow(Element& row, float spacing) {
       c->setLocalPosition({x + c->size().x / 2, p.y, p.z});
       x += c->size().x + spacing;
     }
+}
+
+void FollowHolder::update() {
+  Element* holder = element().parent();
+  if (!holder) return;
+  Vec2 s = holder->size();
+  element().setSize({s.x * ratio, s.y * ratio});
+  if (holder->sprite() != element().sprite()) element().setSprite(holder->sprite());
+}
+
+void WindowPopIn::onEnable() {
+  element().setOpacity(0);
+  element().setLocalScale(0.9f);
+  startSequence(popIn());
+}
+
+Sequence WindowPopIn::popIn() {
+  Element* e = &element();
+  co_await fade(
+      0, 1, durationSec,
+      [e](float v) {
+        e->setOpacity(v);
+        e->setLocalScale(0.9f + 0.1f * v);
+      },
+      true);
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/component.h"
 #include "platform/element.h"
 
 namespace qm {
@@ -45,5 +46,27 @@ Element& addCard(Element& parent, const std::string& name, Vec2 size, Vec2 pos =
 
 // Lays the active children of a row out evenly side by side.
 void layOutRow(Element& row, float spacing);
+
+// Shows a holder's shape at a set ratio of its size. The holder keeps the size and shape the game
+// gives it; drawing this at its own size instead of scaling the holder keeps it on the renderer's
+// unscaled path.
+class FollowHolder : public Component {
+ public:
+  const char* className() const override { return "FollowHolder"; }
+  void update() override;
+  float ratio = 1;
+};
+
+// A window's card fades in and pops from 0.9 to full size when shown. Windows open over frozen play
+// (time scale 0), so this runs in unscaled time.
+class WindowPopIn : public Component {
+ public:
+  const char* className() const override { return "WindowPopIn"; }
+  void onEnable() override;
+  float durationSec = 0.3f;
+
+ private:
+  Sequence popIn();
+};
 
 }  // namespace qm

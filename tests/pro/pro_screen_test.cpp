@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "board/board_math.h"
 #include "board/piece_mover_drag_script.h"
 #include "platform/services/analytics.h"
 #include "pro/bonuses_handler.h"
@@ -121,7 +122,7 @@ TEST_F(ProScreen, TenTurnsAgainstTheCountdown) {
   ASSERT_TRUE(env.stepUntil([&] { return results().inspect()["starsLit"] == 2; }, 6));
   Json r = results().inspect();
   EXPECT_EQ(r["resultText"], "10");
-  EXPECT_EQ(r["scoreText"], std::to_string(10 * points));
+  EXPECT_EQ(r["scoreText"], FormatTotalScore(10 * points));
   EXPECT_EQ(r["totalTimeText"], "42'");
   EXPECT_EQ(r["coinsText"], std::to_string(points));
   EXPECT_EQ(r["header"], "welldone");

@@ -1,0 +1,136 @@
+// Pro screen figures: a play frame with the piece waiting and a bonus on the board (update alone and
+// with drawing), opening a level on a full-size picture, and building the pro level list.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "board/piece_mover_drag_script.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/services/platform_services.h"
+#include "platform/store/store.h"
+#include "pro/bonuses_handler.h"
+#include "pro/hardcore_gameplay_screen.h"
+#include "pro/hardcore_timer_handler.h"
+#include "pro/pro_level_list.h"
+#include "services/service_controllers.h"
+#include "state/global_state.h"
+#ifdef QM_BENCH_DRAW
+#include "platform/sdl/sdl_renderer.h"
+#endif
+
+using namespace qm;
+
+namespace {
+
+std::string assetsDir() {
+  return std::filesystem::exists(std::string(QM_ASSETS_FULL) + "/Hardcore") ? QM_ASSETS_FULL : QM_ASSETS_SMALL;
+}
+
+struct ProBench {
+  std::string dir = (std::filesystem::temp_directory_path() / ("qm-bench-pro-" + std::to_string(::getpid()))).string();
+  std::unique_ptr<Store> store;
+  std::unique_ptr<Engine> engine;
+  ProBench() {
+    setLogToStderr(false);
+    resetGlobalState();
+    std::filesystem::create_directories(dir);
+    std::string err;
+    store = Store::open(dir, &err);
+    engine = std::make_unique<Engine>(1080, 2340, AssetFolder(assetsDir()), AppDataFolder(dir));
+    engine->setStore(store.get());
+    PlatformServices::install(*engine);
+    createServiceControllers(*engine);
+    registerProScenes(*engine);
+    engine->registerScene({"Empty", 9, [](Element&) {}});
+  }
+  ~ProBench() {
+    engine.reset();
+    store.reset();
+    std::filesystem::remove_all(dir);
+  }
+  // The level opened and its first piece waiting, with a bonus beside it.
+  bool openAndWait() {
+    engine->loadScene("HardcoreGameplayScreen");
+    auto* timer = engine->findComponent<HardcoreTimerHandler>();
+    for (int i = 0; i < 600 && !(timer && timer->timerOn); ++i) {
+      engine->step(1.0 / 60);
+      timer = engine->findComponent<HardcoreTimerHandler>();
+    }
+    auto* bonuses = engine->findComponent<BonusesHandler>();
+    for (int i = 0; i < 50 && bonuses->spawnedBonusesCount == 0; ++i) bonuses->TrySpawnBonus({});
+    return timer && timer->timerOn;
+  }
+};
+
+void BM_ProPlayFrameUpdate(benchmark::State& state) {
+  ProBench b;
+  if (!b.openAndWait()) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  auto* timer = b.engine->findComponent<HardcoreTimerHandler>();
+  for (auto _ : state) {
+    b.engine->step(1.0 / 60);
+    // The countdown must not run out while measuring.
+    if (timer->timerValue < 5) timer->InitialTimerSetup();
+  }
+}
+BENCHMARK(BM_ProPlayFrameUpdate)->Unit(benchmark::kMicrosecond);
+
+#ifdef QM_BENCH_DRAW
+void BM_ProPlayFrameUpdateAndDraw(benchmark::State& state) {
+  ProBench b;
+  auto renderer = makeOffscreenRenderer(1080, 2340);
+  if (!renderer || !b.openAndWait()) {
+    state.SkipWithError("no renderer or the level did not start");
+    return;
+  }
+  auto* timer = b.engine->findComponent<HardcoreTimerHandler>();
+  const DrawStats* stats = drawStatsOf(*renderer);
+  uint64_t composes = stats ? stats->maskComposes : 0, resamples = stats ? stats->resamples : 0;
+  for (auto _ : state) {
+    b.engine->step(1.0 / 60);
+    renderer->drawFrame(*b.engine);
+    if (timer->timerValue < 5) timer->InitialTimerSetup();
+  }
+  if (stats) {
+    state.counters["elements"] = stats->elementsDrawn;
+    state.counters["maskComposes/frame"] =
+        benchmark::Counter(static_cast<double>(stats->maskComposes - composes), benchmark::Counter::kAvgIterations);
+    state.counters["resamples/frame"] =
+        benchmark::Counter(static_cast<double>(stats->resamples - resamples), benchmark::Counter::kAvgIterations);
+  }
+}
+BENCHMARK(BM_ProPlayFrameUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+#endif
+
+// Opening the screen to the first frame: build, read and decode the picture, cut the first piece.
+void BM_ProLevelOpen(benchmark::State& state) {
+  ProBench b;
+  state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size picture" : "small picture");
+  for (auto _ : state) {
+    b.engine->loadScene("HardcoreGameplayScreen");
+    b.engine->step(1.0 / 60);
+    state.PauseTiming();
+    // The next opening decodes the picture again, as a level opened later would.
+    b.engine->loadScene("Empty");
+    b.engine->releaseUnusedImages();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ProLevelOpen)->Unit(benchmark::kMillisecond);
+
+void BM_ProLevelList(benchmark::State& state) {
+  // 35 levels from adventure play and 43 from gifts, interleaved.
+  std::vector<int> positions, order;
+  for (int k = 0; k < 43; ++k) {
+    positions.push_back(2 + k * 78 / 43);
+    order.push_back(43 - k);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(buildHardcoreLevelList(78, positions, order, true));
+}
+BENCHMARK(BM_ProLevelList)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
