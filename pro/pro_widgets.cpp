@@ -131,7 +131,24 @@ void FollowHolder::update() {
   if (!holder) return;
   Vec2 s = holder->size();
   element().setSize({s.x * ratio, s.y * ratio});
-  if (holder->sprite() != element().sprite()) element().setSprite(holder->sprite());
+  if (copySprite && holder->sprite() != element().sprite()) element().setSprite(holder->sprite());
+}
+
+TexturePtr recoloured(const TexturePtr& shape, Color colour, const std::string& name) {
+  if (!shape) return nullptr;
+  auto t = std::make_shared<Texture>();
+  t->width = shape->width;
+  t->height = shape->height;
+  t->name = name;
+  t->rgba = shape->rgba;
+  auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255 + 0.5f); };
+  for (size_t i = 0; i + 3 < t->rgba.size(); i += 4) {
+    t->rgba[i] = byte(colour.r);
+    t->rgba[i + 1] = byte(colour.g);
+    t->rgba[i + 2] = byte(colour.b);
+    t->rgba[i + 3] = static_cast<uint8_t>(t->rgba[i + 3] * colour.a + 0.5f);
+  }
+  return t;
 }
 
 void WindowPopIn::onEnable() {
