@@ -62,6 +62,8 @@ void HardcoreImageLoader::start() {
   float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
   if (backgroundImage) backgroundImage->setSize({(W + 0.05f * W) / canvasScale, (H + 0.05f * H) / canvasScale});
   SetPieceSize(canvasScale);
+  // The previous screen's pictures go before this level's is decoded, so a run of levels keeps one.
+  e.releaseUnusedImages();
   TexturePtr texture = readLevelPicture();
   if (!texture) return;
   SetBackgroundImage(texture);
@@ -100,8 +102,9 @@ void HardcoreImageLoader::SetPieceMask() {
       return;
     }
     shape_ = Sprite::whole(basic, "basicmask");
-    shadowShape_ = Sprite::whole(recoloured(basic, {0, 0, 0, 0.3f}, "basicmask_shadow"), "basicmask_shadow");
-    backingShape_ = Sprite::whole(recoloured(basic, Color::hex("#F4D064"), "basicmask_backing"), "basicmask_backing");
+    // Soft shapes under the piece: a quarter of the resolution is plenty.
+    shadowShape_ = Sprite::whole(recoloured(basic, {0, 0, 0, 0.3f}, "basicmask_shadow", 4), "basicmask_shadow");
+    backingShape_ = Sprite::whole(recoloured(basic, Color::hex("#F4D064"), "basicmask_backing", 4), "basicmask_backing");
   }
   for (Element* el : {pieceMask, pieceBackground, MaskPopBack})
     if (el) el->setSprite(shape_);

@@ -60,7 +60,8 @@ class FollowHolder : public Component {
 };
 
 // The shape recoloured: drawing a pre-coloured picture is much cheaper than tinting one every frame.
-TexturePtr recoloured(const TexturePtr& shape, Color colour, const std::string& name);
+// step > 1 keeps every step-th pixel, for soft shapes that gain nothing from full detail.
+TexturePtr recoloured(const TexturePtr& shape, Color colour, const std::string& name, int step = 1);
 
 // A window's card fades in and pops from 0.9 to full size when shown. Windows open over frozen play
 // (time scale 0), so this runs in unscaled time.
