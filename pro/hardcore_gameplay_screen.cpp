@@ -3,6 +3,7 @@
 #include "pro/hardcore_gameplay_screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -101,15 +102,14 @@ Board buildBoard(Element& root, Vec2 S) {
   shadow.setLocalPosition(offScreen);
   shadow.setColor({1, 1, 1, 0});
   Element& shade = shadow.addChild("PieceShadow");
-  shade.setColor({0, 0, 0, 0.3f});
   shade.setLocalPosition({0, -10, 0});
   Element& bottom = shadow.addChild("BottomPieceBackground");
   bottom.setSize({side, side});
-  bottom.setColor({look::gold.r, look::gold.g, look::gold.b, 0.9f});
+
   bottom.setLocalScale(0.f);
   addAnimator(bottom, MaskBackAnimation::kState, Tween::None, 0.45f);
   b.bottomBacking = &bottom;
-  b.followers.push_back({&shade, 1.12f});
+  b.followers.push_back({&shade, -1.12f});  // keeps its own dark shape
 
   Element& rim = pieceCanvas.addChild("MaskPopBack");
   rim.setSize({side, side});
@@ -405,7 +405,11 @@ void buildHardcoreGameplayScreen(Element& root) {
     if (Element* e = root.findInChildren(c)) e->addComponent<BoardCanvas>();
   board.moverPanel->addComponent<PieceMoverDragScript>();
   board.bottomBacking->addComponent<MaskBackAnimation>();
-  for (auto [e, ratio] : board.followers) e->addComponent<FollowHolder>().ratio = ratio;
+  for (auto [e, ratio] : board.followers) {
+    auto& f = e->addComponent<FollowHolder>();
+    f.ratio = std::abs(ratio);
+    f.copySprite = ratio > 0;
+  }
   root.findInChildren("HardcoreTimer")->addComponent<HardcoreTimerHandler>();
   loader.addComponent<HardcoreImageLoader>();
   root.findInChildren("ImagePiece")->addComponent<HardcorePieceImageLoader>();

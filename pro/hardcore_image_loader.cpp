@@ -11,6 +11,7 @@
 #include "pro/pro_level_list.h"
 #include "pro/pro_rules.h"
 #include "pro/pro_ui.h"
+#include "pro/pro_widgets.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
@@ -61,6 +62,8 @@ void HardcoreImageLoader::start() {
   float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
   if (backgroundImage) backgroundImage->setSize({(W + 0.05f * W) / canvasScale, (H + 0.05f * H) / canvasScale});
   SetPieceSize(canvasScale);
+  // The previous screen's pictures go before this level's is decoded, so a run of levels keeps one.
+  e.releaseUnusedImages();
   TexturePtr texture = readLevelPicture();
   if (!texture) return;
   SetBackgroundImage(texture);
@@ -92,15 +95,22 @@ void HardcoreImageLoader::SetPieceSize(float cs) {
 }
 
 void HardcoreImageLoader::SetPieceMask() {
-  TexturePtr basic = engine().images().asset(kBasicMask);
-  if (!basic) {
-    logLine("pro: the basic shape is missing from the package; the piece is square");
-    return;
+  if (!shape_) {
+    TexturePtr basic = engine().images().asset(kBasicMask);
+    if (!basic) {
+      logLine("pro: the basic shape is missing from the package; the piece is square");
+      return;
+    }
+    shape_ = Sprite::whole(basic, "basicmask");
+    // Soft shapes under the piece: a quarter of the resolution is plenty.
+    shadowShape_ = Sprite::whole(recoloured(basic, {0, 0, 0, 0.3f}, "basicmask_shadow", 4), "basicmask_shadow");
+    backingShape_ = Sprite::whole(recoloured(basic, Color::hex("#F4D064"), "basicmask_backing", 4), "basicmask_backing");
   }
-  SpritePtr shape = Sprite::whole(basic, "basicmask");
   for (Element* el : {pieceMask, pieceBackground, MaskPopBack})
-    if (el) el->setSprite(shape);
-  if (Element* bottom = engine().tryFind("BottomPieceBackground")) bottom->setSprite(shape);
+    if (el) el->setSprite(shape_);
+  Engine& e = engine();
+  if (Element* shadow = e.tryFind("PieceShadow")) shadow->setSprite(shadowShape_);
+  if (Element* bottom = e.tryFind("BottomPieceBackground")) bottom->setSprite(backingShape_);
 }
 
 void HardcoreImageLoader::SetBackgroundImage(const TexturePtr& texture) {

@@ -38,6 +38,7 @@ class HardcoreImageLoader : public Component {
  private:
   TexturePtr readLevelPicture();
   std::string pictureName_;
+  SpritePtr shape_, shadowShape_, backingShape_;
 };
 
 // "TURN 3/10"

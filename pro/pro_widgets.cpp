@@ -131,7 +131,29 @@ void FollowHolder::update() {
   if (!holder) return;
   Vec2 s = holder->size();
   element().setSize({s.x * ratio, s.y * ratio});
-  if (holder->sprite() != element().sprite()) element().setSprite(holder->sprite());
+  if (copySprite && holder->sprite() != element().sprite()) element().setSprite(holder->sprite());
+}
+
+TexturePtr recoloured(const TexturePtr& shape, Color colour, const std::string& name, int step) {
+  if (!shape || shape->width <= 0 || shape->height <= 0) return nullptr;
+  step = std::max(1, step);
+  auto t = std::make_shared<Texture>();
+  t->width = std::max(1, shape->width / step);
+  t->height = std::max(1, shape->height / step);
+  t->name = name;
+  t->rgba.resize(static_cast<size_t>(t->width) * t->height * 4);
+  auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255 + 0.5f); };
+  const uint8_t r = byte(colour.r), g = byte(colour.g), b = byte(colour.b);
+  for (int y = 0; y < t->height; ++y)
+    for (int x = 0; x < t->width; ++x) {
+      const uint8_t* src = &shape->rgba[(static_cast<size_t>(y * step) * shape->width + x * step) * 4];
+      uint8_t* dst = &t->rgba[(static_cast<size_t>(y) * t->width + x) * 4];
+      dst[0] = r;
+      dst[1] = g;
+      dst[2] = b;
+      dst[3] = static_cast<uint8_t>(src[3] * colour.a + 0.5f);
+    }
+  return t;
 }
 
 void WindowPopIn::onEnable() {

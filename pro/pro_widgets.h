@@ -6,6 +6,7 @@
 
 #include "platform/component.h"
 #include "platform/element.h"
+#include "platform/texture_fwd.h"
 
 namespace qm {
 
@@ -55,7 +56,12 @@ class FollowHolder : public Component {
   const char* className() const override { return "FollowHolder"; }
   void update() override;
   float ratio = 1;
+  bool copySprite = true;  // false: the element keeps a shape of its own
 };
+
+// The shape recoloured: drawing a pre-coloured picture is much cheaper than tinting one every frame.
+// step > 1 keeps every step-th pixel, for soft shapes that gain nothing from full detail.
+TexturePtr recoloured(const TexturePtr& shape, Color colour, const std::string& name, int step = 1);
 
 // A window's card fades in and pops from 0.9 to full size when shown. Windows open over frozen play
 // (time scale 0), so this runs in unscaled time.

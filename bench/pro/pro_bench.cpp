@@ -7,11 +7,14 @@
 
 #include "board/piece_mover_drag_script.h"
 #include "platform/engine.h"
+#include "platform/images.h"
 #include "platform/log.h"
 #include "platform/services/platform_services.h"
 #include "platform/store/store.h"
 #include "pro/bonuses_handler.h"
 #include "pro/hardcore_gameplay_screen.h"
+#include "pro/hardcore_image_loader.h"
+#include "pro/hardcore_piece_image_loader.h"
 #include "pro/hardcore_timer_handler.h"
 #include "pro/pro_level_list.h"
 #include "services/service_controllers.h"
@@ -121,6 +124,43 @@ void BM_ProLevelOpen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProLevelOpen)->Unit(benchmark::kMillisecond);
+
+// A level start as the design figure counts it, picture chosen to piece placed: reading and decoding
+// the picture, the crop and the cut, on the open screen.
+void BM_ProLevelStart(benchmark::State& state) {
+  ProBench b;
+  state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size picture" : "small picture");
+  b.engine->loadScene("HardcoreGameplayScreen");
+  b.engine->step(1.0 / 60);
+  Engine& e = *b.engine;
+  auto* loader = e.findComponent<HardcoreImageLoader>();
+  auto* piece = e.findComponent<HardcorePieceImageLoader>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Nothing holds the picture any more, so the start decodes it afresh.
+    piece->stopAllSequences();
+    piece->basic1Texture.reset();
+    piece->element().setSprite(nullptr);
+    e.find("BackgroundImage").setSprite(nullptr);
+    e.releaseUnusedImages();
+    loader->currentImagesSolvesNumber = 1;
+    state.ResumeTiming();
+    loader->SetNewImage();
+  }
+}
+BENCHMARK(BM_ProLevelStart)->Unit(benchmark::kMillisecond);
+
+// The floor for the two above: decoding the same picture and nothing else.
+void BM_DecodeLevelPicture(benchmark::State& state) {
+  AssetFolder assets(assetsDir());
+  auto bytes = assets.read(assets.findInFolder("Hardcore/", "001_hardcoreLevel.jpg"));
+  if (!bytes) {
+    state.SkipWithError("no level picture");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(decodeJpeg(bytes->data(), bytes->size()));
+}
+BENCHMARK(BM_DecodeLevelPicture)->Unit(benchmark::kMillisecond);
 
 void BM_ProLevelList(benchmark::State& state) {
   // 35 levels from adventure play and 43 from gifts, interleaved.

@@ -372,3 +372,18 @@ TEST_F(ProScreen, SecondLevelEndDoesNotStopTheFirstOnesResults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProScreen, LevelAfterLevelKeepsOnlyTheCurrentPicture) {
+  size_t afterSecond = 0;
+  for (int level = 1; level <= 5; ++level) {
+    StaticFields::currentHardcoreLevel = level;
+    open();
+    if (level == 2) afterSecond = e.images().bytes();
+  }
+  ASSERT_GT(afterSecond, 0u);
+  EXPECT_LE(e.images().bytes(), afterSecond + afterSecond / 5) << "pictures of earlier levels are released";
+}
+
+}  // namespace
