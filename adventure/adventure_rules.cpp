@@ -50,16 +50,8 @@ Vec3 glideEnd(int screenW, int screenH) {
 
 float adventureTolerance(float canvasScale, int screenW) { return successTolerance(canvasScale, screenW) * 0.5f; }
 
-float arrowAngleDeg(float px, float py, float tx, float ty) {
-  constexpr float kDeg = 57.29577951308232f;
-  const float b = std::atan2(std::fabs(py - ty), std::fabs(px - tx)) * kDeg;
-  if (py > ty && px > tx) return b + 180;
-  if (py > ty) return 360 - b;
-  if (px > tx) return 180 - b;
-  return b;
-}
+float arrowAngleDeg(float px, float py, float tx, float ty) { return directionAngleDeg(px, py, tx, ty); }
 
-float nearnessOpacity(float d) { return d <= 1 ? 0.5f + 0.4f * d : 0.9f; }
 
 AfterLevelDecision decideAfterLevel(int frontier, int played, int lastDownloaded, int unlockedInZen) {
   const int L = frontier;

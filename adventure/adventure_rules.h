@@ -42,8 +42,6 @@ float adventureTolerance(float canvasScale, int screenW);
 
 // The arrow's angle in degrees from the piece (px, py) towards the target (tx, ty).
 float arrowAngleDeg(float px, float py, float tx, float ty);
-// The piece grows more transparent as it nears its place: 0.5 + 0.4·d within one world unit, else 0.9.
-float nearnessOpacity(float worldDistance);
 
 // What follows a solved level. frontier is "currentAdventureLevel", played is the level just solved.
 enum class AfterLevel { UnlockPro, ReplayNext, NextLevel, WaitForDownload, PathFinished };

@@ -185,4 +185,15 @@ std::optional<std::time_t> parseTrackerDateTime(const std::string& text) {
   return t;
 }
 
+float directionAngleDeg(float px, float py, float tx, float ty) {
+  constexpr float kDeg = 57.29577951308232f;
+  const float b = std::atan2(std::fabs(py - ty), std::fabs(px - tx)) * kDeg;
+  if (py > ty && px > tx) return b + 180;
+  if (py > ty) return 360 - b;
+  if (px > tx) return 180 - b;
+  return b;
+}
+
+float nearnessOpacity(float d) { return d <= 1 ? 0.5f + 0.4f * d : 0.9f; }
+
 }  // namespace qm

@@ -88,4 +88,10 @@ Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTimeSec, 
 std::string formatTrackerDateTime(std::time_t t);
 std::optional<std::time_t> parseTrackerDateTime(const std::string& text);
 
+// Hints shared by the modes that point at the true place.
+// Direction from (px, py) towards (tx, ty) in degrees, counter-clockwise from the x axis, in [0, 360].
+float directionAngleDeg(float px, float py, float tx, float ty);
+// The waiting piece grows more see-through as it nears its place: 0.5 + 0.4·d within one world unit, else 0.9.
+float nearnessOpacity(float worldDistance);
+
 }  // namespace qm

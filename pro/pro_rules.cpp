@@ -68,15 +68,8 @@ Rect expandedCut(float currentPieceX, float currentPieceY, float a, float b, flo
   return r;
 }
 
-float GetAngle(Vec3 p, Vec3 t) {
-  float b = std::atan2(std::fabs(p.y - t.y), std::fabs(p.x - t.x)) * 57.29578f;
-  if (p.y > t.y && p.x > t.x) return b + 180;
-  if (p.y > t.y) return 360 - b;
-  if (p.x > t.x) return 180 - b;
-  return b;
-}
+float GetAngle(Vec3 p, Vec3 t) { return directionAngleDeg(p.x, p.y, t.x, t.y); }
 
-float nearnessOpacity(float d) { return d <= 1 ? 0.5f + 0.4f * d : 0.9f; }
 
 int turnPoints(float passedSec) {
   float penalty = std::min(passedSec * passedSec * 25.f, 1000.f);

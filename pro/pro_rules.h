@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "board/board_math.h"
 #include "platform/math.h"
 
 namespace qm {
@@ -51,8 +52,6 @@ Rect expandedCut(float currentPieceX, float currentPieceY, float pieceW, float p
 // Direction from p to t in degrees, counter-clockwise from the x axis, in [0, 360].
 float GetAngle(Vec3 p, Vec3 t);
 
-// Opacity of the waiting piece: more see-through as it nears its place (0.5 exactly on it).
-float nearnessOpacity(float distanceWorld);
 
 // --- Points, stars, level end ----------------------------------------------------------------
 

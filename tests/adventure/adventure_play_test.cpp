@@ -89,7 +89,8 @@ TEST_F(AdventurePlay, FirstFinishOfTenUnlocksProModeAndReturnsToTheMenuAtEleven)
   EXPECT_EQ(frontier(), 11);
   EXPECT_EQ(StaticFields::currentZenLevel, 11);
   EXPECT_TRUE(Prefs(play->engine().store()).getBool(keys::isShowProUnlocked));
-  EXPECT_TRUE(StaticFields::isShowProModeIntroduction);
+  // The menu takes the due introduction over at once: its window shows and the flag is spent.
+  EXPECT_TRUE(play->runUntil([&] { return play->isShown("ProModeIntroductionWindow"); }, 1.0));
   EXPECT_EQ(StaticFields::CurrentMode, "Hardcore");
   auto ev = eventNames();
   EXPECT_TRUE(has(ev, "level_finish {\"level_number\":\"10\"}"));
