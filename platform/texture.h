@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -10,10 +12,30 @@
 
 namespace qm {
 
+// Leaves new bytes uninitialised: a decoder overwrites every pixel, and zero-filling a 25 MB picture
+// first costs a noticeable share of a level start.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = DefaultInitAllocator<U>;
+  };
+  using std::allocator<T>::allocator;
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelBuffer = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
+
 struct Texture {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4, first row is the top of the picture
+  PixelBuffer rgba;  // width * height * 4, first row is the top of the picture
   std::string name;           // file name it came from, for the driver and the log
   uint64_t id = nextId();     // stable key for the back ends' GPU caches
   uint32_t version = 0;       // raised when the pixels change, so caches re-upload

@@ -1,0 +1,150 @@
+// AdventureImageLoader: the level's picture by the one level-file rule, fitted with a random crop.
+#include "adventure/adventure_image_loader.h"
+
+#include <cstdio>
+
+#include "adventure/adventure_piece_image_loader.h"
+#include "board/board_math.h"
+#include "content/level_files.h"
+#include "feedback/audio_handler.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/services/platform_services.h"
+#include "platform/texture.h"
+#include "services/event_logger.h"
+#include "state/global_state.h"
+
+namespace qm {
+
+void AdventureImageLoader::awake() {
+  Engine& e = engine();
+  backgroundImage = e.tryFind("BackgroundImage");
+  backCanvas = e.tryFind("BackCanvas");
+  pieceImage = e.tryFind("ImagePiece");
+  pieceMask = e.tryFind("Mask");
+  pieceBackground = e.tryFind("PieceBackground");
+  MaskPopBack = e.tryFind("MaskPopBack");
+  currentLevelLabel = e.tryFind("currentLevelLabel");
+  nextLevelLabel = e.tryFind("nextLevelLabel");
+  CloudLoadingLabel = e.tryFind("CloudLoadingHint");
+  LoadMoreLevelsWindow = e.tryFind("LoadMoreLevelsWindow");
+}
+
+Json AdventureImageLoader::inspect() const {
+  return Json{{"canvasScale", canvasScale},
+              {"picture", pictureName_},
+              {"marginX", marginX_},
+              {"marginY", marginY_},
+              {"cropWidth", cropW_},
+              {"cropHeight", cropH_},
+              {"loadMoreShown", LoadMoreLevelsWindow && LoadMoreLevelsWindow->activeSelf()},
+              {"cloudLabelShown", CloudLoadingLabel && CloudLoadingLabel->activeSelf()}};
+}
+
+void AdventureImageLoader::start() {
+  Engine& e = engine();
+  if (auto* audio = e.findComponent<AudioHandler>()) audio->playZenMusic(1);
+  if (currentLevelLabel) currentLevelLabel->setText("LEVEL " + std::to_string(StaticFields::currentZenLevel));
+  if (nextLevelLabel)
+    nextLevelLabel->setText(StaticFields::currentChosenLevel < 9 ? std::to_string(StaticFields::currentChosenLevel + 1)
+                                                                 : std::string("!"));
+  if (CloudLoadingLabel && GameAssetLoaderStatics::filesLoading) CloudLoadingLabel->setActive(true);
+  canvasScale = e.canvasScale();
+  const float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
+  // Drawn at 1.05 times the screen, so it overhangs every edge by 2.5 %.
+  if (backgroundImage) backgroundImage->setSize({(W + 0.05f * W) / canvasScale, (H + 0.05f * H) / canvasScale});
+  SetPieceSize(canvasScale);
+  showLevel(true);
+}
+
+void AdventureImageLoader::SetNewImage() { showLevel(false); }
+
+bool AdventureImageLoader::showLevel(bool isInitial) {
+  Engine& e = engine();
+  const int level = StaticFields::currentZenLevel;
+  LevelFileLocation loc = locateLevelFile(level, e.assets(), e.appData());
+  if (!loc.found()) {
+    showLoadMore("adventure: level " + std::to_string(level) + " has no picture on the device (" +
+                 levelFileFor(level).fileName + ")");
+    return false;
+  }
+  // Only one level picture at a time: the last one leaves its elements before the next is decoded.
+  if (backgroundImage) backgroundImage->setSprite(nullptr);
+  if (pieceImage) pieceImage->setSprite(nullptr);
+  e.releaseUnusedImages();
+  TexturePtr picture = loc.inPackage ? e.images().asset(loc.path) : e.images().appData(loc.path);
+  if (!picture || picture->width <= 0 || picture->height <= 0) {
+    showLoadMore("adventure: the picture of level " + std::to_string(level) + " (" + loc.path + ") could not be decoded");
+    return false;
+  }
+  pictureName_ = loc.path;
+  if (LoadMoreLevelsWindow) LoadMoreLevelsWindow->setActive(false);
+  // Every level whose picture is set up is reported, the first one of the screen too.
+  if (PlatformServices::find(e)) reportLevelEvent(e, "level_start", level);
+  SetBackgroundImage(picture, isInitial);
+  return true;
+}
+
+void AdventureImageLoader::showLoadMore(const std::string& why) {
+  logLine(why);
+  if (LoadMoreLevelsWindow) LoadMoreLevelsWindow->setActive(true);
+}
+
+void AdventureImageLoader::SetPieceSize(float s) {
+  const float side = engine().screenHeight() / 7.f / s;
+  for (Element* el : {pieceMask, pieceBackground, MaskPopBack, pieceImage})
+    if (el) el->setSize({side, side});
+  // The piece's dressing has its size too.
+  for (const char* name : {"PieceBackgroundMask", "FlashAnim", "BottomPieceBackground", "PieceShadow", "PieceShadowSoft"})
+    if (Element* el = engine().tryFind(name)) el->setSize({side, side});
+}
+
+void AdventureImageLoader::SetPieceMask() {
+  TexturePtr basic = engine().images().asset(kBasicMask);
+  if (!basic) logLine("adventure: the basic shape is missing from the package; the piece is square");
+  SpritePtr sprite = basic ? Sprite::whole(basic, "basicmask") : nullptr;
+  for (Element* el : {pieceMask, pieceBackground})
+    if (el) el->setSprite(sprite);
+  for (const char* name : {"PieceBackgroundMask", "FlashAnim", "PieceShadow", "PieceShadowSoft"})
+    if (Element* el = engine().tryFind(name)) el->setSprite(sprite);
+}
+
+void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool /*isInitial*/) {
+  Engine& e = engine();
+  if (!texture || texture->width <= 0 || texture->height <= 0) {
+    showLoadMore("adventure: no picture to show for level " + std::to_string(StaticFields::currentZenLevel));
+    return;
+  }
+  if (currentLevelLabel) currentLevelLabel->setText("LEVEL " + std::to_string(StaticFields::currentZenLevel));
+  if (backgroundImage) backgroundImage->setPosition({0, 0, 0});
+  SetPieceMask();
+
+  const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
+  const float q = static_cast<float>(e.screenHeight()) / static_cast<float>(e.screenWidth());
+  char line[64];
+  std::snprintf(line, sizeof line, "%g %g", q, h / w);
+  logLine(line);
+
+  WindowShape shape = backgroundWindowShape(e.screenWidth(), e.screenHeight(), w, h);
+  BackgroundWindow crop = placeWindow(shape, e.random().range(0, shape.freeMargin));
+  marginX_ = crop.marginX;
+  marginY_ = crop.marginY;
+  cropW_ = crop.width;
+  cropH_ = crop.height;
+  if (backgroundImage)
+    backgroundImage->setSprite(Sprite::cut(texture, {crop.marginX, crop.marginY, crop.width, crop.height}, 100));
+
+  auto* controller = pieceImage ? pieceImage->getComponent<AdventurePieceImageLoader>() : nullptr;
+  if (!controller) {
+    logLine("adventure: no AdventurePieceImageLoader on \"ImagePiece\"; the level cannot start");
+    return;
+  }
+  controller->SetPieceImage(texture, crop.marginX, crop.marginY, crop.width, crop.height, canvasScale, false);
+}
+
+void AdventureImageLoader::OnPressLoadMore() {
+  StaticFields::toMenuToLoadLevels = true;
+  engine().loadScene("MainMenu");
+}
+
+}  // namespace qm

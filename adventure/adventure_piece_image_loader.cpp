@@ -1,0 +1,568 @@
+// AdventurePieceImageLoader: one adventure level from the glide in to the decision on what follows it.
+#include "adventure/adventure_piece_image_loader.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "adventure/adventure_image_loader.h"
+#include "board/board_math.h"
+#include "board/piece_image_loader.h"
+#include "board/piece_mover_drag_script.h"
+#include "board/time_manager.h"
+#include "content/level_files.h"
+#include "feedback/audio_handler.h"
+#include "feedback/scene_loader.h"
+#include "feedback/vibro_handler.h"
+#include "platform/engine.h"
+#include "platform/fade.h"
+#include "platform/log.h"
+#include "platform/services/platform_services.h"
+#include "platform/services/push_service.h"
+#include "platform/texture.h"
+#include "services/event_logger.h"
+#include "state/global_state.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+namespace {
+
+Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+void show(Element* e, bool on) {
+  if (e) e->setActive(on);
+}
+
+void opacity(Element* e, float a) {
+  if (e) e->setOpacity(a);
+}
+
+// The celebration's own pieces outlive the controller's sequences (HandleSetNewImage stops them all),
+// so each carries its motion on itself and goes when it is done.
+class CelebrationMotion : public Component {
+ public:
+  enum class Kind { Firework, Praise };
+  explicit CelebrationMotion(Kind k) : kind_(k) {}
+  const char* className() const override { return "CelebrationMotion"; }
+  void start() override {
+    if (kind_ == Kind::Firework) {
+      startSequence(removeAfter(1));
+      return;
+    }
+    startSequence(grow());
+    startSequence(fadeAway());
+  }
+
+ private:
+  Sequence removeAfter(double sec) {
+    co_await wait(sec);
+    element().destroy();
+  }
+  // The word grows from nothing to twice its size over a second ...
+  Sequence grow() {
+    Element* e = &element();
+    co_await fade(0, 2, 1, [e](float s) { e->setLocalScale(s); });
+  }
+  // ... and from 0.55 s on fades out over half a second, after which it goes.
+  Sequence fadeAway() {
+    co_await wait(0.55);
+    co_await fadeOpacity(element(), 1, 0, 0.5f);
+    element().destroy();
+  }
+  Kind kind_;
+};
+
+EventLogger* logger(Engine& e) { return EventLogger::find(e); }
+
+}  // namespace
+
+void AdventurePieceImageLoader::awake() {
+  Engine& e = engine();
+  pieceMask = e.tryFind("Mask");
+  PieceBackground = e.tryFind("PieceBackground");
+  PieceBackgroundMask = e.tryFind("PieceBackgroundMask");
+  MaskPopBack = e.tryFind("MaskPopBack");
+  animImage = e.tryFind("FlashAnim");
+  arrow = e.tryFind("ArrowHint");
+  backgroundImage = e.tryFind("BackgroundImage");
+  buttonsCanvas = e.tryFind("ButtonsCanvas");
+  Interface = e.tryFind("Interface");
+  PauseWindow = e.tryFind("PauseWindow");
+  NewHardcoreUnlockedWindow = e.tryFind("NewHardcoreUnlockedWindow");
+  newHardcoreImage = e.tryFind("newHardcoreImage");
+  NewHardcoreTitleImage = e.tryFind("NewHardcoreTitleImage");
+  newHardcoreCardEffect = e.tryFind("newHardcoreCardEffect");
+  newHardcoreImageEffect = e.tryFind("newHardcoreImageEffect");
+  CloudLoadingWindow = e.tryFind("CloudLoadingWindow");
+  thatsAllWindow = e.tryFind("thatsAllWindow");
+  whiteLabel = e.tryFind("whiteLabel");
+  SalutPrefab = e.tryFind("SalutPrefab");
+  ScoreTextPrefab = e.tryFind("ScoreTextPrefab");
+  source = std::make_unique<SoundSource>(e);
+  show(arrow, false);
+  if (PieceMoverDragScript* m = mover()) m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p, false); };
+}
+
+Json AdventurePieceImageLoader::inspect() const {
+  return Json{{"truePosition", vec(truePosition)},
+              {"canvasScale", canvasScale},
+              {"canSkip", canSkip},
+              {"isSolved", isSolved},
+              {"isMovingPuzzle", isMovingPuzzle},
+              {"PieceMaskStartPos", vec(PieceMaskStartPos)},
+              {"PieceMaskFinalPos", vec(PieceMaskFinalPos)},
+              {"timerOn", timerOn},
+              {"timerValue", timerValue},
+              {"isNewHardcoreUnlockedActive", isNewHardcoreUnlockedActive},
+              {"isPushWindowVisible", isPushWindowVisible},
+              {"arrowShown", arrowShown_ && arrow && arrow->activeSelf()},
+              {"arrowRunning", isRunning(arrowSequence)},
+              {"paused", paused()},
+              {"pieceOpacity", pieceMask ? pieceMask->opacity() : 0.f},
+              {"newHardcoreLevel", shownProLevel_},
+              {"newHardcoreTitle", shownTitle_}};
+}
+
+PieceMoverDragScript* AdventurePieceImageLoader::mover() const {
+  Element* panel = element().engine() ? engine().tryFind("MoverPanel") : nullptr;
+  return panel ? panel->getComponent<PieceMoverDragScript>() : nullptr;
+}
+
+TimeManager* AdventurePieceImageLoader::stopwatch() const { return findTimeManager(engine()); }
+
+bool AdventurePieceImageLoader::paused() const { return PauseWindow && PauseWindow->activeSelf(); }
+
+Vec3 AdventurePieceImageLoader::pieceScreenPosition() const {
+  if (!pieceMask) return truePosition;
+  Vec3 s = engine().worldToScreen(pieceMask->position());
+  return {s.x, s.y, 0};
+}
+
+void AdventurePieceImageLoader::setDressingOpacity(float piece, float others) {
+  opacity(pieceMask, piece);
+  opacity(PieceBackgroundMask, piece);  // the rim shows through a fading piece otherwise
+  opacity(PieceBackground, others);
+  opacity(MaskPopBack, others);
+  opacity(animImage, others);
+}
+
+void AdventurePieceImageLoader::moveTogether(Vec3 p, bool withBacking) {
+  for (Element* e : {pieceMask, PieceBackgroundMask, MaskPopBack, animImage})
+    if (e) e->setPosition(p);
+  if (withBacking && PieceBackground) PieceBackground->setPosition(p);
+}
+
+Sequence AdventurePieceImageLoader::fadeOutSound() {
+  SoundSource* s = source.get();
+  if (!s) co_return;
+  float start = s->volume();
+  // Falls by its start volume twice a second: half a second to silence.
+  if (start > 0 && s->isPlaying()) co_await fade(start, 0, 0.5f, [s](float v) { s->setVolume(v); });
+  s->stop();
+  s->setVolume(1);
+}
+
+void AdventurePieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMarginX, float textureMarginY,
+                                              float imageWidth, float imageHeight, float scale, bool /*fullHeight*/) {
+  Engine& e = engine();
+  const int W = e.screenWidth(), H = e.screenHeight();
+  isSolved = false;
+  e.setTimeScale(1);
+  startSequence(fadeOutSound());
+  setDressingOpacity(0.9f, 1);
+  canvasScale = scale;
+
+  AdventurePieceLayout layout = adventurePieceLayout(W, H, scale, imageWidth, imageHeight);
+  Random& rnd = e.random();
+  float x = rnd.range(layout.cutX.lo, layout.cutX.hi);
+  float y = rnd.range(layout.cutY.lo, layout.cutY.hi);
+  truePosition = adventureTruePosition(x, y, layout, W, H);
+
+  stopSequence(glide_);
+  glide_ = startSequence(glideIn(glideStart(W, H), glideEnd(W, H)));
+
+  Element& self = element();
+  self.setSprite(Sprite::cut(texture, {x + textureMarginX, y + textureMarginY, layout.cutSide, layout.cutSide}, 100));
+  if (pieceMask) self.setSize(pieceMask->size());
+  self.setColor({1, 1, 1, 1});
+
+  if (PieceMoverDragScript* m = mover()) m->startFlashing();
+  if (TimeManager* t = stopwatch()) {
+    t->ResetTimer();
+    t->StartTimer();
+  }
+  stopSequence(arrowSequence);
+  arrowShown_ = false;
+  show(arrow, false);
+  arrowSequence = startSequence(arrowHint());
+  canSkip = true;
+  // The previous picture is no longer on any element: its pixels can go.
+  e.releaseUnusedImages();
+}
+
+Sequence AdventurePieceImageLoader::glideIn(Vec3 fromScreen, Vec3 toScreen) {
+  Engine& e = engine();
+  PieceMaskStartPos = e.screenToWorld(fromScreen);
+  PieceMaskFinalPos = e.screenToWorld(toScreen);
+  PieceMaskStartPos.z = PieceMaskFinalPos.z = 0;
+  moveTogether(PieceMaskStartPos, true);
+  isMovingPuzzle = true;
+  velocity = {};
+  startSequence(playPopBackLater());
+  while (isMovingPuzzle) {
+    co_await nextFrame();
+    Vec3 now = pieceMask ? pieceMask->position() : PieceMaskFinalPos;
+    Vec3 next = smoothDamp(now, PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime());
+    moveTogether(next, true);
+    if (std::fabs(next.y - PieceMaskFinalPos.y) < 0.01f) {
+      velocity = {};
+      isMovingPuzzle = false;
+    }
+  }
+  timerOn = true;
+  timerValue = 0;
+  if (PieceMoverDragScript* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, buttonsCanvas);
+}
+
+Sequence AdventurePieceImageLoader::playPopBackLater() {
+  co_await wait(kPopBackDelaySec);
+  if (MaskPopBack) MaskPopBack->playState("MaskPopBackExtend");
+}
+
+Sequence AdventurePieceImageLoader::arrowHint() {
+  co_await wait(kArrowHintDelaySec);
+  if (!StaticFields::arrowHintOn || isSolved) co_return;
+  arrowShown_ = true;
+  show(arrow, true);
+}
+
+void AdventurePieceImageLoader::update() {
+  Engine& e = engine();
+  if (timerOn) timerValue += e.deltaTime();
+  if (arrow && arrowShown_) {
+    if (!StaticFields::arrowHintOn) {
+      arrowShown_ = false;
+      show(arrow, false);
+    } else if (pieceMask) {
+      Vec3 p = pieceScreenPosition();
+      float angle = arrowAngleDeg(p.x, p.y, truePosition.x, truePosition.y);
+      // Beside the piece on the side of its place, so it reads as "that way" and leaves the piece free.
+      float rad = angle * 0.017453292f;
+      float reach = (pieceMask->size().x * 0.5f + arrow->size().x * 0.6f) * e.worldPerCanvasUnit();
+      Vec3 at = pieceMask->position();
+      arrow->setPosition({at.x + std::cos(rad) * reach, at.y + std::sin(rad) * reach, 0});
+      arrow->setRotation(angle);
+      arrow->setOpacity(paused() ? 0.f : 1.f);
+    }
+  }
+  if (!isMovingPuzzle && !isSolved && !paused() && pieceMask) {
+    Vec3 home = e.screenToWorld(truePosition);
+    Vec3 d = pieceMask->position() - home;
+    float a = nearnessOpacity(std::sqrt(d.x * d.x + d.y * d.y));
+    opacity(pieceMask, a);
+    opacity(PieceBackgroundMask, a);
+  }
+}
+
+bool AdventurePieceImageLoader::CheckIsRight(Vec3 mousePos, bool isSkip) {
+  Engine& e = engine();
+  if (isSolved) return true;  // a level is solved once; a late second report changes nothing
+  if (!isSkip && !isWithinTolerance(mousePos, truePosition, adventureTolerance(canvasScale, e.screenWidth())))
+    return false;
+  canSkip = false;
+  // A skip during the glide ends it here, or its end would arm the drag panel on a solved piece.
+  stopSequence(glide_);
+  isMovingPuzzle = false;
+  Vec3 target = e.screenToWorld({truePosition.x, truePosition.y, 0});
+  Vec3 start = isSkip && pieceMask ? pieceMask->position() : e.screenToWorld({mousePos.x, mousePos.y, 0});
+  target.z = start.z = 0;
+  isSolved = true;
+  startSequence(success(target, start));
+  arrowShown_ = false;
+  show(arrow, false);
+  stopSequence(arrowSequence);
+  return true;
+}
+
+void AdventurePieceImageLoader::OnPressSkip() {
+  if (!canSkip) return;
+  Engine& e = engine();
+  vibrateLight(e);
+  if (EventLogger* l = logger(e)) l->LogSkipZen();
+  if (PieceMoverDragScript* m = mover()) m->SetIsSuccess(true);
+  CheckIsRight(pieceScreenPosition(), true);
+}
+
+void AdventurePieceImageLoader::DisableArrowHint() {
+  Prefs prefs(engine().store());
+  prefs.setBool(keys::arrowHintOn, false);
+  if (!prefs.save()) logLine("adventure: the arrow hint switch could not be saved");
+  StaticFields::arrowHintOn = false;
+  arrowShown_ = false;
+  show(arrow, false);
+  stopSequence(arrowSequence);
+}
+
+void AdventurePieceImageLoader::PlayHitSound() {
+  if (!StaticFields::soundOn || hitSounds.empty() || !source) return;
+  source->playOneShot(hitSounds[static_cast<size_t>(engine().random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
+}
+
+void AdventurePieceImageLoader::showFirework() {
+  if (!SalutPrefab || !pieceMask) return;
+  Element* parent = buttonsCanvas ? buttonsCanvas : element().parent();
+  if (!parent) return;
+  auto copy = SalutPrefab->clone("Salut");
+  copy->setActive(true);
+  Element& salut = parent->adopt(std::move(copy));
+  salut.setPosition(pieceMask->position());
+  salut.playParticles();
+  salut.addComponent<CelebrationMotion>(CelebrationMotion::Kind::Firework);
+}
+
+void AdventurePieceImageLoader::showPraise() {
+  if (!ScoreTextPrefab || !pieceMask || !buttonsCanvas) return;
+  auto copy = ScoreTextPrefab->clone("ScoreText");
+  copy->setActive(true);
+  Element& label = buttonsCanvas->adopt(std::move(copy));
+  label.setPosition(pieceMask->position());
+  label.setLocalScale(0.f);
+  if (Element* word = label.child(0)) {
+    const int n = static_cast<int>(std::size(PieceImageLoader::kPraise));
+    word->setText(toCapitals(PieceImageLoader::kPraise[engine().random().rangeInt(0, n)]));
+  }
+  // No coins in adventure play: the coins group stays hidden.
+  show(label.child(1), false);
+  label.addComponent<CelebrationMotion>(CelebrationMotion::Kind::Praise);
+}
+
+Sequence AdventurePieceImageLoader::success(Vec3 target, Vec3 start) {
+  Engine& e = engine();
+  if (TimeManager* t = stopwatch()) t->StopTimer();
+  timerOn = false;
+  if (EventLogger* l = logger(e)) l->LogLevelSpentTime(StaticFields::currentZenLevel, timerValue);
+  vibratePop(e);
+  PlayHitSound();
+  if (Element* backing = e.tryFind("BottomPieceBackground")) {
+    if (backing->animator) backing->animator->playing = false;
+    backing->setOpacity(0);
+  }
+
+  Vec3 home = target + (backgroundImage ? backgroundImage->position() : Vec3{});
+  home.z = 0;
+  // Named, not a temporary in the co_await: g++ 12 destroys such temporaries twice, and this one owns
+  // heap storage for its captures.
+  Sequence glideHome = fade(0, 1, kSuccessGlideSec, [this, start, home](float u) { moveTogether(lerp(start, home, u), true); });
+  co_await glideHome;
+  opacity(pieceMask, 0);
+  opacity(PieceBackgroundMask, 0);
+  opacity(MaskPopBack, 0);
+  if (backgroundImage) backgroundImage->setTrigger("PopAnimTrigger");
+
+  showFirework();
+  showPraise();
+  if (animImage) animImage->playState("FlashAnim");
+  if (PlatformServices::find(e)) reportLevelEvent(e, "level_finish", StaticFields::currentZenLevel);
+
+  co_await wait(kAfterSuccessSec);
+
+  Prefs prefs(e.store());
+  if (prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel) == kPushRequestFrontier)
+    co_await askForPush();
+  HandleSetNewImage();  // stops this sequence too: nothing may follow it
+}
+
+Sequence AdventurePieceImageLoader::askForPush() {
+  // Android grants notifications without asking; every other platform asks first.
+#ifdef __ANDROID__
+  co_return;
+#endif
+  PlatformServices* services = PlatformServices::find(engine());
+  if (!services) co_return;
+  auto answered = std::make_shared<bool>(false);
+  isPushWindowVisible = true;
+  services->push().promptForPermission([answered](bool) { *answered = true; });
+  auto hasAnswer = [answered] { return *answered; };  // named: see the note on until()
+  co_await until(hasAnswer);
+  isPushWindowVisible = false;
+}
+
+void AdventurePieceImageLoader::showNewImage() {
+  Element* canvas = engine().tryFind("BackCanvas");
+  AdventureImageLoader* loader = canvas ? canvas->getComponent<AdventureImageLoader>() : nullptr;
+  if (!loader) {
+    logLine("adventure: no AdventureImageLoader on \"BackCanvas\"; the next level cannot be shown");
+    return;
+  }
+  loader->SetNewImage();
+}
+
+void AdventurePieceImageLoader::SetNewImageButton() { showNewImage(); }
+
+void AdventurePieceImageLoader::goToNextFrontierLevel(int frontier) {
+  Engine& e = engine();
+  Prefs prefs(e.store());
+  prefs.setInt(keys::currentAdventureLevel, frontier + 1);
+  if (!prefs.save()) logLine("adventure: the new frontier could not be saved");
+  if (EventLogger* l = logger(e)) l->LogReachedZenLevel(frontier + 1);
+  StaticFields::currentZenLevel += 1;
+  showNewImage();
+}
+
+void AdventurePieceImageLoader::openCloudWindow() {
+  if (!CloudLoadingWindow) {
+    logLine("adventure: no CloudLoadingWindow to wait for the next level in");
+    return;
+  }
+  CloudLoadingWindow->setActive(true);
+}
+
+void AdventurePieceImageLoader::openThatsAll() {
+  if (thatsAllWindow) thatsAllWindow->setActive(true);
+}
+
+void AdventurePieceImageLoader::HandleSetNewImage() {
+  Engine& e = engine();
+  vibrateLight(e);
+  if (PieceMoverDragScript* m = mover()) m->stopAllSequences();
+  stopAllSequences();
+
+  Prefs prefs(e.store());
+  const int L = prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel);
+  const int downloaded = prefs.getInt(keys::lastDownloadedClassicLevelNumber, defaults::lastDownloadedClassicLevelNumber);
+  const int inZen = prefs.getInt(keys::hardcoreUnlockedInZenNumber, 0);
+  AfterLevelDecision d = decideAfterLevel(L, StaticFields::currentZenLevel, downloaded, inZen);
+  switch (d.what) {
+    case AfterLevel::UnlockPro: {
+      prefs.setInt(keys::unlockedHardcoreLevelsNumber, prefs.getInt(keys::unlockedHardcoreLevelsNumber, 0) + 1);
+      prefs.setInt(keys::hardcoreUnlockedInZenNumber, inZen + 1);
+      prefs.setInt(keys::newUnlockedHardcors, prefs.getInt(keys::newUnlockedHardcors, 0) + 1);
+      if (!prefs.save()) logLine("adventure: the pro unlock could not be saved");
+      if (EventLogger* l = logger(e)) l->LogUnlockedHardcoreLevelsCount(inZen + 1);
+      startSequence(proUnlocked(d.proLevel, L));
+      break;
+    }
+    case AfterLevel::ReplayNext:
+      StaticFields::currentZenLevel += 1;
+      showNewImage();
+      break;
+    case AfterLevel::NextLevel: goToNextFrontierLevel(L); break;
+    case AfterLevel::WaitForDownload: openCloudWindow(); break;
+    case AfterLevel::PathFinished: openThatsAll(); break;
+  }
+}
+
+Sequence AdventurePieceImageLoader::proUnlocked(int k, int frontier) {
+  Engine& e = engine();
+  isNewHardcoreUnlockedActive = true;
+  shownProLevel_ = k;
+
+  // Pro level k stands at adventure level 10k; its picture follows the same file rule.
+  TexturePtr picture;
+  LevelFileLocation loc = locateLevelFile(10 * k, e.assets(), e.appData());
+  if (loc.found())
+    picture = loc.inPackage ? e.images().asset(loc.path) : e.images().appData(loc.path);
+  else
+    logLine("adventure: the picture of pro level " + std::to_string(k) + " is not on the device; the window shows none");
+  if (newHardcoreImage) {
+    if (picture) {
+      Vec2 box = newHardcoreImage->size();
+      float r = box.x > 0 ? box.y / box.x : 1;
+      newHardcoreImage->setSprite(
+          Sprite::cut(picture, originCropToAspect(static_cast<float>(picture->width), static_cast<float>(picture->height), r)));
+    } else {
+      newHardcoreImage->setSprite(nullptr);
+    }
+  }
+
+  Element* window = NewHardcoreUnlockedWindow;
+  shownTitle_ = k == 1 ? kProModeUnlockedTitle : kNewProLevelTitle;
+  if (NewHardcoreTitleImage) NewHardcoreTitleImage->setText(shownTitle_);
+  if (Element* sub = e.tryFind("NewHardcoreSubtitle"))
+    sub->setText(k == 1 ? std::string("Ten turns against the clock. Pro level 1 is yours.")
+                        : "Pro level " + std::to_string(k) + " is ready to play.");
+  if (window) {
+    window->setOpacity(0);
+    window->setActive(true);
+    if (Element* card = window->child(0)) card->playState("hardcoreUnlockedIdle");
+  }
+  if (auto* audio = e.findComponent<AudioHandler>()) audio->PlayDropboxSound();
+  show(Interface, false);
+  if (window) co_await fadeOpacity(*window, 0, 1, 0.5f);
+  if (window)
+    if (Element* card = window->child(0)) card->playState("ImageUnlockHardcore");
+  if (newHardcoreCardEffect) newHardcoreCardEffect->playParticles();
+  co_await wait(1);
+  if (newHardcoreImageEffect) newHardcoreImageEffect->playParticles();
+
+  co_await until([this] { return !isNewHardcoreUnlockedActive; });
+
+  Prefs prefs(e.store());
+  if (k == 1) {
+    prefs.setInt(keys::currentAdventureLevel, frontier + 1);
+    prefs.setBool(keys::isShowProUnlocked, true);
+    if (!prefs.save()) logLine("adventure: the first pro unlock could not be saved");
+    if (EventLogger* l = logger(e)) l->LogReachedZenLevel(frontier + 1);
+    StaticFields::currentZenLevel += 1;
+    StaticFields::isShowProModeIntroduction = true;
+    StaticFields::CurrentMode = "Hardcore";
+    show(whiteLabel, true);
+    co_await wait(0.5);
+    e.loadScene("MainMenu");
+    co_return;
+  }
+  show(window, false);
+  // The picture's pixels can go once the window no longer shows them.
+  if (newHardcoreImage) newHardcoreImage->setSprite(nullptr);
+  show(Interface, true);
+  const int downloaded = prefs.getInt(keys::lastDownloadedClassicLevelNumber, defaults::lastDownloadedClassicLevelNumber);
+  switch (decideAfterProUnlock(k, frontier, downloaded)) {
+    case AfterUnlock::PathFinished: openThatsAll(); break;
+    case AfterUnlock::WaitForDownload: openCloudWindow(); break;
+    case AfterUnlock::NextLevel: goToNextFrontierLevel(frontier); break;
+    case AfterUnlock::BackToMenu: break;  // k = 1, handled above
+  }
+}
+
+void AdventurePieceImageLoader::HideNewHardcoreUnlocked() { isNewHardcoreUnlockedActive = false; }
+
+void AdventurePieceImageLoader::OnPausePress() {
+  Engine& e = engine();
+  vibrateLight(e);
+  if (auto* audio = e.findComponent<AudioHandler>()) audio->PlayTapMenuSound();
+  show(PauseWindow, true);
+  setDressingOpacity(0, 0);
+  show(Interface, false);
+  timerOn = false;
+  if (TimeManager* t = stopwatch()) t->StopTimer();
+  e.setTimeScale(0);
+}
+
+void AdventurePieceImageLoader::OnResumePress() {
+  Engine& e = engine();
+  show(Interface, true);
+  // A solved piece stays gone; only a level still in play gets its piece and clock back.
+  if (!isSolved) setDressingOpacity(0.9f, 1);
+  vibrateLight(e);
+  if (auto* audio = e.findComponent<AudioHandler>()) audio->PlayTapMenuSound();
+  e.setTimeScale(1);
+  if (!isSolved) {
+    if (!isMovingPuzzle) timerOn = true;
+    if (TimeManager* t = stopwatch()) t->StartTimer();
+  }
+  show(PauseWindow, false);
+}
+
+void AdventurePieceImageLoader::OnPressCross() {
+  Engine& e = engine();
+  if (EventLogger* l = logger(e)) l->LogLevelExit(StaticFields::currentZenLevel);
+  if (auto* nav = e.findComponent<SceneLoader>()) {
+    nav->GoToMainScreen();
+    return;
+  }
+  e.setTimeScale(1);
+  e.loadScene(scenes::kMainMenu);
+}
+
+}  // namespace qm

@@ -1,0 +1,114 @@
+// AdventurePieceImageLoader: the adventure level's piece and flow — the glide in, the arrow hint, the drop,
+// the celebration, and what comes after the level (next level, pro unlock, cloud wait, the end).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adventure/adventure_rules.h"
+#include "platform/audio.h"
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/texture_fwd.h"
+
+namespace qm {
+
+class Element;
+class TimeManager;
+class PieceMoverDragScript;
+
+class AdventurePieceImageLoader : public Component {
+ public:
+  static constexpr float kGlideSmoothSec = 0.1f;
+  static constexpr float kSuccessGlideSec = 0.1f;
+  static constexpr double kPopBackDelaySec = 0.2;
+  static constexpr double kAfterSuccessSec = 1.05;
+  static constexpr int kPushRequestFrontier = 20;
+  // Titles of the unlock window: the first unlock opens pro mode itself.
+  static constexpr const char* kProModeUnlockedTitle = "PRO MODE UNLOCKED!";
+  static constexpr const char* kNewProLevelTitle = "NEW PRO LEVEL!";
+
+  const char* className() const override { return "AdventurePieceImageLoader"; }
+  Json inspect() const override;
+  void awake() override;
+  void update() override;
+
+  // The crop of the picture in texture pixels; scale is the canvas scale. fullHeight is not used.
+  void SetPieceImage(const TexturePtr& basic1Texture, float textureMarginX, float textureMarginY, float imageWidth,
+                     float imageHeight, float scale, bool fullHeight);
+  bool CheckIsRight(Vec3 mousePos, bool isSkip);
+  void OnPressSkip();
+  void DisableArrowHint();
+  void OnPausePress();
+  void OnResumePress();
+  void OnPressCross();
+  void HideNewHardcoreUnlocked();
+  void SetNewImageButton();
+  void HandleSetNewImage();
+  void PlayHitSound();
+
+  Vec3 truePosition{};
+  float canvasScale = 1;
+  bool canSkip = false;
+  bool isSolved = false;
+  bool isMovingPuzzle = false;
+  Vec3 PieceMaskStartPos{}, PieceMaskFinalPos{};  // world
+  Vec3 velocity{};
+  bool timerOn = false;
+  float timerValue = 0;
+  bool isNewHardcoreUnlockedActive = false;
+  bool isPushWindowVisible = false;
+  SequenceHandle arrowSequence = 0;
+
+  // Scene objects, found by name when the screen starts.
+  Element* pieceMask = nullptr;
+  Element* PieceBackground = nullptr;
+  Element* PieceBackgroundMask = nullptr;  // the white rim, dressing that follows the piece
+  Element* MaskPopBack = nullptr;
+  Element* animImage = nullptr;
+  Element* arrow = nullptr;
+  Element* backgroundImage = nullptr;
+  Element* buttonsCanvas = nullptr;
+  Element* Interface = nullptr;
+  Element* PauseWindow = nullptr;
+  Element* NewHardcoreUnlockedWindow = nullptr;
+  Element* newHardcoreImage = nullptr;
+  Element* NewHardcoreTitleImage = nullptr;
+  Element* newHardcoreCardEffect = nullptr;
+  Element* newHardcoreImageEffect = nullptr;
+  Element* CloudLoadingWindow = nullptr;
+  Element* thatsAllWindow = nullptr;
+  Element* whiteLabel = nullptr;
+  Element* SalutPrefab = nullptr;
+  Element* ScoreTextPrefab = nullptr;
+  std::vector<std::string> hitSounds{"LevelupSound", "ArcadeStarSound"};
+  std::unique_ptr<SoundSource> source;
+
+ private:
+  Sequence fadeOutSound();
+  Sequence glideIn(Vec3 fromScreen, Vec3 toScreen);
+  Sequence playPopBackLater();
+  Sequence arrowHint();
+  Sequence success(Vec3 target, Vec3 start);
+  Sequence proUnlocked(int k, int frontier);
+  Sequence askForPush();
+  void showFirework();
+  void showPraise();
+  void goToNextFrontierLevel(int frontier);
+  void showNewImage();
+  void openCloudWindow();
+  void openThatsAll();
+  void setDressingOpacity(float piece, float others);
+  void moveTogether(Vec3 world, bool withBacking);
+  PieceMoverDragScript* mover() const;
+  TimeManager* stopwatch() const;
+  bool paused() const;
+  Vec3 pieceScreenPosition() const;
+
+  int shownProLevel_ = 0;
+  std::string shownTitle_;
+  bool arrowShown_ = false;
+  SequenceHandle glide_ = 0;
+};
+
+}  // namespace qm

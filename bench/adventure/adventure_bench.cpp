@@ -1,0 +1,195 @@
+// Adventure play figures: a level start (picture found, decoded, cropped, piece placed) against a bare
+// TurboJPEG decode of the same file, and memory over 200 levels solved in a row, each piece dragged home.
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "adventure/adventure_image_loader.h"
+#include "adventure/adventure_piece_image_loader.h"
+#include "app/game.h"
+#include "content/level_files.h"
+#include "content/startup_objects.h"
+#include "platform/http/http_client.h"
+#include "platform/log.h"
+#include "state/global_state.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace fs = std::filesystem;
+using namespace qm;
+
+namespace {
+
+// The full-size package when it is generated (make bench does it), else the small one.
+std::string assetsDir() { return fs::is_directory(QM_ASSETS_FULL "/Season1") ? QM_ASSETS_FULL : QM_ASSETS_SMALL; }
+
+std::vector<uint8_t> readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// kB from /proc/self/status.
+long statusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+  return -1;
+}
+
+// Starts the peak anew where the kernel allows it; the caller reads VmHWM after.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A launch over its own data folder, offline, with levels 51…350 "downloaded": copies of the packaged
+// pictures under the downloaded names, so every level decodes a full picture of its own file.
+struct Launch {
+  fs::path dir = fs::temp_directory_path() / ("qm-adventure-bench-" + std::to_string(::getpid()));
+  std::unique_ptr<Game> game;
+
+  Launch() {
+    setLogToStderr(false);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::vector<fs::path> adventure, pro;
+    for (auto& f : fs::directory_iterator(fs::path(assetsDir()) / "Season1"))
+      if (f.path().extension() == ".jpg") adventure.push_back(f.path());
+    for (auto& f : fs::directory_iterator(fs::path(assetsDir()) / "Hardcore"))
+      if (f.path().extension() == ".jpg") pro.push_back(f.path());
+    std::sort(adventure.begin(), adventure.end());
+    std::sort(pro.begin(), pro.end());
+    for (int level = 51; level <= kAdventureLastLevel; ++level) {
+      LevelFile lf = levelFileFor(level);
+      const auto& from = lf.isHardcore ? pro : adventure;
+      fs::copy_file(from[static_cast<size_t>(level) % from.size()], dir / lf.fileName);
+    }
+    resetGlobalState();
+    resetContentStatics();
+    GameOptions o;
+    o.dataDir = dir.string();
+    o.assetsDir = assetsDir();
+    o.configPath = (dir / "none.json").string();
+    game = std::make_unique<Game>(o);
+    game->http().setOffline(true);
+    // Far along the path, so every level played is a replay that walks on: no unlock windows between.
+    game->prefs().setInt(keys::currentAdventureLevel, kAdventureLastLevel);
+    game->prefs().setInt(keys::lastDownloadedClassicLevelNumber, kAdventureLastLevel);
+    game->prefs().setInt(keys::hardcoreUnlockedInZenNumber, 35);
+    game->prefs().save();
+    game->start();
+    frames(2);
+  }
+  ~Launch() {
+    game.reset();
+    fs::remove_all(dir);
+  }
+  Engine& engine() { return game->engine(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) game->frame(1.0 / 60);
+  }
+  AdventurePieceImageLoader* piece() { return engine().findComponent<AdventurePieceImageLoader>(); }
+  AdventureImageLoader* images() { return engine().findComponent<AdventureImageLoader>(); }
+
+  // The piece lands, is dragged onto its true place, and the next level is set up.
+  bool solveOne() {
+    const int level = StaticFields::currentZenLevel;
+    for (int i = 0; i < 300 && piece()->isMovingPuzzle; ++i) frames(1);
+    Vec2 from = engine().find("Mask").screenCenter();
+    Vec3 to = piece()->truePosition;
+    engine().pointerPress(from.x, from.y);
+    frames(1);
+    engine().pointerMove(to.x, to.y);
+    frames(24);
+    engine().pointerRelease(to.x, to.y);
+    frames(1);
+    if (!piece()->isSolved) return false;
+    for (int i = 0; i < 300 && StaticFields::currentZenLevel == level; ++i) frames(1);
+    return StaticFields::currentZenLevel == level + 1 && piece()->canSkip;
+  }
+};
+
+void BM_AdventureLevelStart(benchmark::State& state) {
+  Launch l;
+  StaticFields::currentZenLevel = 1;
+  l.engine().loadScene("AdventureGameplayScreen");
+  l.frames(2);
+  AdventureImageLoader* images = l.images();
+  int level = 1;
+  for (auto _ : state) {
+    // Two levels in turn, so every start decodes: the last picture has just been let go.
+    level = level == 1 ? 2 : 1;
+    StaticFields::currentZenLevel = level;
+    images->SetNewImage();
+    if (!l.piece()->canSkip) {
+      state.SkipWithError("the level did not start");
+      break;
+    }
+  }
+  state.SetLabel(l.images()->inspect()["picture"].get<std::string>());
+}
+
+void BM_BareTurboJpegDecode(benchmark::State& state) {
+  std::vector<uint8_t> files[2] = {readFile(fs::path(assetsDir()) / "Season1/001_adventureLevel.jpg"),
+                                   readFile(fs::path(assetsDir()) / "Season1/002_adventureLevel.jpg")};
+  tjhandle tj = tjInitDecompress();
+  int k = 0;
+  for (auto _ : state) {
+    const auto& jpeg = files[k ^= 1];
+    int w = 0, h = 0, sub = 0, cs = 0;
+    tjDecompressHeader3(tj, jpeg.data(), jpeg.size(), &w, &h, &sub, &cs);
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[static_cast<size_t>(w) * h * 4]);
+    tjDecompress2(tj, jpeg.data(), jpeg.size(), pixels.get(), w, 0, h, TJPF_RGBA, TJFLAG_FASTDCT);
+    benchmark::DoNotOptimize(pixels.get());
+  }
+  tjDestroy(tj);
+  state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size pictures" : "small pictures (full not generated)");
+}
+
+void BM_TwoHundredLevelsInARow(benchmark::State& state) {
+  for (auto _ : state) {
+    Launch l;
+    StaticFields::currentZenLevel = 1;
+    l.engine().loadScene("AdventureGameplayScreen");
+    l.frames(2);
+    resetPeak();
+    long peak5 = 0, rss5 = 0;
+    size_t cache5 = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int n = 1; n <= 200; ++n) {
+      if (!l.solveOne()) {
+        state.SkipWithError(("level " + std::to_string(StaticFields::currentZenLevel) + " was not solved").c_str());
+        return;
+      }
+      if (n == 5) {
+        peak5 = statusKb("VmHWM:");
+        rss5 = statusKb("VmRSS:");
+        cache5 = l.engine().images().bytes();
+      }
+    }
+    double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    long peak200 = statusKb("VmHWM:");
+    state.counters["peak_after_5_MB"] = peak5 / 1024.0;
+    state.counters["peak_after_200_MB"] = peak200 / 1024.0;
+    state.counters["peak_ratio"] = peak5 > 0 ? static_cast<double>(peak200) / peak5 : 0;
+    state.counters["rss_after_5_MB"] = rss5 / 1024.0;
+    state.counters["rss_after_200_MB"] = statusKb("VmRSS:") / 1024.0;
+    state.counters["images_after_5_MB"] = cache5 / 1048576.0;
+    state.counters["images_after_200_MB"] = l.engine().images().bytes() / 1048576.0;
+    state.counters["wall_ms_per_level"] = sec * 1000 / 200;
+    state.SetLabel("levels 1-201, " + std::string(assetsDir() == QM_ASSETS_FULL ? "full-size" : "small") + " pictures");
+  }
+}
+
+}  // namespace
+
+// The memory run goes first, while the process's peak is still its own.
+BENCHMARK(BM_TwoHundredLevelsInARow)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BareTurboJpegDecode)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AdventureLevelStart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
