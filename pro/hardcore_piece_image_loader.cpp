@@ -223,7 +223,7 @@ void HardcorePieceImageLoader::update() {
   // The pause window hides the piece as the cross window does; the hint must not bring it back.
   if (!isMovingPuzzle && !isTimeEnded && !isSolved && !shown(CrossWindow) && !shown(PauseWindow)) {
     float d = length(Vec2{piece.x - home.x, piece.y - home.y});
-    pieceMask->setOpacity(nearnessOpacity(d));
+    pieceMask->setOpacity(pieceNearnessOpacity(d));
   }
 }
 

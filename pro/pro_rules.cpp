@@ -76,7 +76,7 @@ float GetAngle(Vec3 p, Vec3 t) {
   return b;
 }
 
-float nearnessOpacity(float d) { return d <= 1 ? 0.5f + 0.4f * d : 0.9f; }
+float pieceNearnessOpacity(float d) { return d <= 1 ? 0.5f + 0.4f * d : 0.9f; }
 
 int turnPoints(float passedSec) {
   float penalty = std::min(passedSec * passedSec * 25.f, 1000.f);

@@ -52,7 +52,7 @@ Rect expandedCut(float currentPieceX, float currentPieceY, float pieceW, float p
 float GetAngle(Vec3 p, Vec3 t);
 
 // Opacity of the waiting piece: more see-through as it nears its place (0.5 exactly on it).
-float nearnessOpacity(float distanceWorld);
+float pieceNearnessOpacity(float distanceWorld);
 
 // --- Points, stars, level end ----------------------------------------------------------------
 

@@ -183,10 +183,10 @@ TEST(ProPiece, AngleIsTheDirectionTowardTheTruePlace) {
 }
 
 TEST(ProPiece, NearnessHint) {
-  EXPECT_FLOAT_EQ(nearnessOpacity(0), 0.5f);
-  EXPECT_FLOAT_EQ(nearnessOpacity(0.5f), 0.7f);
-  EXPECT_FLOAT_EQ(nearnessOpacity(1), 0.9f);
-  EXPECT_FLOAT_EQ(nearnessOpacity(3), 0.9f);
+  EXPECT_FLOAT_EQ(pieceNearnessOpacity(0), 0.5f);
+  EXPECT_FLOAT_EQ(pieceNearnessOpacity(0.5f), 0.7f);
+  EXPECT_FLOAT_EQ(pieceNearnessOpacity(1), 0.9f);
+  EXPECT_FLOAT_EQ(pieceNearnessOpacity(3), 0.9f);
 }
 
 TEST(ProBonus, SpawnsAboutEveryOtherTurnInTheAllowedAreaWithEvenKinds) {
