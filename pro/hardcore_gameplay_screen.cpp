@@ -490,7 +490,7 @@ Element& buildHardcoreSelectWindow(Element& parent) {
   handler.cellWidth = cellW;
   handler.cellHeight = cellH;
   handler.spacing = 24;
-  handler.gridHeight = cardH - 470 - 60;
+  handler.gridHeight = cardH - 470 - 60 - 120;  // below the header, above the footer, with a margin
   panel.addComponent<HardcoreSettingsPanelHandler>();
   card.addComponent<WindowPopIn>();
   return w;

@@ -93,7 +93,7 @@ void HardcoreSelectLevelHandler::setUp() {
     playMoreLabel->interactable = god;
     playMoreLabel->setColor({1, 1, 1, god ? 1.f : 0.f});
     if (Element* text = playMoreLabel->findInChildren("PlayMoreLabelText"); text && text->text) {
-      text->setText(god ? "PLAY TEST LEVEL" : "EVERY TENTH ZEN LEVEL AND EVERY DAILY GIFT\nADD A NEW PRO LEVEL");
+      text->setText(god ? "PLAY TEST LEVEL" : "A NEW PRO LEVEL EVERY TENTH\nZEN LEVEL AND EVERY DAILY GIFT");
       text->text->color = god ? Color{1, 1, 1, 1} : Color::hex("#9A98A6");
       text->text->outline = god ? 2.f : 0.f;
       text->touchContent();
@@ -115,7 +115,8 @@ void HardcoreSelectLevelHandler::layOut() {
     if (wide && k % columns != 0) k += columns - k % columns;
     int row = k / columns, col = k % columns;
     float x = wide ? 0 : left + col * (cellWidth + spacing);
-    float y = -row * rowH - (wide ? (cellHeight - c->size().y) / 2 : 0);
+    // A wide entry sits at the top of its own row, just under the last cells.
+    float y = -row * rowH + (wide ? (cellHeight - c->size().y) / 2 : 0);
     c->setLocalPosition({x, y + scroll_, 0});
     k += wide ? columns : 1;
   }
