@@ -1,7 +1,7 @@
 # Thin wrapper over CMake; every target installs missing Debian packages first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build check play asan bench clean
+.PHONY: deps build check play asan bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -27,5 +27,13 @@ bench: build
 	@cmake --build build --target assets_full -j $(JOBS)
 	@scripts/run-benchmarks
 
+# libFuzzer builds (clang) of the fuzz targets; FUZZ_SECONDS per target over the seed corpus.
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_WERROR=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_envelope fuzz_listed_entry fuzz_settings fuzz_jpeg fuzz_png fuzz_astc
+	@for t in envelope listed_entry settings astc; do mkdir -p build-fuzz/corpus-$$t && cp -n fuzz/corpus/$$t/* build-fuzz/corpus-$$t/; \
+	  build-fuzz/bin/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus-$$t || exit 1; done
+
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz
