@@ -40,6 +40,10 @@ Settings Settings::parse(const std::string& text, std::string* error) {
                       "; starting with the default settings";
     if (error) *error = msg;
     return s;
+  } catch (const Json::exception& e) {
+    // A number too large for any type, and the like: still not settings we can use.
+    if (error) *error = std::string("settings are not usable JSON (") + e.what() + "); starting with the default settings";
+    return s;
   }
   if (!j.is_object()) {
     if (error) *error = "settings must be a JSON object; starting with the default settings";

@@ -26,4 +26,9 @@ TEST(Settings, MalformedFileNamesTheLineAndKeepsDefaults) {
   s = Settings::parse(R"({"adProvider": 5, "contentServer": "http://h/"})", &err);
   EXPECT_NE(err.find("adProvider"), std::string::npos);
   EXPECT_EQ(s.contentServer, "http://h/");
+  // Found by fuzzing: a number beyond every type is not a parse error but must not escape either.
+  err.clear();
+  s = Settings::parse(R"({"pushAppId": 1e999999})", &err);
+  EXPECT_FALSE(err.empty());
+  EXPECT_EQ(s.pushAppId, Settings{}.pushAppId);
 }
