@@ -14,7 +14,7 @@
 #include "onboarding/onboarding_screen.h"
 #include "onboarding/onboarding_windows.h"
 #include "onboarding/onboardings_handler.h"
-#include "onboarding/screen_builder.h"
+#include "feedback/screen_builder.h"
 #include "platform/engine.h"
 #include "pro/hardcore_gameplay_screen.h"
 #include "pro/hardcore_select_level_handler.h"

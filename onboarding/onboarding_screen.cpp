@@ -12,7 +12,7 @@
 #include "onboarding/onboarding_image_loader.h"
 #include "onboarding/onboarding_piece_image_loader.h"
 #include "onboarding/onboarding_progress.h"
-#include "onboarding/screen_builder.h"
+#include "feedback/screen_builder.h"
 #include "platform/engine.h"
 
 namespace qm {

@@ -6,7 +6,7 @@
 
 #include "feedback/fade_in_on_enable.h"
 #include "onboarding/onboardings_handler.h"
-#include "onboarding/screen_builder.h"
+#include "feedback/screen_builder.h"
 #include "platform/engine.h"
 
 namespace qm {
