@@ -136,28 +136,17 @@ Sequence GameAssetLoader::DownloadLevel(std::string levelFilename, bool isHardco
   if (levelFilename.empty()) co_return;
   auto entry = splitListedEntry(levelFilename, isHardcore ? EntryKind::Hardcore : EntryKind::Adventure);
   if (!entry) co_return;  // refused and logged by the split
-  if (checkIsExist(entry->name)) {
-    if (auto level = lastDownloadedLevelFor(entry->name, isHardcore)) recordLastDownloaded(*level);
-    co_return;
-  }
-  if (!isOnline(engine())) {
-    logLine("internet finished(");
-    stopListSequence();
-    startRecheck();
-    co_return;
-  }
-  HttpClient& http = engine().http();
-  HttpRequestPtr r = http.get(entry->url);
-  PendingRequest pending(http, r);
-  request = r;
-  co_await untilDone(r);
-  if (isCompleteAnswer(*r)) {
-    SaveSprite(r->body, entry->name);
-    co_return;
-  }
-  logLine(failureText(*r));
-  stopListSequence();
-  startRecheck();
+  const std::string name = entry->name;
+  const ListedFileSteps steps{
+      [this, name, isHardcore] {
+        if (auto level = lastDownloadedLevelFor(name, isHardcore)) recordLastDownloaded(*level);
+      },
+      [this, name](const Bytes& body) { SaveSprite(body, name); },
+      [this] {
+        stopListSequence();
+        startRecheck();
+      }};
+  co_await fetchListedFile(engine(), *entry, request, steps);
 }
 
 bool GameAssetLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {

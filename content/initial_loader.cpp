@@ -187,25 +187,14 @@ Sequence InitialLoader::DownloadLevel(std::string levelFilename) {
   if (levelFilename.empty()) co_return;
   auto entry = splitListedEntry(levelFilename, EntryKind::Lootbox);
   if (!entry) co_return;
-  if (checkIsExist(entry->name)) co_return;
-  if (!isOnline(engine())) {
-    logLine("internet finished(");
-    stopLootboxSequence();
-    startRecheck();
-    co_return;
-  }
-  HttpClient& http = engine().http();
-  HttpRequestPtr r = http.get(entry->url);
-  PendingRequest pending(http, r);
-  request = r;
-  co_await untilDone(r);
-  if (isCompleteAnswer(*r)) {
-    SaveSprite(r->body, entry->name);
-    co_return;
-  }
-  logLine(failureText(*r));
-  stopLootboxSequence();
-  startRecheck();
+  const std::string name = entry->name;
+  const ListedFileSteps steps{{},
+                              [this, name](const Bytes& body) { SaveSprite(body, name); },
+                              [this] {
+                                stopLootboxSequence();
+                                startRecheck();
+                              }};
+  co_await fetchListedFile(engine(), *entry, request, steps);
 }
 
 bool InitialLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {
