@@ -50,4 +50,20 @@ Sequence fetchListedFile(Engine& engine, const ListedEntry& entry, HttpRequestPt
   steps.onFailure();
 }
 
+Sequence recheckUntilOnline(Engine& engine, double intervalSec, SequenceHandle& loopHandle,
+                            const std::function<void()>& resume) {
+  for (;;) {
+    co_await wait(intervalSec);
+    bool online = isOnline(engine);
+    logLine(std::string("checking internet... result is ") + (online ? "True" : "False"));
+    if (online) {
+      logLine("internet is here again, continue!");
+      loopHandle = 0;  // this loop ends now; a new one may be needed by what follows
+      resume();
+      co_return;
+    }
+    logLine("internet still not available, waiting(");
+  }
+}
+
 }  // namespace qm

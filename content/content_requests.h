@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/level_files.h"
+#include "platform/component.h"
 #include "platform/files.h"
 #include "platform/http/http_client.h"
 #include "platform/sequence.h"
@@ -57,5 +58,10 @@ struct ListedFileSteps {
 // over to `onFailure`. The entry and the steps are the caller's and must outlive the wait.
 Sequence fetchListedFile(Engine& engine, const ListedEntry& entry, HttpRequestPtr& inFlight,
                          const ListedFileSteps& steps);
+
+// The re-check loop: every `intervalSec` it logs whether the game is online; once it is, it clears
+// `loopHandle` (so what follows may start a new loop) and calls `resume`, which must outlive the loop.
+Sequence recheckUntilOnline(Engine& engine, double intervalSec, SequenceHandle& loopHandle,
+                            const std::function<void()>& resume);
 
 }  // namespace qm

@@ -78,18 +78,8 @@ void GameAssetLoader::startRecheck() {
 }
 
 Sequence GameAssetLoader::checkInternet() {
-  for (;;) {
-    co_await wait(kRecheckIntervalSec);
-    bool online = isOnline(engine());
-    logLine(std::string("checking internet... result is ") + (online ? "True" : "False"));
-    if (online) {
-      logLine("internet is here again, continue!");
-      recheckSequence_ = 0;  // this loop ends now; a new one may be needed by what follows
-      LoadSomeLevels();
-      co_return;
-    }
-    logLine("internet still not available, waiting(");
-  }
+  const std::function<void()> resume = [this] { LoadSomeLevels(); };
+  co_await recheckUntilOnline(engine(), kRecheckIntervalSec, recheckSequence_, resume);
 }
 
 Sequence GameAssetLoader::fetchList(std::string path, std::vector<std::string>* out) {

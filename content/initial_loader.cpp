@@ -122,18 +122,8 @@ void InitialLoader::startRecheck() {
 }
 
 Sequence InitialLoader::checkInternet() {
-  for (;;) {
-    co_await wait(kRecheckIntervalSec);
-    bool online = isOnline(engine());
-    logLine(std::string("checking internet... result is ") + (online ? "True" : "False"));
-    if (online) {
-      logLine("internet is here again, continue!");
-      recheckSequence_ = 0;
-      LoadLootboxLevels();
-      co_return;
-    }
-    logLine("internet still not available, waiting(");
-  }
+  const std::function<void()> resume = [this] { LoadLootboxLevels(); };
+  co_await recheckUntilOnline(engine(), kRecheckIntervalSec, recheckSequence_, resume);
 }
 
 Sequence InitialLoader::CheckLootboxImages() {
