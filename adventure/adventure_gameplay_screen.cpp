@@ -61,7 +61,7 @@ void addPiece(const Layout& L, Element& canvas, ControllerRef& refs) {
   backing.addComponent<MaskBackAnimation>();
 
   Element& pointer = L.node(canvas, "PointerPrefab", {40, 40});
-  for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", Color::hex("#82D5F3")}}) {
+  for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", look::kFreeze}}) {
     Element& t = L.node(pointer, name, {36, 36});
     t.particles.emplace();
     t.particles->style = ParticleStyle::Trail;

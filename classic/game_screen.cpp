@@ -82,7 +82,7 @@ struct Builder : ScreenBuilder {
     backing.addComponent<MaskBackAnimation>();
 
     Element& pointer = node(canvas, "PointerPrefab", {40, 40});
-    for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", Color::hex("#82D5F3")}}) {
+    for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", look::kFreeze}}) {
       Element& t = node(pointer, name, {64, 64});
       t.particles.emplace();
       t.particles->style = ParticleStyle::Trail;
@@ -192,7 +192,7 @@ struct Builder : ScreenBuilder {
     panel(p, "NothingToPlayShadow", {w, 760}, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
     Element& card = panel(p, "NothingToPlayCard", {w, 760}, {}, kCard, 48);
     label(card, "NothingToPlayTitle", "Nothing to play here yet", 58, {0, 250, 0}, kInk, false).setSize({w - 48, 90});
-    Element& reason = label(card, "NothingToPlayReason", "", 40, {0, 70, 0}, Color::hex("#4A4658"), false);
+    Element& reason = label(card, "NothingToPlayReason", "", 40, {0, 70, 0}, look::kBody, false);
     reason.setSize({w - 120, 220});
     reason.text->bold = false;
     SceneLoader* n = &nav;

@@ -52,7 +52,7 @@ void piece(ScreenBuilder& b, Element& canvas, float side) {
   backing.addComponent<MaskBackAnimation>();
 
   Element& pointer = b.node(canvas, "PointerPrefab", {40, 40});
-  for (auto [name, colour] : {std::pair{"GoldTrail", look::kGold}, std::pair{"BlueTrail", Color::hex("#82D5F3")}}) {
+  for (auto [name, colour] : {std::pair{"GoldTrail", look::kGold}, std::pair{"BlueTrail", look::kFreeze}}) {
     Element& t = b.node(pointer, name, {36, 36});
     t.particles.emplace();
     t.particles->style = ParticleStyle::Trail;
