@@ -62,8 +62,8 @@ Element& addCloudLoadingWindow(Element& parent) {
   Element& card = ui::panel(window, "Card", cardSize, {}, kCard, 48);
 
   ui::text(card, "Title", "Downloading levels", 96, {cardSize.x - 96, 120}, {0, 250, 0}, kInk);
-  ui::text(card, "Body", "The next level is on its way.\nIt starts as soon as it has arrived.", 40, {cardSize.x - 96, 160},
-           {0, 90, 0}, kInk, false);
+  ui::text(card, "Body", "The next level is on its way.\nIt starts as soon as it has arrived.", 40,
+           {cardSize.x - 96, 160}, {0, 90, 0}, kInk, false);
   ui::text(card, "CheckInternetLabel", "Check your internet connection", 40, {cardSize.x - 96, 70}, {0, -60, 0},
            look::kLocked);
 
