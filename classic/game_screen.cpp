@@ -83,19 +83,10 @@ struct Builder : ScreenBuilder {
 
     Element& pointer = node(canvas, "PointerPrefab", {40, 40});
     for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", look::kFreeze}}) {
-      Element& t = node(pointer, name, {64, 64});
-      t.particles.emplace();
-      t.particles->style = ParticleStyle::Trail;
-      t.particles->durationSec = 0;
-      t.particles->color = colour;
-      t.particles->playing = true;
+      ui::particles(pointer, name, {64, 64}, ParticleStyle::Trail, colour, 0).particles->playing = true;
     }
     // The plain trail rides with the pointer marker too, after the two unlockable ones.
-    Element& trail = node(pointer, "PieceTrail", {40, 40});
-    trail.particles.emplace();
-    trail.particles->style = ParticleStyle::Trail;
-    trail.particles->durationSec = 0;
-    trail.particles->color = {1, 1, 1, 0.35f};
+    ui::particles(pointer, "PieceTrail", {40, 40}, ParticleStyle::Trail, {1, 1, 1, 0.35f}, 0);
 
     // A soft shadow in two layers, then the white rim, then the piece itself.
     Element& shadow = node(canvas, "MaskPopBack", sq);
@@ -173,13 +164,7 @@ struct Builder : ScreenBuilder {
     image(coins, "CoinIcon", "coin", {56, 56}, {-70, 0, 0});
     label(coins, "CoinsText", "+0", 48, {30, 0, 0}, kGold);
 
-    Element& salut = node(canvas, "SalutPrefab", {700, 700});
-    salut.setActive(false);
-    salut.particles.emplace();
-    salut.particles->style = ParticleStyle::Sparkles;
-    salut.particles->durationSec = 1;
-    salut.particles->color = kGold;
-    salut.particles->count = 48;
+    ui::particles(canvas, "SalutPrefab", {700, 700}, ParticleStyle::Sparkles, kGold, 1, 48).setActive(false);
   }
 
   void nothingToPlay(Element& canvas, SceneLoader& nav) {

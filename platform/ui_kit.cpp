@@ -51,6 +51,18 @@ Element& text(Element& parent, const std::string& name, const std::string& text,
   return e;
 }
 
+Element& particles(Element& parent, const std::string& name, Vec2 size, ParticleStyle style, Color colour,
+                   float durationSec, int count, Vec3 at) {
+  Element& e = node(parent, name, size, at);
+  ParticleInfo p;
+  p.style = style;
+  p.color = colour;
+  p.durationSec = durationSec;
+  p.count = count;
+  e.particles = p;
+  return e;
+}
+
 Element& dim(Element& parent, const std::string& name, Vec2 size, float opacity) {
   Element& e = panel(parent, name, size, {}, {0, 0, 0, opacity}, 0);
   e.raycastTarget = true;

@@ -41,6 +41,9 @@ Element& panel(Element& parent, const std::string& name, Vec2 size, Vec3 at, Col
 // Text in a box of `size`; an outline of 0 draws none.
 Element& text(Element& parent, const std::string& name, const std::string& text, float fontSize, Vec2 size, Vec3 at,
               Color colour, bool bold = true, float outline = 0);
+// A particle effect, not yet playing.
+Element& particles(Element& parent, const std::string& name, Vec2 size, ParticleStyle style, Color colour,
+                   float durationSec, int count = 40, Vec3 at = {});
 // A black dim of this opacity over `size`; it takes the touches so nothing underneath reacts.
 Element& dim(Element& parent, const std::string& name, Vec2 size, float opacity = 0.5f);
 

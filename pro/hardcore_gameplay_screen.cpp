@@ -47,19 +47,6 @@ void addAnimator(Element& e, const std::string& state, Tween tween, float durati
   e.animator->states.push_back({state, tween, durationSec, loop});
 }
 
-Element& addParticles(Element& parent, const std::string& name, Vec2 size, ParticleStyle style, Color colour,
-                      float durationSec, int count) {
-  Element& e = parent.addChild(name);
-  e.setSize(size);
-  ParticleInfo p;
-  p.style = style;
-  p.color = colour;
-  p.durationSec = durationSec;
-  p.count = count;
-  e.particles = p;
-  return e;
-}
-
 // --- the board ----------------------------------------------------------------------------------
 
 struct Board {
@@ -92,8 +79,8 @@ Board buildBoard(Element& root, Vec2 S) {
 
   Element& pointer = pieceCanvas.addChild("PointerPrefab");
   pointer.setLocalPosition(offScreen);
-  addParticles(pointer, "PieceTrail", {40, 40}, ParticleStyle::Trail, look::kGold, 0, 24);
-  addParticles(pointer, "PieceTrailSparkles", {40, 40}, ParticleStyle::Trail, {1, 1, 1, 0.8f}, 0, 24);
+  ui::particles(pointer, "PieceTrail", {40, 40}, ParticleStyle::Trail, look::kGold, 0, 24);
+  ui::particles(pointer, "PieceTrailSparkles", {40, 40}, ParticleStyle::Trail, {1, 1, 1, 0.8f}, 0, 24);
 
   // Shadow, rim, piece, flash: drawn in that order, all moved together. The shadow and the rim are
   // holders of the piece's size whose visible children are a little larger.
@@ -134,7 +121,7 @@ Board buildBoard(Element& root, Vec2 S) {
   addAnimator(flash, "FlashAnim", Tween::Flash, 0.35f);
   flash.animator->opacityMul = 0;  // seen only while it flashes
 
-  Element& salut = addParticles(buttons, "SalutPrefab", {700, 700}, ParticleStyle::Confetti, look::kGold, 1, 60);
+  Element& salut = ui::particles(buttons, "SalutPrefab", {700, 700}, ParticleStyle::Confetti, look::kGold, 1, 60);
   salut.setActive(false);
 
   Element& popup = buttons.addChild("ScoreTextPrefab");
@@ -276,7 +263,7 @@ void buildResultsWindow(Element& canvas) {
   for (int i = 0; i < 3; ++i) {
     addImage(card, std::string(stars[i]) + "Slot", {starSide[i], starSide[i]}, {starX[i], starY[i]}, "UI/star_inactive");
     Element& s = addImage(card, stars[i], {starSide[i], starSide[i]}, {starX[i], starY[i]}, "UI/star_active");
-    addParticles(s, std::string(stars[i]) + "Sparkles", {starSide[i] * 2, starSide[i] * 2}, ParticleStyle::Sparkles,
+    ui::particles(s, std::string(stars[i]) + "Sparkles", {starSide[i] * 2, starSide[i] * 2}, ParticleStyle::Sparkles,
                  look::kGold, 0.8f, 24);
     s.setActive(false);
   }
