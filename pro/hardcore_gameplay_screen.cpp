@@ -202,10 +202,8 @@ void buildInterface(Element& canvas, Vec2 S) {
 
 void buildPauseWindow(Element& canvas) {
   Engine& engine = *canvas.engine();
-  Element& w = canvas.addChild("PauseWindow");
-  w.setSize(screenCanvasSize(canvas));
-  addDim(w, "PauseDim");
-  Element& card = addCard(w, "PauseCard", {972, 560});
+  Element& card = addCardWindow(canvas, "PauseWindow", "Pause", {972, 560});
+  Element& w = *card.parent();
   addLabel(card, "PauseTitle", "PAUSED", look::kTitle, {900, 140}, {0, 150}, look::kInk, false);
   addButton(card, "ResumeButton", "CONTINUE", {600, 150}, {0, -90}, ButtonStyle::Accent,
             tapTo(engine, &HardcorePieceImageLoader::OnResumePress));
@@ -214,10 +212,8 @@ void buildPauseWindow(Element& canvas) {
 
 void buildCrossWindow(Element& canvas) {
   Engine& engine = *canvas.engine();
-  Element& w = canvas.addChild("CrossWindow");
-  w.setSize(screenCanvasSize(canvas));
-  addDim(w, "CrossDim");
-  Element& card = addCard(w, "CrossCard", {972, 960});
+  Element& card = addCardWindow(canvas, "CrossWindow", "Cross", {972, 960});
+  Element& w = *card.parent();
   addLabel(card, "CrossTitle", "LEAVE THIS LEVEL?", 72, {900, 120}, {0, 340}, look::kInk, false);
   addLabel(card, "CrossBody", "The level ends as it stands:\nthe pieces placed so far count.", look::kBodySize, {860, 140},
            {0, 210}, look::kInk, false, false);
@@ -317,10 +313,8 @@ void buildResultsWindow(Element& canvas) {
 
 void buildNewLevelWindow(Element& canvas) {
   Engine& engine = *canvas.engine();
-  Element& w = canvas.addChild("NewHardcoreUnlockedWindow");
-  w.setSize(screenCanvasSize(canvas));
-  addDim(w, "NewLevelDim");
-  Element& card = addCard(w, "NewLevelCard", {972, 1500});
+  Element& card = addCardWindow(canvas, "NewHardcoreUnlockedWindow", "NewLevel", {972, 1500});
+  Element& w = *card.parent();
   addLabel(card, "NewLevelTitle", "NEW PRO LEVEL\nUNLOCKED!", 76, {900, 200}, {0, 600}, look::kInk, false);
   Element& frame = addPanel(card, "NewLevelFrame", {640, 880}, {0, 20}, {1, 1, 1, 1}, 24);
   Element& image = frame.addChild("NewHardcoreImage");

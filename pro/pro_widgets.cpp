@@ -81,6 +81,13 @@ Element& addCard(Element& parent, const std::string& name, Vec2 size, Vec2 pos) 
   return addPanel(parent, name, size, pos, look::kCard, 48);
 }
 
+Element& addCardWindow(Element& parent, const std::string& windowName, const std::string& prefix, Vec2 cardSize) {
+  Element& w = parent.addChild(windowName);
+  w.setSize(screenCanvasSize(parent));
+  addDim(w, prefix + "Dim");
+  return addCard(w, prefix + "Card", cardSize);
+}
+
 void layOutRow(Element& row, float spacing) {
   float total = 0;
   int n = 0;

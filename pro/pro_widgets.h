@@ -28,6 +28,8 @@ Element& addButton(Element& parent, const std::string& name, const std::string& 
 Element& addDim(Element& parent, const std::string& name);
 // A centred card with corner radius 48 and a soft shadow.
 Element& addCard(Element& parent, const std::string& name, Vec2 size, Vec2 pos = {0, 0});
+// A full-screen window with the dim and a centred card ("<prefix>Dim", "<prefix>Card"); returns the card.
+Element& addCardWindow(Element& parent, const std::string& windowName, const std::string& prefix, Vec2 cardSize);
 
 // Lays the active children of a row out evenly side by side.
 void layOutRow(Element& row, float spacing);
