@@ -61,13 +61,8 @@ void addPiece(const Layout& L, Element& canvas, ControllerRef& refs) {
   backing.addComponent<MaskBackAnimation>();
 
   Element& pointer = L.node(canvas, "PointerPrefab", {40, 40});
-  for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", Color::hex("#82D5F3")}}) {
-    Element& t = L.node(pointer, name, {36, 36});
-    t.particles.emplace();
-    t.particles->style = ParticleStyle::Trail;
-    t.particles->durationSec = 0;
-    t.particles->color = colour;
-    t.particles->playing = true;
+  for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", look::kFreeze}}) {
+    ui::particles(pointer, name, {36, 36}, ParticleStyle::Trail, colour, 0).particles->playing = true;
   }
 
   // A soft shadow in two layers that pops as the piece arrives, the white rim, then the piece.
@@ -136,13 +131,7 @@ void addCelebration(const Layout& L, Element& canvas) {
   L.label(praise, "PraiseText", "NICE!", 72, {0, 40, 0});
   L.node(praise, "Coins", {400, 90}, {0, -70, 0}).setActive(false);
 
-  Element& salut = L.node(canvas, "SalutPrefab", {700, 700});
-  salut.setActive(false);
-  salut.particles.emplace();
-  salut.particles->style = ParticleStyle::Sparkles;
-  salut.particles->durationSec = 1;
-  salut.particles->color = kGold;
-  salut.particles->count = 48;
+  ui::particles(canvas, "SalutPrefab", {700, 700}, ParticleStyle::Sparkles, kGold, 1, 48).setActive(false);
 }
 
 void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
@@ -173,16 +162,8 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   L.label(card, "NewHardcoreSubtitle", "", 40, {0, 560, 0}, kInk, false, false);
   Element& frame = L.panel(card, "NewHardcoreImageFrame", {640, 960}, {0, 40, 0}, kGold, 36);
   L.node(frame, "newHardcoreImage", {600, 920});
-  Element& cardFx = L.node(card, "newHardcoreCardEffect", {cardW, 1500});
-  cardFx.particles.emplace();
-  cardFx.particles->style = ParticleStyle::Sparkles;
-  cardFx.particles->color = kGold;
-  cardFx.particles->durationSec = 1.2f;
-  Element& imageFx = L.node(card, "newHardcoreImageEffect", {640, 960}, {0, 40, 0});
-  imageFx.particles.emplace();
-  imageFx.particles->style = ParticleStyle::Confetti;
-  imageFx.particles->durationSec = 1.5f;
-  imageFx.particles->count = 60;
+  ui::particles(card, "newHardcoreCardEffect", {cardW, 1500}, ParticleStyle::Sparkles, kGold, 1.2f);
+  ui::particles(card, "newHardcoreImageEffect", {640, 960}, ParticleStyle::Confetti, kWhite, 1.5f, 60, {0, 40, 0});
   L.button(card, "HideNewHardcoreUnlockedButton", "button", {560, 150}, {0, -600, 0},
            [piece] { piece->HideNewHardcoreUnlocked(); }, "Continue");
   unlocked.setActive(false);

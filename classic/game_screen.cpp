@@ -15,6 +15,7 @@
 #include "feedback/audio_handler.h"
 #include "feedback/fade_in_on_enable.h"
 #include "feedback/scene_loader.h"
+#include "feedback/screen_builder.h"
 #include "feedback/spring_button.h"
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
@@ -24,68 +25,22 @@ namespace qm {
 
 namespace {
 
-// Colours of the house style.
-const Color kInk = Color::hex("#1E1B2E");
-const Color kCard = Color::hex("#FFFDF7");
-const Color kGold = Color::hex("#F4D064");
-const Color kWhite{1, 1, 1, 1};
+using look::kCard;
+using look::kGold;
+using look::kInk;
+using look::kWhite;
 
-struct Builder {
-  Engine& engine;
-  float halfW, halfH;  // canvas units
-
-  SpritePtr ui(const char* name) {
-    TexturePtr t = engine.images().asset(std::string("UI/") + name);
-    return t ? Sprite::whole(t, name) : nullptr;
-  }
-
-  Element& node(Element& parent, const char* name, Vec2 size, Vec3 at = {}) {
-    Element& e = parent.addChild(name);
-    e.setSize(size);
-    e.setLocalPosition(at);
-    return e;
-  }
-
-  Element& image(Element& parent, const char* name, const char* sprite, Vec2 size, Vec3 at = {}) {
-    Element& e = node(parent, name, size, at);
-    e.setSprite(ui(sprite));
-    e.preserveAspect = true;
-    return e;
-  }
-
-  Element& panel(Element& parent, const char* name, Vec2 size, Vec3 at, Color colour, float radius) {
-    Element& e = node(parent, name, size, at);
-    e.drawBackground = true;
-    e.setColor(colour);
-    e.cornerRadius = radius;
-    return e;
-  }
+// The board's labels carry no outline until they start, and take an alignment.
+struct Builder : ScreenBuilder {
+  explicit Builder(Engine& e) : ScreenBuilder(e) {}
 
   // Labels on pictures are white with a black outline; labels on cards are ink without one.
   Element& label(Element& parent, const char* name, const std::string& text, float fontSize, Vec3 at,
                  Color colour = kWhite, bool outlined = true, TextAlign align = TextAlign::Center) {
-    Element& e = node(parent, name, {fontSize * 12, fontSize * 1.4f}, at);
-    TextInfo info;
-    info.text = text;
-    info.fontSize = fontSize;
-    info.color = colour;
-    info.bold = true;
-    info.align = align;
-    e.text = info;
+    Element& e = ui::text(parent, name, text, fontSize, {fontSize * 12, fontSize * 1.4f}, at, colour);
+    e.text->align = align;
     if (outlined) e.addComponent<AddOutline>().lineWidth = 0.8f;
     return e;
-  }
-
-  // A button whose spring press shrinks its holder, and so its label and icon with it.
-  Element& button(Element& parent, const char* name, const char* sprite, Vec2 size, Vec3 at,
-                  std::function<void()> onClick) {
-    Element& holder = node(parent, (std::string(name) + "Holder").c_str(), size, at);
-    Element& b = image(holder, name, sprite, size);
-    b.preserveAspect = false;
-    b.raycastTarget = true;
-    b.onClick = std::move(onClick);
-    b.addComponent<SpringButton>();
-    return b;
   }
 
   void services(Element& root) {
@@ -127,20 +82,11 @@ struct Builder {
     backing.addComponent<MaskBackAnimation>();
 
     Element& pointer = node(canvas, "PointerPrefab", {40, 40});
-    for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", Color::hex("#82D5F3")}}) {
-      Element& t = node(pointer, name, {64, 64});
-      t.particles.emplace();
-      t.particles->style = ParticleStyle::Trail;
-      t.particles->durationSec = 0;
-      t.particles->color = colour;
-      t.particles->playing = true;
+    for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", look::kFreeze}}) {
+      ui::particles(pointer, name, {64, 64}, ParticleStyle::Trail, colour, 0).particles->playing = true;
     }
     // The plain trail rides with the pointer marker too, after the two unlockable ones.
-    Element& trail = node(pointer, "PieceTrail", {40, 40});
-    trail.particles.emplace();
-    trail.particles->style = ParticleStyle::Trail;
-    trail.particles->durationSec = 0;
-    trail.particles->color = {1, 1, 1, 0.35f};
+    ui::particles(pointer, "PieceTrail", {40, 40}, ParticleStyle::Trail, {1, 1, 1, 0.35f}, 0);
 
     // A soft shadow in two layers, then the white rim, then the piece itself.
     Element& shadow = node(canvas, "MaskPopBack", sq);
@@ -218,13 +164,7 @@ struct Builder {
     image(coins, "CoinIcon", "coin", {56, 56}, {-70, 0, 0});
     label(coins, "CoinsText", "+0", 48, {30, 0, 0}, kGold);
 
-    Element& salut = node(canvas, "SalutPrefab", {700, 700});
-    salut.setActive(false);
-    salut.particles.emplace();
-    salut.particles->style = ParticleStyle::Sparkles;
-    salut.particles->durationSec = 1;
-    salut.particles->color = kGold;
-    salut.particles->count = 48;
+    ui::particles(canvas, "SalutPrefab", {700, 700}, ParticleStyle::Sparkles, kGold, 1, 48).setActive(false);
   }
 
   void nothingToPlay(Element& canvas, SceneLoader& nav) {
@@ -237,7 +177,7 @@ struct Builder {
     panel(p, "NothingToPlayShadow", {w, 760}, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
     Element& card = panel(p, "NothingToPlayCard", {w, 760}, {}, kCard, 48);
     label(card, "NothingToPlayTitle", "Nothing to play here yet", 58, {0, 250, 0}, kInk, false).setSize({w - 48, 90});
-    Element& reason = label(card, "NothingToPlayReason", "", 40, {0, 70, 0}, Color::hex("#4A4658"), false);
+    Element& reason = label(card, "NothingToPlayReason", "", 40, {0, 70, 0}, look::kBody, false);
     reason.setSize({w - 120, 220});
     reason.text->bold = false;
     SceneLoader* n = &nav;
@@ -250,8 +190,7 @@ struct Builder {
 
 void buildGameScreen(Element& screen) {
   Engine& engine = *screen.engine();
-  float s = engine.canvasScale();
-  Builder b{engine, engine.screenWidth() / s / 2, engine.screenHeight() / s / 2};
+  Builder b(engine);
   // Built apart from the live scene and attached whole, so every controller wakes with all of its
   // screen's objects already there to be found.
   auto content = std::make_unique<Element>("GameScreenContent");

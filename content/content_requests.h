@@ -1,7 +1,11 @@
 // Small helpers the content loaders share for talking to the content server.
 #pragma once
+#include <functional>
 #include <string>
 
+#include "content/level_files.h"
+#include "platform/component.h"
+#include "platform/files.h"
 #include "platform/http/http_client.h"
 #include "platform/sequence.h"
 
@@ -41,5 +45,23 @@ class PendingRequest {
   HttpClient* http_;
   HttpRequestPtr request_;
 };
+
+// What a loader does at each end of fetching one listed file.
+struct ListedFileSteps {
+  std::function<void()> onPresent;               // the file is there already; may be empty
+  std::function<void(const Bytes& body)> keep;   // a complete answer: write it to the app data folder
+  std::function<void()> onFailure;               // offline or a bad answer: stop the walk, start the re-check loop
+};
+
+// Fetches one listed file into the app data folder unless it is there already, keeping the request
+// in `inFlight` while it waits. Offline, or on an answer that is not complete, it logs why and hands
+// over to `onFailure`. The entry and the steps are the caller's and must outlive the wait.
+Sequence fetchListedFile(Engine& engine, const ListedEntry& entry, HttpRequestPtr& inFlight,
+                         const ListedFileSteps& steps);
+
+// The re-check loop: every `intervalSec` it logs whether the game is online; once it is, it clears
+// `loopHandle` (so what follows may start a new loop) and calls `resume`, which must outlive the loop.
+Sequence recheckUntilOnline(Engine& engine, double intervalSec, SequenceHandle& loopHandle,
+                            const std::function<void()>& resume);
 
 }  // namespace qm

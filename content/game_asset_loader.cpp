@@ -78,18 +78,8 @@ void GameAssetLoader::startRecheck() {
 }
 
 Sequence GameAssetLoader::checkInternet() {
-  for (;;) {
-    co_await wait(kRecheckIntervalSec);
-    bool online = isOnline(engine());
-    logLine(std::string("checking internet... result is ") + (online ? "True" : "False"));
-    if (online) {
-      logLine("internet is here again, continue!");
-      recheckSequence_ = 0;  // this loop ends now; a new one may be needed by what follows
-      LoadSomeLevels();
-      co_return;
-    }
-    logLine("internet still not available, waiting(");
-  }
+  const std::function<void()> resume = [this] { LoadSomeLevels(); };
+  co_await recheckUntilOnline(engine(), kRecheckIntervalSec, recheckSequence_, resume);
 }
 
 Sequence GameAssetLoader::fetchList(std::string path, std::vector<std::string>* out) {
@@ -136,28 +126,17 @@ Sequence GameAssetLoader::DownloadLevel(std::string levelFilename, bool isHardco
   if (levelFilename.empty()) co_return;
   auto entry = splitListedEntry(levelFilename, isHardcore ? EntryKind::Hardcore : EntryKind::Adventure);
   if (!entry) co_return;  // refused and logged by the split
-  if (checkIsExist(entry->name)) {
-    if (auto level = lastDownloadedLevelFor(entry->name, isHardcore)) recordLastDownloaded(*level);
-    co_return;
-  }
-  if (!isOnline(engine())) {
-    logLine("internet finished(");
-    stopListSequence();
-    startRecheck();
-    co_return;
-  }
-  HttpClient& http = engine().http();
-  HttpRequestPtr r = http.get(entry->url);
-  PendingRequest pending(http, r);
-  request = r;
-  co_await untilDone(r);
-  if (isCompleteAnswer(*r)) {
-    SaveSprite(r->body, entry->name);
-    co_return;
-  }
-  logLine(failureText(*r));
-  stopListSequence();
-  startRecheck();
+  const std::string name = entry->name;
+  const ListedFileSteps steps{
+      [this, name, isHardcore] {
+        if (auto level = lastDownloadedLevelFor(name, isHardcore)) recordLastDownloaded(*level);
+      },
+      [this, name](const Bytes& body) { SaveSprite(body, name); },
+      [this] {
+        stopListSequence();
+        startRecheck();
+      }};
+  co_await fetchListedFile(engine(), *entry, request, steps);
 }
 
 bool GameAssetLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {

@@ -122,18 +122,8 @@ void InitialLoader::startRecheck() {
 }
 
 Sequence InitialLoader::checkInternet() {
-  for (;;) {
-    co_await wait(kRecheckIntervalSec);
-    bool online = isOnline(engine());
-    logLine(std::string("checking internet... result is ") + (online ? "True" : "False"));
-    if (online) {
-      logLine("internet is here again, continue!");
-      recheckSequence_ = 0;
-      LoadLootboxLevels();
-      co_return;
-    }
-    logLine("internet still not available, waiting(");
-  }
+  const std::function<void()> resume = [this] { LoadLootboxLevels(); };
+  co_await recheckUntilOnline(engine(), kRecheckIntervalSec, recheckSequence_, resume);
 }
 
 Sequence InitialLoader::CheckLootboxImages() {
@@ -187,25 +177,14 @@ Sequence InitialLoader::DownloadLevel(std::string levelFilename) {
   if (levelFilename.empty()) co_return;
   auto entry = splitListedEntry(levelFilename, EntryKind::Lootbox);
   if (!entry) co_return;
-  if (checkIsExist(entry->name)) co_return;
-  if (!isOnline(engine())) {
-    logLine("internet finished(");
-    stopLootboxSequence();
-    startRecheck();
-    co_return;
-  }
-  HttpClient& http = engine().http();
-  HttpRequestPtr r = http.get(entry->url);
-  PendingRequest pending(http, r);
-  request = r;
-  co_await untilDone(r);
-  if (isCompleteAnswer(*r)) {
-    SaveSprite(r->body, entry->name);
-    co_return;
-  }
-  logLine(failureText(*r));
-  stopLootboxSequence();
-  startRecheck();
+  const std::string name = entry->name;
+  const ListedFileSteps steps{{},
+                              [this, name](const Bytes& body) { SaveSprite(body, name); },
+                              [this] {
+                                stopLootboxSequence();
+                                startRecheck();
+                              }};
+  co_await fetchListedFile(engine(), *entry, request, steps);
 }
 
 bool InitialLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {

@@ -7,48 +7,19 @@
 #include "platform/element.h"
 #include "platform/engine.h"
 #include "platform/texture.h"
+#include "platform/ui_kit.h"
 
 namespace qm {
-namespace {
 
-const Color kInk = Color::hex("#1E1B2E");
-const Color kCard = Color::hex("#FFFDF7");
-const Color kSecondary = Color::hex("#4C6FFF");
-
-// The screen's height in canvas units; the width is the reference width.
-Vec2 screenCanvasSize(const Element& e) {
-  const Engine* engine = e.engine();
-  if (!engine) return {1080, 2340};
-  return {engine->referenceWidth(), engine->screenHeight() / engine->canvasScale()};
-}
-
-Element& label(Element& parent, const char* name, const std::string& text, float fontSize, Color color, bool bold) {
-  Element& e = parent.addChild(name);
-  TextInfo info;
-  info.text = text;
-  info.fontSize = fontSize;
-  info.color = color;
-  info.bold = bold;
-  e.text = info;
-  return e;
-}
-
-Element& panel(Element& parent, const char* name, Vec2 size, Color color, float radius) {
-  Element& e = parent.addChild(name);
-  e.setSize(size);
-  e.setColor(color);
-  e.drawBackground = true;
-  e.cornerRadius = radius;
-  return e;
-}
-
-}  // namespace
+using look::kCard;
+using look::kInk;
+using look::kSecondary;
 
 Element& addLoadingScreen(Element& parent) {
   Element& screen = parent.addChild("LoadingScreen");
   Vec2 size = screenCanvasSize(parent);
   screen.setSize(size);
-  panel(screen, "LoadingBackground", size, kInk, 0);
+  ui::panel(screen, "LoadingBackground", size, {}, kInk, 0);
 
   Element& mask = screen.addChild("PieceMask");
   mask.setSize({300, 300});
@@ -58,19 +29,14 @@ Element& addLoadingScreen(Element& parent) {
   Element& piece = mask.addChild("PieceImage");
   piece.setSize({300, 300});
 
-  Element& header = label(screen, "Header", "Quillmoor", 96, {1, 1, 1, 1}, true);
-  header.text->outline = 3;
-  header.setSize({size.x - 96, 140});
-  header.setLocalPosition({0, size.y * 0.5f - 96 - 140, 0});
+  ui::text(screen, "Header", "Quillmoor", 96, {size.x - 96, 140}, {0, size.y * 0.5f - 96 - 140, 0}, look::kWhite, true,
+           3);
 
-  Element& back = panel(screen, "LoadingBack", {520, 120}, {0, 0, 0, 0.45f}, 60);
-  back.setLocalPosition({0, -size.y * 0.5f + 96 + 160, 0});
-  Element& loading = label(back, "Loading", "loading", 56, {1, 1, 1, 1}, true);
-  loading.setSize({480, 80});
-  Element& hint = label(screen, "LoadingLabel", "Getting your pictures ready", 32, {1, 1, 1, 1}, false);
-  hint.text->outline = 2;
-  hint.setSize({size.x - 96, 60});
-  hint.setLocalPosition({0, -size.y * 0.5f + 96 + 60, 0});
+  Element& back =
+      ui::panel(screen, "LoadingBack", {520, 120}, {0, -size.y * 0.5f + 96 + 160, 0}, {0, 0, 0, 0.45f}, 60);
+  ui::text(back, "Loading", "loading", 56, {480, 80}, {}, look::kWhite);
+  ui::text(screen, "LoadingLabel", "Getting your pictures ready", 32, {size.x - 96, 60},
+           {0, -size.y * 0.5f + 96 + 60, 0}, look::kWhite, false, 2);
 
   screen.addComponent<LoadingScreenLoader>();
   return screen;
@@ -78,9 +44,9 @@ Element& addLoadingScreen(Element& parent) {
 
 Element& addCloudLoadingHint(Element& parent) {
   Vec2 size = screenCanvasSize(parent);
-  Element& hint = panel(parent, "CloudLoadingHint", {640, 110}, {0, 0, 0, 0.55f}, 55);
-  hint.setLocalPosition({0, size.y * 0.5f - 96 - 200, 0});
-  label(hint, "CloudLoadingText", "Downloading levels…", 40, {1, 1, 1, 1}, true).setSize({600, 80});
+  Element& hint =
+      ui::panel(parent, "CloudLoadingHint", {640, 110}, {0, size.y * 0.5f - 96 - 200, 0}, {0, 0, 0, 0.55f}, 55);
+  ui::text(hint, "CloudLoadingText", "Downloading levels…", 40, {600, 80}, {}, look::kWhite);
   hint.addComponent<CloudLoadingHandler>();
   return hint;
 }
@@ -89,28 +55,21 @@ Element& addCloudLoadingWindow(Element& parent) {
   Vec2 size = screenCanvasSize(parent);
   Element& window = parent.addChild("CloudLoadingWindow");
   window.setSize(size);
-  Element& dim = panel(window, "Dim", size, {0, 0, 0, 0.5f}, 0);
-  dim.raycastTarget = true;  // the board below takes no input while the window is up
+  ui::dim(window, "Dim", size);  // the board below takes no input while the window is up
 
   const Vec2 cardSize{size.x * 0.9f, 760};
-  Element& shadow = panel(window, "Shadow", cardSize, {0, 0, 0, 0.25f}, 48);
-  shadow.setLocalPosition({0, -12, 0});
-  Element& card = panel(window, "Card", cardSize, kCard, 48);
+  ui::panel(window, "Shadow", cardSize, {0, -12, 0}, {0, 0, 0, 0.25f}, 48);
+  Element& card = ui::panel(window, "Card", cardSize, {}, kCard, 48);
 
-  Element& title = label(card, "Title", "Downloading levels", 96, kInk, true);
-  title.setSize({cardSize.x - 96, 120});
-  title.setLocalPosition({0, 250, 0});
-  Element& body = label(card, "Body", "The next level is on its way.\nIt starts as soon as it has arrived.", 40, kInk, false);
-  body.setSize({cardSize.x - 96, 160});
-  body.setLocalPosition({0, 90, 0});
-  Element& internet = label(card, "CheckInternetLabel", "Check your internet connection", 40, Color::hex("#9A98A6"), true);
-  internet.setSize({cardSize.x - 96, 70});
-  internet.setLocalPosition({0, -60, 0});
+  ui::text(card, "Title", "Downloading levels", 96, {cardSize.x - 96, 120}, {0, 250, 0}, kInk);
+  ui::text(card, "Body", "The next level is on its way.\nIt starts as soon as it has arrived.", 40,
+           {cardSize.x - 96, 160}, {0, 90, 0}, kInk, false);
+  ui::text(card, "CheckInternetLabel", "Check your internet connection", 40, {cardSize.x - 96, 70}, {0, -60, 0},
+           look::kLocked);
 
-  Element& button = panel(card, "BackToMenuButton", {560, 140}, kSecondary, 48);
+  Element& button = ui::panel(card, "BackToMenuButton", {560, 140}, {0, -240, 0}, kSecondary, 48);
   button.raycastTarget = true;
-  button.setLocalPosition({0, -240, 0});
-  label(button, "BackToMenuLabel", "Back to menu", 56, {1, 1, 1, 1}, true).setSize({520, 100});
+  ui::text(button, "BackToMenuLabel", "Back to menu", 56, {520, 100}, {}, look::kWhite);
 
   // Hidden before its controller exists: a controller added to a live scene wakes at once, and an
   // opening window starts the downloads.

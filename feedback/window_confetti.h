@@ -4,6 +4,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/ui_kit.h"
 
 namespace qm {
 
@@ -28,8 +29,8 @@ class Window_Confetti : public Component {
   void Spawn();
 
   Element* pfConfetti = nullptr;  // template of one piece
-  std::vector<Color> colorArray{Color::hex("#F4D064"), Color::hex("#FF7A3D"), Color::hex("#4C6FFF"),
-                                Color::hex("#6EE036"), Color::hex("#FF5050")};
+  std::vector<Color> colorArray{look::kGold, look::kAccent, look::kSecondary, look::kSize,
+                                look::kCompass};
   std::vector<Confetti> confettiList;
   float spawnTimer = 0;
 };

@@ -14,7 +14,7 @@
 #include "onboarding/onboarding_screen.h"
 #include "onboarding/onboarding_windows.h"
 #include "onboarding/onboardings_handler.h"
-#include "onboarding/screen_builder.h"
+#include "feedback/screen_builder.h"
 #include "platform/engine.h"
 #include "pro/hardcore_gameplay_screen.h"
 #include "pro/hardcore_select_level_handler.h"
@@ -125,7 +125,7 @@ void buildMainMenuScreen(Element& screen) {
                               [m] { m->SwitchMode(false); });
   b.label(proMode, "ProModeText", "PRO", look::kLabel, {0, 4, 0}, look::kWhite, false).setSize({modeW - 40, 80});
   b.image(proMode, "ProLockIcon", "lock", {64, 64}, {-115, 4, 0});
-  Element& badge = b.panel(proMode, "newHardcorsLabel", {84, 84}, {modeW / 2 - 20, 62, 0}, Color::hex("#FF5050"), 42);
+  Element& badge = b.panel(proMode, "newHardcorsLabel", {84, 84}, {modeW / 2 - 20, 62, 0}, look::kCompass, 42);
   b.label(badge, "NewHardcoreLevelsText", "1", look::kSmall + 4, {}, look::kWhite, false).setSize({80, 60});
   badge.setActive(false);
 

@@ -12,7 +12,7 @@
 #include "onboarding/onboarding_image_loader.h"
 #include "onboarding/onboarding_piece_image_loader.h"
 #include "onboarding/onboarding_progress.h"
-#include "onboarding/screen_builder.h"
+#include "feedback/screen_builder.h"
 #include "platform/engine.h"
 
 namespace qm {
@@ -52,13 +52,8 @@ void piece(ScreenBuilder& b, Element& canvas, float side) {
   backing.addComponent<MaskBackAnimation>();
 
   Element& pointer = b.node(canvas, "PointerPrefab", {40, 40});
-  for (auto [name, colour] : {std::pair{"GoldTrail", look::kGold}, std::pair{"BlueTrail", Color::hex("#82D5F3")}}) {
-    Element& t = b.node(pointer, name, {36, 36});
-    t.particles.emplace();
-    t.particles->style = ParticleStyle::Trail;
-    t.particles->durationSec = 0;
-    t.particles->color = colour;
-    t.particles->playing = true;
+  for (auto [name, colour] : {std::pair{"GoldTrail", look::kGold}, std::pair{"BlueTrail", look::kFreeze}}) {
+    ui::particles(pointer, name, {36, 36}, ParticleStyle::Trail, colour, 0).particles->playing = true;
   }
 
   Element& dots = b.node(canvas, "dots", {1, 1});
@@ -133,13 +128,7 @@ void interface(ScreenBuilder& b, Element& canvas) {
   b.image(coins, "CoinIcon", "coin", {44, 44}, {-52, 0, 0});
   b.label(coins, "CoinsText", "+0", look::kBodySize, {22, 0, 0}, look::kGold).setSize({200, 60});
 
-  Element& salut = b.node(canvas, "SalutPrefab", {700, 700});
-  salut.setActive(false);
-  salut.particles.emplace();
-  salut.particles->style = ParticleStyle::Sparkles;
-  salut.particles->durationSec = 1;
-  salut.particles->color = look::kGold;
-  salut.particles->count = 48;
+  ui::particles(canvas, "SalutPrefab", {700, 700}, ParticleStyle::Sparkles, look::kGold, 1, 48).setActive(false);
 
   Element& white = b.panel(canvas, "whiteLabel", b.full(), {}, look::kWhite, 0);
   white.setActive(false);

@@ -6,7 +6,7 @@
 
 #include "feedback/fade_in_on_enable.h"
 #include "onboarding/onboardings_handler.h"
-#include "onboarding/screen_builder.h"
+#include "feedback/screen_builder.h"
 #include "platform/engine.h"
 
 namespace qm {
@@ -22,16 +22,10 @@ Element& revealWindow(ScreenBuilder& b, Element& parent, const std::string& name
   const float cardW = 2 * b.halfW * 0.9f;
   Element& w = b.node(parent, name, b.full());
   w.addComponent<FadeInOnEnable>().fadingTime = 0.3f;
-  Element& confetti = b.node(w, name + "Confetti", {cardW, kCardH}, {0, 200, 0});
-  confetti.particles.emplace();
-  confetti.particles->style = ParticleStyle::Confetti;
-  confetti.particles->durationSec = 2.5f;
-  confetti.particles->count = 70;
-  confetti.particles->color = look::kGold;
+  ui::particles(w, name + "Confetti", {cardW, kCardH}, ParticleStyle::Confetti, look::kGold, 2.5f, 70, {0, 200, 0});
 
   Element& back = b.node(w, name + "Back", b.full());
-  Element& dim = b.panel(back, name + "Dim", b.full(), {}, {0, 0, 0, 0.5f}, 0);
-  dim.raycastTarget = true;
+  ui::dim(back, name + "Dim", b.full());
   b.panel(back, name + "Shadow", {cardW, kCardH}, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
   b.panel(back, name + "Card", {cardW, kCardH}, {}, look::kCard, 48);
 
@@ -116,8 +110,7 @@ OnboardingsHandler& addOnboardingWindows(Element& parent) {
   const float cardW = 2 * b.halfW * 0.9f;
   Element& unlocked = b.node(root, "ProModeUnlockedWindow", b.full());
   unlocked.addComponent<FadeInOnEnable>().fadingTime = 0.3f;
-  Element& dim = b.panel(unlocked, "ProModeUnlockedDim", b.full(), {}, {0, 0, 0, 0.5f}, 0);
-  dim.raycastTarget = true;
+  ui::dim(unlocked, "ProModeUnlockedDim", b.full());
   b.panel(unlocked, "ProModeUnlockedShadow", {cardW, 900}, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
   Element& card = b.panel(unlocked, "ProModeUnlockedCard", {cardW, 900}, {}, look::kCard, 48);
   b.label(card, "ProModeUnlockedTitle", "PRO MODE UNLOCKED", 64, {0, 320, 0}, look::kInk, false).setSize({cardW - 96, 120});

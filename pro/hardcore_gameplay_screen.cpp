@@ -47,19 +47,6 @@ void addAnimator(Element& e, const std::string& state, Tween tween, float durati
   e.animator->states.push_back({state, tween, durationSec, loop});
 }
 
-Element& addParticles(Element& parent, const std::string& name, Vec2 size, ParticleStyle style, Color colour,
-                      float durationSec, int count) {
-  Element& e = parent.addChild(name);
-  e.setSize(size);
-  ParticleInfo p;
-  p.style = style;
-  p.color = colour;
-  p.durationSec = durationSec;
-  p.count = count;
-  e.particles = p;
-  return e;
-}
-
 // --- the board ----------------------------------------------------------------------------------
 
 struct Board {
@@ -92,8 +79,8 @@ Board buildBoard(Element& root, Vec2 S) {
 
   Element& pointer = pieceCanvas.addChild("PointerPrefab");
   pointer.setLocalPosition(offScreen);
-  addParticles(pointer, "PieceTrail", {40, 40}, ParticleStyle::Trail, look::gold, 0, 24);
-  addParticles(pointer, "PieceTrailSparkles", {40, 40}, ParticleStyle::Trail, {1, 1, 1, 0.8f}, 0, 24);
+  ui::particles(pointer, "PieceTrail", {40, 40}, ParticleStyle::Trail, look::kGold, 0, 24);
+  ui::particles(pointer, "PieceTrailSparkles", {40, 40}, ParticleStyle::Trail, {1, 1, 1, 0.8f}, 0, 24);
 
   // Shadow, rim, piece, flash: drawn in that order, all moved together. The shadow and the rim are
   // holders of the piece's size whose visible children are a little larger.
@@ -125,7 +112,7 @@ Board buildBoard(Element& root, Vec2 S) {
   mask.collider = true;
   Element& piece = mask.addChild("ImagePiece");
   piece.setSize({side, side});
-  Element& arrow = addImage(piece, "RadarArrow", {side * 0.7f, side * 0.7f}, {0, 0}, "UI/arrow", look::compass);
+  Element& arrow = addImage(piece, "RadarArrow", {side * 0.7f, side * 0.7f}, {0, 0}, "UI/arrow", look::kCompass);
   arrow.setActive(false);
 
   Element& flash = pieceCanvas.addChild("FlashAnim");
@@ -134,17 +121,17 @@ Board buildBoard(Element& root, Vec2 S) {
   addAnimator(flash, "FlashAnim", Tween::Flash, 0.35f);
   flash.animator->opacityMul = 0;  // seen only while it flashes
 
-  Element& salut = addParticles(buttons, "SalutPrefab", {700, 700}, ParticleStyle::Confetti, look::gold, 1, 60);
+  Element& salut = ui::particles(buttons, "SalutPrefab", {700, 700}, ParticleStyle::Confetti, look::kGold, 1, 60);
   salut.setActive(false);
 
   Element& popup = buttons.addChild("ScoreTextPrefab");
   popup.setSize({600, 200});
   popup.setActive(false);
-  addLabel(popup, "Praise", "", look::body, {600, 60}, {0, 40}, look::gold);
+  addLabel(popup, "Praise", "", look::kBodySize, {600, 60}, {0, 40}, look::kGold);
   Element& group = popup.addChild("Points");
   group.setSize({400, 70});
   group.setLocalPosition({0, -20, 0});
-  addLabel(group, "PointsText", "", look::body, {300, 60}, {-10, 0});
+  addLabel(group, "PointsText", "", look::kBodySize, {300, 60}, {-10, 0});
   addImage(group, "PointsStar", {44, 44}, {120, 0}, "UI/star_active");
   return b;
 }
@@ -173,9 +160,9 @@ void buildInterface(Element& canvas, Vec2 S) {
   slider.value = 60;
   slider.backColor = {0, 0, 0, 0.45f};
   bar.slider = slider;
-  Element& ice = addImage(bar, "Sosulki", bar.size(), {0, 0}, "UI/card", {look::freeze.r, look::freeze.g, look::freeze.b, 0.75f});
+  Element& ice = addImage(bar, "Sosulki", bar.size(), {0, 0}, "UI/card", {look::kFreeze.r, look::kFreeze.g, look::kFreeze.b, 0.75f});
   ice.setActive(false);
-  Element& digits = addLabel(bar, "TimerText", "60", look::body, {200, 60}, {0, 0});
+  Element& digits = addLabel(bar, "TimerText", "60", look::kBodySize, {200, 60}, {0, 0});
   digits.setActive(false);
 
   Element& starsPanel = iface.addChild("StarsPanel");
@@ -193,9 +180,9 @@ void buildInterface(Element& canvas, Vec2 S) {
     const char* icon;
     Color colour;
   };
-  const Kind kinds[] = {{"CompassButton", "CompassLogo", "CompassCount", "compass", "UI/compass", look::compass},
-                        {"ResizeButton", "ResizeLogo", "ResizeCount", "resize", "UI/size", look::size},
-                        {"FreezeButton", "FreezeLogo", "FreezeCount", "freeze", "UI/freeze", look::freeze}};
+  const Kind kinds[] = {{"CompassButton", "CompassLogo", "CompassCount", "compass", "UI/compass", look::kCompass},
+                        {"ResizeButton", "ResizeLogo", "ResizeCount", "resize", "UI/size", look::kSize},
+                        {"FreezeButton", "FreezeLogo", "FreezeCount", "freeze", "UI/freeze", look::kFreeze}};
   float x = -200;
   for (const Kind& k : kinds) {
     addImage(block, std::string(k.button) + "Back", {150, 150}, {x, 0}, "UI/circle", {0.08f, 0.07f, 0.12f, 0.55f});
@@ -205,8 +192,8 @@ void buildInterface(Element& canvas, Vec2 S) {
                                   if (auto* stock = e->findComponent<BonusesBlockHandler>()) stock->UseBonus(title);
                                 });
     addImage(button, k.logo, {104, 104}, {0, 0}, k.icon, k.colour);
-    addPanel(button, std::string(k.count) + "Badge", {64, 52}, {54, 54}, look::ink, 26);
-    addLabel(button, k.count, "0", look::small, {64, 52}, {54, 54});
+    addPanel(button, std::string(k.count) + "Badge", {64, 52}, {54, 54}, look::kInk, 26);
+    addLabel(button, k.count, "0", look::kSmall, {64, 52}, {54, 54});
     x += 200;
   }
 }
@@ -215,11 +202,9 @@ void buildInterface(Element& canvas, Vec2 S) {
 
 void buildPauseWindow(Element& canvas) {
   Engine& engine = *canvas.engine();
-  Element& w = canvas.addChild("PauseWindow");
-  w.setSize(screenCanvasSize(canvas));
-  addDim(w, "PauseDim");
-  Element& card = addCard(w, "PauseCard", {972, 560});
-  addLabel(card, "PauseTitle", "PAUSED", look::title, {900, 140}, {0, 150}, look::ink, false);
+  Element& card = addCardWindow(canvas, "PauseWindow", "Pause", {972, 560});
+  Element& w = *card.parent();
+  addLabel(card, "PauseTitle", "PAUSED", look::kTitle, {900, 140}, {0, 150}, look::kInk, false);
   addButton(card, "ResumeButton", "CONTINUE", {600, 150}, {0, -90}, ButtonStyle::Accent,
             tapTo(engine, &HardcorePieceImageLoader::OnResumePress));
   w.setActive(false);
@@ -227,13 +212,11 @@ void buildPauseWindow(Element& canvas) {
 
 void buildCrossWindow(Element& canvas) {
   Engine& engine = *canvas.engine();
-  Element& w = canvas.addChild("CrossWindow");
-  w.setSize(screenCanvasSize(canvas));
-  addDim(w, "CrossDim");
-  Element& card = addCard(w, "CrossCard", {972, 960});
-  addLabel(card, "CrossTitle", "LEAVE THIS LEVEL?", 72, {900, 120}, {0, 340}, look::ink, false);
-  addLabel(card, "CrossBody", "The level ends as it stands:\nthe pieces placed so far count.", look::body, {860, 140},
-           {0, 210}, look::ink, false, false);
+  Element& card = addCardWindow(canvas, "CrossWindow", "Cross", {972, 960});
+  Element& w = *card.parent();
+  addLabel(card, "CrossTitle", "LEAVE THIS LEVEL?", 72, {900, 120}, {0, 340}, look::kInk, false);
+  addLabel(card, "CrossBody", "The level ends as it stands:\nthe pieces placed so far count.", look::kBodySize, {860, 140},
+           {0, 210}, look::kInk, false, false);
   addButton(card, "ContinueButton", "CONTINUE", {640, 140}, {0, 50}, ButtonStyle::Accent,
             tapTo(engine, &CrossWindowHandler::OnContinuePress));
   addButton(card, "FinishButton", "FINISH", {640, 140}, {0, -120}, ButtonStyle::Secondary,
@@ -252,22 +235,22 @@ void buildResultsWindow(Element& canvas) {
   w.setSize(S);
   addDim(w, "ResultsDim");
 
-  Element& timeUp = addLabel(w, "TimeUpText", "TIME UP!", 150, {1000, 220}, {0, 200}, look::gold);
+  Element& timeUp = addLabel(w, "TimeUpText", "TIME UP!", 150, {1000, 220}, {0, 200}, look::kGold);
   timeUp.setActive(false);
   Element& turn10 = w.addChild("Turn10Window");
   turn10.setSize({972, 420});
   turn10.setLocalPosition({0, 200, 0});
   addAnimator(turn10, "Turn10Windowanim", Tween::Pop, 0.6f);
-  addPanel(turn10, "Turn10Ribbon", {972, 300}, {0, 0}, look::accent, 48);
+  addPanel(turn10, "Turn10Ribbon", {972, 300}, {0, 0}, look::kAccent, 48);
   addLabel(turn10, "Turn10Text", "10/10", 130, {900, 160}, {0, 40});
-  addLabel(turn10, "Turn10Sub", "ALL PIECES PLACED!", look::label, {900, 80}, {0, -80});
+  addLabel(turn10, "Turn10Sub", "ALL PIECES PLACED!", look::kLabel, {900, 80}, {0, -80});
   turn10.setActive(false);
 
   Element& content = w.addChild("LevelCompletedContent");
   content.setSize(S);
   content.setActive(false);
   Element& card = addCard(content, "ResultsCard", {972, 1560}, {0, -40});
-  Element& header = addPanel(card, "Header", {760, 170}, {0, 780}, look::accent, 85);
+  Element& header = addPanel(card, "Header", {760, 170}, {0, 780}, look::kAccent, 85);
   addLabel(header, "HeaderText", "WELL DONE!", 80, {740, 150}, {0, 0});
 
   // Three star slots: the grey star always, the gold one lit along the slider.
@@ -276,8 +259,8 @@ void buildResultsWindow(Element& canvas) {
   for (int i = 0; i < 3; ++i) {
     addImage(card, std::string(stars[i]) + "Slot", {starSide[i], starSide[i]}, {starX[i], starY[i]}, "UI/star_inactive");
     Element& s = addImage(card, stars[i], {starSide[i], starSide[i]}, {starX[i], starY[i]}, "UI/star_active");
-    addParticles(s, std::string(stars[i]) + "Sparkles", {starSide[i] * 2, starSide[i] * 2}, ParticleStyle::Sparkles,
-                 look::gold, 0.8f, 24);
+    ui::particles(s, std::string(stars[i]) + "Sparkles", {starSide[i] * 2, starSide[i] * 2}, ParticleStyle::Sparkles,
+                 look::kGold, 0.8f, 24);
     s.setActive(false);
   }
   Element& slider = card.addChild("StarsSlider");
@@ -286,10 +269,10 @@ void buildResultsWindow(Element& canvas) {
   SliderInfo si;
   si.maxValue = 30;
   si.backColor = {0.12f, 0.11f, 0.18f, 0.18f};
-  si.fillColor = look::gold;
+  si.fillColor = look::kGold;
   slider.slider = si;
-  addLabel(card, "GetThreeStars", "PLACE ALL TEN PIECES IN UNDER 30 SECONDS FOR THREE STARS", look::small, {860, 90},
-           {0, 240}, look::locked, false);
+  addLabel(card, "GetThreeStars", "PLACE ALL TEN PIECES IN UNDER 30 SECONDS FOR THREE STARS", look::kSmall, {860, 90},
+           {0, 240}, look::kLocked, false);
 
   struct Row {
     const char* caption;
@@ -300,15 +283,15 @@ void buildResultsWindow(Element& canvas) {
                       {"COINS", "ResultCoinsText"}};
   float y = 130;
   for (const Row& r : rows) {
-    Element& cap = addLabel(card, std::string(r.value) + "Caption", r.caption, look::body, {420, 70}, {-200, y}, look::ink,
+    Element& cap = addLabel(card, std::string(r.value) + "Caption", r.caption, look::kBodySize, {420, 70}, {-200, y}, look::kInk,
                             false);
     cap.text->align = TextAlign::Left;
-    Element& val = addLabel(card, r.value, "0", look::label, {360, 70}, {200, y}, look::ink, false);
+    Element& val = addLabel(card, r.value, "0", look::kLabel, {360, 70}, {200, y}, look::kInk, false);
     val.text->align = TextAlign::Right;
     y -= 95;
   }
   addImage(card, "ResultCoinIcon", {56, 56}, {430, y + 95}, "UI/coin");
-  Element& hint = addLabel(card, "NeedToUnlockNextLevelLabal", "", look::small, {880, 110}, {0, -380}, look::ink, false,
+  Element& hint = addLabel(card, "NeedToUnlockNextLevelLabal", "", look::kSmall, {880, 110}, {0, -380}, look::kInk, false,
                            false);
   hint.setActive(false);
 
@@ -330,11 +313,9 @@ void buildResultsWindow(Element& canvas) {
 
 void buildNewLevelWindow(Element& canvas) {
   Engine& engine = *canvas.engine();
-  Element& w = canvas.addChild("NewHardcoreUnlockedWindow");
-  w.setSize(screenCanvasSize(canvas));
-  addDim(w, "NewLevelDim");
-  Element& card = addCard(w, "NewLevelCard", {972, 1500});
-  addLabel(card, "NewLevelTitle", "NEW PRO LEVEL\nUNLOCKED!", 76, {900, 200}, {0, 600}, look::ink, false);
+  Element& card = addCardWindow(canvas, "NewHardcoreUnlockedWindow", "NewLevel", {972, 1500});
+  Element& w = *card.parent();
+  addLabel(card, "NewLevelTitle", "NEW PRO LEVEL\nUNLOCKED!", 76, {900, 200}, {0, 600}, look::kInk, false);
   Element& frame = addPanel(card, "NewLevelFrame", {640, 880}, {0, 20}, {1, 1, 1, 1}, 24);
   Element& image = frame.addChild("NewHardcoreImage");
   image.setSize({610, 850});
@@ -352,7 +333,7 @@ void buildDebugSliders(Element& canvas, Vec2 S) {
   };
   for (Item it : {Item{"SecondsInTotalHardcoreSlider", "BUDGET", 10, 180, 70},
                   Item{"SecondsAddedAfterSuccessSlider", "AFTER SUCCESS", 0, 10, -90}}) {
-    addLabel(panel, std::string(it.name) + "Caption", it.caption, look::small, {500, 50}, {0, it.y + 50});
+    addLabel(panel, std::string(it.name) + "Caption", it.caption, look::kSmall, {500, 50}, {0, it.y + 50});
     Element& s = panel.addChild(it.name);
     s.setSize({400, 36});
     s.setLocalPosition({-40, it.y - 10, 0});
@@ -360,7 +341,7 @@ void buildDebugSliders(Element& canvas, Vec2 S) {
     info.minValue = it.lo;
     info.maxValue = it.hi;
     s.slider = info;
-    addLabel(s, std::string(it.name) + "Value", "", look::small, {90, 50}, {250, 0});
+    addLabel(s, std::string(it.name) + "Value", "", look::kSmall, {90, 50}, {250, 0});
   }
 }
 
@@ -379,7 +360,7 @@ void buildHardcoreGameplayScreen(Element& root) {
   bonus.setSize({150, 150});
   bonus.collider = true;
   Element& disc = addPanel(bonus, "BonusBack", {150, 150}, {0, 0}, {1, 1, 1, 0.92f}, 75);
-  addPanel(disc, "BonusRing", {132, 132}, {0, 0}, {look::ink.r, look::ink.g, look::ink.b, 0.12f}, 66);
+  addPanel(disc, "BonusRing", {132, 132}, {0, 0}, {look::kInk.r, look::kInk.g, look::kInk.b, 0.12f}, 66);
   Element& icon = addImage(bonus, "BonusIcon", {110, 110}, {0, 0}, "UI/freeze");
   addAnimator(icon, "Idle", Tween::Pulse, 1.2f, true);
   bonus.setActive(false);
@@ -443,12 +424,12 @@ Element& buildHardcoreSelectWindow(Element& parent) {
   content.setLocalPosition({0, top - 520 - cellH / 2, 0});
   addButton(content, "PlayMoreLabel", "", {860, 130}, {0, 0}, ButtonStyle::Secondary,
             tapTo(engine, &HardcoreSelectLevelHandler::OnPressWoman));
-  addLabel(*content.findInChildren("PlayMoreLabel"), "PlayMoreLabelText", "", look::small, {820, 120}, {0, 0},
+  addLabel(*content.findInChildren("PlayMoreLabel"), "PlayMoreLabelText", "", look::kSmall, {820, 120}, {0, 0},
            {1, 1, 1, 1});
 
   // The header and footer hide the cells scrolled under them.
-  Element& head = addPanel(card, "HardcoreSelectHeader", {972, 470}, {0, top - 235}, look::card, 48);
-  addLabel(head, "HardcoreSelectTitle", "PRO LEVELS", look::title, {700, 130}, {-60, 130}, look::ink, false);
+  Element& head = addPanel(card, "HardcoreSelectHeader", {972, 470}, {0, top - 235}, look::kCard, 48);
+  addLabel(head, "HardcoreSelectTitle", "PRO LEVELS", look::kTitle, {700, 130}, {-60, 130}, look::kInk, false);
   addButton(head, "HardcoreSelectClose", "", {110, 110}, {972 / 2 - 48 - 55, 130}, ButtonStyle::Icon,
             tapTo(engine, &HardcoreSelectLevelHandler::CloseWindow), "UI/cross");
   Element& panel = head.addChild("HardcoreSettingsPanel");
@@ -457,15 +438,15 @@ Element& buildHardcoreSelectWindow(Element& parent) {
   addPanel(panel, "HardcoreSettingsBack", {860, 170}, {0, 0}, {0.12f, 0.11f, 0.18f, 0.08f}, 40);
   Element& timeButton = addButton(panel, "TimeButton", "", {340, 130}, {-230, 0}, ButtonStyle::Icon,
                                   tapTo(engine, &HardcoreSettingsPanelHandler::OnPressTime));
-  addLabel(timeButton, "TimeCaption", "TIME", look::body, {160, 60}, {-80, 0}, look::ink, false);
+  addLabel(timeButton, "TimeCaption", "TIME", look::kBodySize, {160, 60}, {-80, 0}, look::kInk, false);
   addImage(timeButton, "TimeImage", {130, 70}, {80, 0}, "UI/switch_on");
-  Element& plus = addLabel(panel, "PlusImage", "+", look::title, {100, 120}, {0, 0}, look::accent, false);
+  Element& plus = addLabel(panel, "PlusImage", "+", look::kTitle, {100, 120}, {0, 0}, look::kAccent, false);
   (void)plus;
   Element& sizeButton = addButton(panel, "SizeButton", "", {340, 130}, {230, 0}, ButtonStyle::Icon,
                                   tapTo(engine, &HardcoreSettingsPanelHandler::OnPressSize));
-  addLabel(sizeButton, "SizeCaption", "SIZE", look::body, {160, 60}, {-80, 0}, look::ink, false);
+  addLabel(sizeButton, "SizeCaption", "SIZE", look::kBodySize, {160, 60}, {-80, 0}, look::kInk, false);
   addImage(sizeButton, "SizeImage", {130, 70}, {80, 0}, "UI/switch_on");
-  addPanel(card, "HardcoreSelectFooter", {972, 60}, {0, -top + 30}, look::card, 30);
+  addPanel(card, "HardcoreSelectFooter", {972, 60}, {0, -top + 30}, look::kCard, 30);
 
   // The cell template, outside the grid.
   Element& cell = w.addChild("HardcoreLevelCellPrefab");
@@ -474,14 +455,14 @@ Element& buildHardcoreSelectWindow(Element& parent) {
   Element& thumb = cell.addChild("Thumb");
   thumb.setSize({cellW, cellH});
   Element& score = addPanel(cell, "ScoreLabel", {cellW, 120}, {0, -cellH / 2 + 60}, {0, 0, 0, 0.5f}, 18);
-  addLabel(score, "CellHighscoreText", "0", look::small, {cellW - 20, 44}, {0, -26});
+  addLabel(score, "CellHighscoreText", "0", look::kSmall, {cellW - 20, 44}, {0, -26});
   const char* starNames[3] = {"CellLeftStar", "CellMiddleStar", "CellRightStar"};
   for (int i = 0; i < 3; ++i) addImage(cell, starNames[i], {64, 64}, {(i - 1) * 70.f, -cellH / 2 + 88}, "UI/star_inactive");
   Element& next = addPanel(cell, "LevelLockedLabel", {cellW, cellH}, {0, 0}, {0.12f, 0.11f, 0.18f, 0.55f}, 18);
   addImage(next, "LevelLockedLabelIcon", {110, 110}, {0, 40}, "UI/lock");
-  addLabel(next, "LevelLockedLabelText", "GET 3 STARS\nON THE LEVEL\nBEFORE", look::small, {cellW - 20, 150}, {0, -90});
+  addLabel(next, "LevelLockedLabelText", "GET 3 STARS\nON THE LEVEL\nBEFORE", look::kSmall, {cellW - 20, 150}, {0, -90});
   Element& lock = addPanel(cell, "LevelLockedLabelLock", {cellW, cellH}, {0, 0}, {0.12f, 0.11f, 0.18f, 0.72f}, 18);
-  addImage(lock, "LevelLockedLabelLockIcon", {130, 130}, {0, 0}, "UI/lock", look::locked);
+  addImage(lock, "LevelLockedLabelLockIcon", {130, 130}, {0, 0}, "UI/lock", look::kLocked);
   cell.setActive(false);
 
   // Hidden before the controllers wake, so the grid is first built when the window opens.

@@ -104,7 +104,7 @@ void HardcoreImageLoader::SetPieceMask() {
     shape_ = Sprite::whole(basic, "basicmask");
     // Soft shapes under the piece: a quarter of the resolution is plenty.
     shadowShape_ = Sprite::whole(recoloured(basic, {0, 0, 0, 0.3f}, "basicmask_shadow", 4), "basicmask_shadow");
-    backingShape_ = Sprite::whole(recoloured(basic, Color::hex("#F4D064"), "basicmask_backing", 4), "basicmask_backing");
+    backingShape_ = Sprite::whole(recoloured(basic, look::kGold, "basicmask_backing", 4), "basicmask_backing");
   }
   for (Element* el : {pieceMask, pieceBackground, MaskPopBack})
     if (el) el->setSprite(shape_);

@@ -121,7 +121,7 @@ void HardcoreLevelCompleted::SetupFields(int starsCount) {
     if (s)
       header->setSprite(s);
     else
-      header->setColor(buttons_.perfectHeader ? look::goldShade : look::secondary);
+      header->setColor(buttons_.perfectHeader ? look::kGoldShade : look::kSecondary);
     setText(header->findInChildren("HeaderText"), buttons_.perfectHeader ? "PERFECT!" : "WELL DONE!");
   }
   show(GetThreeStars, buttons_.getThreeStars);

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/texture.h"
+#include "platform/ui_kit.h"
 #include "pro/hardcore_level_preview.h"
 #include "pro/pro_level_list.h"
 #include "pro/pro_ui.h"
@@ -94,7 +95,7 @@ void HardcoreSelectLevelHandler::setUp() {
     playMoreLabel->setColor({1, 1, 1, god ? 1.f : 0.f});
     if (Element* text = playMoreLabel->findInChildren("PlayMoreLabelText"); text && text->text) {
       text->setText(god ? "PLAY TEST LEVEL" : "A NEW PRO LEVEL EVERY TENTH\nZEN LEVEL AND EVERY DAILY GIFT");
-      text->text->color = god ? Color{1, 1, 1, 1} : Color::hex("#9A98A6");
+      text->text->color = god ? Color{1, 1, 1, 1} : look::kLocked;
       text->text->outline = god ? 2.f : 0.f;
       text->touchContent();
     }

@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/ui_kit.h"
 
 namespace qm {
 
@@ -34,7 +35,7 @@ class HardcoreTimerHandler : public Component {
   Element* fill = nullptr;
   Element* fillGradient = nullptr;
   Color NormalTimerSprite = Color::hex("#EFCA5C");
-  Color FrozenTimerSprite = Color::hex("#82D5F3");
+  Color FrozenTimerSprite = look::kFreeze;
   Element* sosulki = nullptr;
   Element* timerText = nullptr;
   Element* currentTurnLabel = nullptr;

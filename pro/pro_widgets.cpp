@@ -10,20 +10,11 @@
 
 namespace qm {
 
-Vec2 screenCanvasSize(const Element& e) {
-  Engine* engine = e.engine();
-  if (!engine) return {1080, 2340};
-  float cs = engine->canvasScale();
-  return {engine->screenWidth() / cs, engine->screenHeight() / cs};
-}
-
 Element& addImage(Element& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& sprite, Color tint) {
-  Element& e = parent.addChild(name);
-  e.setSize(size);
-  e.setLocalPosition({pos.x, pos.y, 0});
+  Element& e = ui::node(parent, name, size, {pos.x, pos.y, 0});
   e.setColor(tint);
   if (!sprite.empty() && parent.engine())
-    if (TexturePtr t = parent.engine()->images().asset(sprite)) e.setSprite(Sprite::whole(t, sprite));
+    if (SpritePtr s = ui::packageSprite(*parent.engine(), sprite, sprite)) e.setSprite(s);
   if (!e.sprite()) {
     e.drawBackground = true;
     e.cornerRadius = std::min(size.x, size.y) * 0.12f;
@@ -32,28 +23,13 @@ Element& addImage(Element& parent, const std::string& name, Vec2 size, Vec2 pos,
 }
 
 Element& addPanel(Element& parent, const std::string& name, Vec2 size, Vec2 pos, Color colour, float radius) {
-  Element& e = parent.addChild(name);
-  e.setSize(size);
-  e.setLocalPosition({pos.x, pos.y, 0});
-  e.setColor(colour);
-  e.drawBackground = true;
-  e.cornerRadius = radius;
-  return e;
+  return ui::panel(parent, name, size, {pos.x, pos.y, 0}, colour, radius);
 }
 
 Element& addLabel(Element& parent, const std::string& name, const std::string& text, float fontSize, Vec2 size,
                   Vec2 pos, Color colour, bool outline, bool bold) {
-  Element& e = parent.addChild(name);
-  e.setSize(size);
-  e.setLocalPosition({pos.x, pos.y, 0});
-  TextInfo t;
-  t.text = text;
-  t.fontSize = fontSize;
-  t.color = colour;
-  t.bold = bold;
-  t.outline = outline ? std::max(2.f, fontSize * 0.06f) : 0;
-  e.text = t;
-  return e;
+  return ui::text(parent, name, text, fontSize, size, {pos.x, pos.y, 0}, colour, bold,
+                  outline ? std::max(2.f, fontSize * 0.06f) : 0);
 }
 
 Element& addButton(Element& parent, const std::string& name, const std::string& text, Vec2 size, Vec2 pos,
@@ -62,13 +38,13 @@ Element& addButton(Element& parent, const std::string& name, const std::string& 
                        : style == ButtonStyle::Secondary ? "UI/button_secondary"
                        : style == ButtonStyle::Disabled  ? "UI/button_disabled"
                                                          : "";
-  Color plain = style == ButtonStyle::Accent ? look::accent : style == ButtonStyle::Secondary ? look::secondary : look::locked;
+  Color plain = style == ButtonStyle::Accent ? look::kAccent : style == ButtonStyle::Secondary ? look::kSecondary : look::kLocked;
   Element& holder = parent.addChild(name);
   holder.setSize(size);
   holder.setLocalPosition({pos.x, pos.y, 0});
   if (style != ButtonStyle::Icon) {
     if (parent.engine())
-      if (TexturePtr t = parent.engine()->images().asset(sprite)) holder.setSprite(Sprite::whole(t, sprite));
+      if (SpritePtr s = ui::packageSprite(*parent.engine(), sprite, sprite)) holder.setSprite(s);
     if (!holder.sprite()) {
       holder.drawBackground = true;
       holder.cornerRadius = size.y * 0.5f;
@@ -88,7 +64,7 @@ Element& addButton(Element& parent, const std::string& name, const std::string& 
     if (!text.empty()) textLeft = x + side / 2 + 16;
   }
   if (!text.empty()) {
-    float fs = std::min(look::label, size.y * 0.36f);
+    float fs = std::min(look::kLabel, size.y * 0.36f);
     addLabel(holder, name + "Label", text, fs, {textRight - textLeft, size.y}, {(textLeft + textRight) / 2, 0},
              {1, 1, 1, 1}, true);
   }
@@ -97,14 +73,19 @@ Element& addButton(Element& parent, const std::string& name, const std::string& 
 
 Element& addDim(Element& parent, const std::string& name) {
   Vec2 s = screenCanvasSize(parent);
-  Element& dim = addPanel(parent, name, {s.x * 1.1f, s.y * 1.1f}, {0, 0}, {0, 0, 0, 0.5f});
-  dim.raycastTarget = true;
-  return dim;
+  return ui::dim(parent, name, {s.x * 1.1f, s.y * 1.1f});
 }
 
 Element& addCard(Element& parent, const std::string& name, Vec2 size, Vec2 pos) {
   addPanel(parent, name + "Shadow", {size.x + 24, size.y + 24}, {pos.x, pos.y - 14}, {0, 0, 0, 0.22f}, 60);
-  return addPanel(parent, name, size, pos, look::card, 48);
+  return addPanel(parent, name, size, pos, look::kCard, 48);
+}
+
+Element& addCardWindow(Element& parent, const std::string& windowName, const std::string& prefix, Vec2 cardSize) {
+  Element& w = parent.addChild(windowName);
+  w.setSize(screenCanvasSize(parent));
+  addDim(w, prefix + "Dim");
+  return addCard(w, prefix + "Card", cardSize);
 }
 
 void layOutRow(Element& row, float spacing) {

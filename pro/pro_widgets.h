@@ -7,27 +7,11 @@
 #include "platform/component.h"
 #include "platform/element.h"
 #include "platform/texture_fwd.h"
+#include "platform/ui_kit.h"
 
 namespace qm {
 
-namespace look {
-inline const Color ink = Color::hex("#1E1B2E");
-inline const Color card = Color::hex("#FFFDF7");
-inline const Color accent = Color::hex("#FF7A3D");
-inline const Color secondary = Color::hex("#4C6FFF");
-inline const Color locked = Color::hex("#9A98A6");
-inline const Color gold = Color::hex("#F4D064");
-inline const Color goldShade = Color::hex("#C99A1E");
-inline const Color freeze = Color::hex("#82D5F3");
-inline const Color size = Color::hex("#6EE036");
-inline const Color compass = Color::hex("#FF5050");
-inline constexpr float title = 96, label = 56, body = 40, small = 32;
-}  // namespace look
-
 enum class ButtonStyle { Accent, Secondary, Disabled, Icon };
-
-// The visible screen in canvas units.
-Vec2 screenCanvasSize(const Element& anyElement);
 
 // A package sprite ("UI/star_active"); without it the element draws a plain rounded rectangle.
 Element& addImage(Element& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& sprite = {},
@@ -44,6 +28,8 @@ Element& addButton(Element& parent, const std::string& name, const std::string& 
 Element& addDim(Element& parent, const std::string& name);
 // A centred card with corner radius 48 and a soft shadow.
 Element& addCard(Element& parent, const std::string& name, Vec2 size, Vec2 pos = {0, 0});
+// A full-screen window with the dim and a centred card ("<prefix>Dim", "<prefix>Card"); returns the card.
+Element& addCardWindow(Element& parent, const std::string& windowName, const std::string& prefix, Vec2 cardSize);
 
 // Lays the active children of a row out evenly side by side.
 void layOutRow(Element& row, float spacing);

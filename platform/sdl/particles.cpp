@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/ui_kit.h"
+
 namespace qm {
 
 namespace {
@@ -23,10 +25,8 @@ float unit(uint32_t seed, int index, int channel) {
 
 Color tint(Color a, Color b, float alpha) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha}; }
 
-const Color kConfetti[] = {Color::hex("#F4D064"), Color::hex("#FF7A3D"), Color::hex("#4C6FFF"),
-                           Color::hex("#6EE036"), Color::hex("#FF5050"), Color::hex("#82D5F3"),
-                           Color::hex("#FFFDF7")};
-const Color kGold = Color::hex("#F4D064");
+const Color kConfetti[] = {look::kGold,    look::kAccent, look::kSecondary, look::kSize,
+                           look::kCompass, look::kFreeze, look::kCard};
 
 }  // namespace
 
@@ -82,7 +82,7 @@ std::vector<ParticleShape> particleShapes(const ParticleInfo& p, Rect area, floa
         s.center = {area.x + area.w * 0.5f + std::cos(ang) * dist, area.y + area.h * 0.5f + std::sin(ang) * dist};
         s.size = {sz, sz};
         s.rotationDeg = unit(p.seed, i, 4) * 90 + own * 90;
-        Color base = unit(p.seed, i, 5) < 0.5f ? Color{1, 1, 1, 1} : kGold;
+        Color base = unit(p.seed, i, 5) < 0.5f ? Color{1, 1, 1, 1} : look::kGold;
         s.color = tint(base, p.color, 1 - own * own);
         out.push_back(s);
       }

@@ -73,19 +73,19 @@ bool LocalRewardedAd::show() {
   if (!isLoaded() || anyCardShowing(engine_)) return false;
   used_ = true;
   showing_ = true;
-  Element& layer = addFullScreenLayer(engine_, "RewardedAdCard", serviceLook::ink);
+  Element& layer = addFullScreenLayer(engine_, "RewardedAdCard", look::kInk);
   auto& card = layer.addComponent<RewardedAdCard>(shared_from_this(), engine_.unscaledTime());
   Element& box = addContentBox(layer);
   const float w = kContentWidth, h = kContentHeight;
   addLabel(box, "AdTitle", "Rewarded advert", {0, 0.3f * h, 0}, {w * 0.9f, 140}, 96, Color{1, 1, 1, 1});
-  Element& art = addPanel(box, "AdArt", {0, 0.06f * h, 0}, {w * 0.9f, 0.3f * h}, serviceLook::accent, 48);
+  Element& art = addPanel(box, "AdArt", {0, 0.06f * h, 0}, {w * 0.9f, 0.3f * h}, look::kAccent, 48);
   addLabel(art, "AdArtText", "Quillmoor", {0, 60, 0}, {w * 0.8f, 160}, 96, Color{1, 1, 1, 1});
   addLabel(art, "AdUnit", unitId_, {0, -120, 0}, {w * 0.8f, 80}, 32, Color{1, 1, 1, 0.8f}, false);
-  addLabel(box, "Countdown", "5", {0, -0.2f * h, 0}, {400, 260}, 200, serviceLook::gold);
+  addLabel(box, "Countdown", "5", {0, -0.2f * h, 0}, {400, 260}, 200, look::kGold);
   addLabel(box, "AdHint", "Watch to the end to earn your reward", {0, -0.3f * h, 0}, {w * 0.9f, 80}, 40,
            Color{1, 1, 1, 1}, false);
   Element& closeButton = addButton(box, "CloseButton", "\u2715", {w / 2 - 48 - 60, h / 2 - 48 - 60, 0}, {120, 120},
-                                   serviceLook::refusal, Color{1, 1, 1, 1}, [&card] { card.close(false); });
+                                   look::kLocked, Color{1, 1, 1, 1}, [&card] { card.close(false); });
   closeButton.cornerRadius = 60;
   return true;
 }

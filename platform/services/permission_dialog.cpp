@@ -11,10 +11,10 @@ namespace qm {
 Element& openPermissionDialog(Engine& engine, std::function<void(bool)> onAnswer) {
   Element& layer = addFullScreenLayer(engine, "PushPermissionDialog", Color{0, 0, 0, 0.5f});
   float width = kContentWidth * 0.9f;
-  Element& card = addPanel(addContentBox(layer), "Card", {}, {width, 720}, serviceLook::card, 48);
-  addLabel(card, "Title", "Allow notifications?", {0, 230, 0}, {width - 96, 120}, 56, serviceLook::ink);
+  Element& card = addPanel(addContentBox(layer), "Card", {}, {width, 720}, look::kCard, 48);
+  addLabel(card, "Title", "Allow notifications?", {0, 230, 0}, {width - 96, 120}, 56, look::kInk);
   addLabel(card, "Body", "Quillmoor would like to tell you when a daily gift is waiting.", {0, 80, 0},
-           {width - 96, 160}, 40, serviceLook::ink, false);
+           {width - 96, 160}, 40, look::kInk, false);
   // Shared so that whichever button is pressed first answers, and only once.
   auto answer = std::make_shared<std::function<void(bool)>>(std::move(onAnswer));
   Element* self = &layer;
@@ -25,9 +25,9 @@ Element& openPermissionDialog(Engine& engine, std::function<void(bool)> onAnswer
     fn(accepted);
   };
   Vec2 button{(width - 96 - 48) / 2, 144};
-  addButton(card, "DenyButton", "Don't Allow", {-(button.x + 48) / 2, -200, 0}, button, serviceLook::refusal,
+  addButton(card, "DenyButton", "Don't Allow", {-(button.x + 48) / 2, -200, 0}, button, look::kLocked,
             Color{1, 1, 1, 1}, [choose] { choose(false); });
-  addButton(card, "AllowButton", "Allow", {(button.x + 48) / 2, -200, 0}, button, serviceLook::accent,
+  addButton(card, "AllowButton", "Allow", {(button.x + 48) / 2, -200, 0}, button, look::kAccent,
             Color{1, 1, 1, 1}, [choose] { choose(true); });
   return layer;
 }

@@ -32,27 +32,12 @@ Element& addContentBox(Element& layer) {
 }
 
 Element& addPanel(Element& parent, const std::string& name, Vec3 localPos, Vec2 size, Color color, float radius) {
-  Element& e = parent.addChild(name);
-  e.setLocalPosition(localPos);
-  e.setSize(size);
-  e.drawBackground = true;
-  e.cornerRadius = radius;
-  e.setColor(color);
-  return e;
+  return ui::panel(parent, name, size, localPos, color, radius);
 }
 
 Element& addLabel(Element& parent, const std::string& name, const std::string& text, Vec3 localPos, Vec2 size,
                   float fontSize, Color color, bool bold) {
-  Element& e = parent.addChild(name);
-  e.setLocalPosition(localPos);
-  e.setSize(size);
-  TextInfo info;
-  info.text = text;
-  info.fontSize = fontSize;
-  info.color = color;
-  info.bold = bold;
-  e.text = info;
-  return e;
+  return ui::text(parent, name, text, fontSize, size, localPos, color, bold);
 }
 
 Element& addButton(Element& parent, const std::string& name, const std::string& text, Vec3 localPos, Vec2 size,

@@ -6,17 +6,9 @@
 
 #include "platform/component.h"
 #include "platform/element.h"
+#include "platform/ui_kit.h"
 
 namespace qm {
-
-namespace serviceLook {
-inline const Color ink = Color::hex("#1E1B2E");
-inline const Color card = Color::hex("#FFFDF7");
-inline const Color accent = Color::hex("#FF7A3D");
-inline const Color secondary = Color::hex("#4C6FFF");
-inline const Color refusal = Color::hex("#9A98A6");
-inline const Color gold = Color::hex("#F4D064");
-}  // namespace serviceLook
 
 // Keeps its element over the whole screen (centre and size follow the screen and the camera), and
 // swallows pointer input so nothing underneath reacts while it is shown.

@@ -1,0 +1,127 @@
+// ScreenBuilder: the few element shapes every game screen and window is made of.
+#include "feedback/screen_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "feedback/add_outline.h"
+#include "feedback/spring_button.h"
+#include "platform/engine.h"
+#include "platform/fade.h"
+#include "platform/texture.h"
+
+namespace qm {
+
+namespace {
+
+// Windows fade in over 0.3 s and pop from 0.9 to full size, each time they are shown.
+class WindowPopIn : public Component {
+ public:
+  explicit WindowPopIn(Element* card) : card_(card) {}
+  const char* className() const override { return "WindowPopIn"; }
+  void onEnable() override {
+    stopAllSequences();
+    element().setOpacity(0);
+    if (card_) card_->setLocalScale(0.9f);
+    startSequence(popIn());
+  }
+
+ private:
+  Sequence popIn() {
+    Element* window = &element();
+    Element* card = card_;
+    co_await fade(0, 1, 0.3f, [window, card](float t) {
+      window->setOpacity(t);
+      if (card) card->setLocalScale(0.9f + 0.1f * t);
+    }, true);  // a window over a paused board still opens
+  }
+  Element* card_;
+};
+
+}  // namespace
+
+ScreenBuilder::ScreenBuilder(Engine& e, float widthPerPoint)
+    : engine(e),
+      halfW(screenCanvasSize(e).x / 2),
+      halfH(screenCanvasSize(e).y / 2),
+      labelWidthPerPoint(widthPerPoint) {}
+
+SpritePtr ScreenBuilder::ui(const std::string& name) const { return ui::packageSprite(engine, "UI/" + name, name); }
+
+Element& ScreenBuilder::node(Element& parent, const std::string& name, Vec2 size, Vec3 at) const {
+  return ui::node(parent, name, size, at);
+}
+
+Element& ScreenBuilder::image(Element& parent, const std::string& name, const std::string& sprite, Vec2 size,
+                              Vec3 at) const {
+  Element& e = node(parent, name, size, at);
+  e.setSprite(ui(sprite));
+  e.preserveAspect = true;
+  return e;
+}
+
+Element& ScreenBuilder::panel(Element& parent, const std::string& name, Vec2 size, Vec3 at, Color colour,
+                              float radius) const {
+  return ui::panel(parent, name, size, at, colour, radius);
+}
+
+Element& ScreenBuilder::label(Element& parent, const std::string& name, const std::string& text, float fontSize,
+                              Vec3 at, Color colour, bool outlined, bool bold) const {
+  const float width = labelWidthPerPoint > 0 ? fontSize * labelWidthPerPoint : 2 * halfW - 2 * look::kSideMargin;
+  // The outline is written into the text as well, so copies of an inactive template (which never start) keep it.
+  Element& e = ui::text(parent, name, text, fontSize, {width, fontSize * 1.4f}, at, colour, bold,
+                        outlined ? 0.8f * fontSize * 0.1f : 0);
+  if (outlined) e.addComponent<AddOutline>().lineWidth = 0.8f;
+  return e;
+}
+
+Element& ScreenBuilder::button(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at,
+                               std::function<void()> onClick, const std::string& caption) const {
+  Element& holder = node(parent, name + "Holder", size, at);
+  Element& b = image(holder, name, sprite, size);
+  b.preserveAspect = false;
+  b.raycastTarget = true;
+  b.onClick = std::move(onClick);
+  b.addComponent<SpringButton>();
+  if (!caption.empty()) {
+    Element& text = label(b, name + "Label", caption, 48, {}, look::kWhite, false);
+    text.setSize({size.x - 24, size.y});
+  }
+  return b;
+}
+
+Element& ScreenBuilder::cardWindow(Element& parent, const std::string& name, float cardHeight) const {
+  Element& window = node(parent, name, full());
+  ui::dim(window, name + "Dim", full());  // the board under the window takes no touches
+  const float w = 2 * halfW * 0.9f;
+  panel(window, name + "Shadow", {w, cardHeight}, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
+  Element& card = panel(window, name + "Card", {w, cardHeight}, {}, look::kCard, 48);
+  window.addComponent<WindowPopIn>(&card);
+  window.setActive(false);
+  return card;
+}
+
+SpritePtr ScreenBuilder::roundedShape(Vec2 size, float radius) const {
+  const float k = engine.canvasScale() * 0.5f;
+  const int w = std::max(2, static_cast<int>(std::lround(size.x * k)));
+  const int h = std::max(2, static_cast<int>(std::lround(size.y * k)));
+  const float r = std::min({radius * k, w / 2.f, h / 2.f});
+  auto t = std::make_shared<Texture>();
+  t->width = w;
+  t->height = h;
+  t->name = "RoundedShape";
+  t->rgba.assign(static_cast<size_t>(w) * h * 4, 255);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Distance outside the rounded rectangle, with one pixel of soft edge.
+      float px = std::max(std::fabs(x + 0.5f - w / 2.f) - (w / 2.f - r), 0.f);
+      float py = std::max(std::fabs(y + 0.5f - h / 2.f) - (h / 2.f - r), 0.f);
+      float d = std::sqrt(px * px + py * py) - r;
+      float a = std::clamp(0.5f - d, 0.f, 1.f);
+      t->rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
+    }
+  return Sprite::whole(t, "RoundedShape");
+}
+
+}  // namespace qm
