@@ -1,6 +1,7 @@
 // Test support for the adventure screens: a whole game in this process on the headless back end, level
 // files put into its data folder, the piece dragged home, and the content server as a child process.
 #pragma once
+#include "tests/support/listening_process.h"
 #include <sys/types.h>
 
 #include <functional>
@@ -77,18 +78,10 @@ void putLevelFile(const std::string& dataDir, const std::string& fileName, const
 void writeSmallServerTree(const std::string& root, int lastLevel);
 
 // quillmoor-content-server on a free loopback port; stopped when this goes.
-class ServerProcess {
+class ServerProcess : public ListeningProcess {
  public:
-  explicit ServerProcess(const std::string& root);
-  ~ServerProcess();
-  bool ok() const { return !base_.empty(); }
-  const std::string& base() const { return base_; }
-  const std::string& error() const { return error_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string base_;
-  std::string error_;
+  explicit ServerProcess(const std::string& root)
+      : ListeningProcess({QM_CONTENT_SERVER_BIN, "--root", root, "--port", "0"}) {}
 };
 
 // The script driver as a child process on pipes: commands go in line by line, a query's answer is read back.

@@ -40,59 +40,20 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-ServerProcess::ServerProcess(const std::string& root, const std::string& faults, int seed) {
-  int out[2];
-  if (::pipe(out) != 0) {
-    error_ = "pipe failed";
-    return;
-  }
+namespace {
+std::vector<std::string> serverArgs(const std::string& root, const std::string& faults, int seed) {
   std::vector<std::string> args = {QM_CONTENT_SERVER_BIN, "--root", root, "--port", "0", "--seed",
                                    std::to_string(seed)};
   if (!faults.empty()) {
     args.push_back("--faults");
     args.push_back(faults);
   }
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    int devnull = ::open("/dev/null", O_WRONLY);
-    if (devnull >= 0) ::dup2(devnull, STDERR_FILENO);
-    ::close(out[0]);
-    ::close(out[1]);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  // Bounded wait for the server's one line; nothing else here waits on the wall clock.
-  std::string line;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd p{out[0], POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    char c;
-    if (::read(out[0], &c, 1) != 1) break;
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    const std::string prefix = "listening on ";
-    if (line.rfind(prefix, 0) == 0) base_ = line.substr(prefix.size());
-    break;
-  }
-  ::close(out[0]);
-  if (base_.empty()) error_ = "the content server did not come up (" + line + ")";
+  return args;
 }
+}  // namespace
 
-ServerProcess::~ServerProcess() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-}
+ServerProcess::ServerProcess(const std::string& root, const std::string& faults, int seed)
+    : ListeningProcess(serverArgs(root, faults, seed)) {}
 
 std::vector<std::string> TreeNames::all() const {
   std::vector<std::string> out = adventure;

@@ -1,5 +1,6 @@
 // Test support: the content server as a child process, tiny content trees, and an in-process headless launch.
 #pragma once
+#include "tests/support/listening_process.h"
 #include <sys/types.h>
 
 #include <functional>
@@ -33,18 +34,9 @@ class TempDir {
 };
 
 // quillmoor-content-server on a free loopback port; stopped when this goes.
-class ServerProcess {
+class ServerProcess : public ListeningProcess {
  public:
   ServerProcess(const std::string& root, const std::string& faults = {}, int seed = 1);
-  ~ServerProcess();
-  bool ok() const { return !base_.empty(); }
-  const std::string& base() const { return base_; }  // "http://127.0.0.1:PORT/"
-  const std::string& error() const { return error_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string base_;
-  std::string error_;
 };
 
 // A content tree in the server's layout with a few small files of distinct random bytes.

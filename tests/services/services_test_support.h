@@ -1,6 +1,7 @@
 // Shared rig for the services' tests: a headless engine over a fresh store and a real web client,
 // a recording stand-in for screens, and the REST peer as a child process.
 #pragma once
+#include "tests/support/listening_process.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -122,48 +123,11 @@ class FakeScreen : public Component {
 
 #ifdef QM_REST_PEER_BIN
 // quillmoor-rest-peer on a free loopback port, ended with SIGTERM.
-class RestPeerProcess {
+class RestPeerProcess : public ListeningProcess {
  public:
-  RestPeerProcess() {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      execl(QM_REST_PEER_BIN, QM_REST_PEER_BIN, "--port", "0", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    out_ = out[0];
-    // Bounded wait for the peer to say where it listens.
-    std::string text;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out_, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buf[256];
-      ssize_t n = read(out_, buf, sizeof buf);
-      if (n <= 0) break;
-      text.append(buf, static_cast<size_t>(n));
-    }
-    const std::string marker = "listening on ";
-    auto at = text.find(marker);
-    auto end = text.find('\n');
-    if (at == std::string::npos || end == std::string::npos) throw std::runtime_error("rest peer did not start: " + text);
-    base = text.substr(at + marker.size(), end - at - marker.size());
+  RestPeerProcess() : ListeningProcess({QM_REST_PEER_BIN, "--port", "0"}), base(ListeningProcess::base()) {
+    if (!ok()) throw std::runtime_error("rest peer did not start: " + error());
   }
-  ~RestPeerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-  RestPeerProcess(const RestPeerProcess&) = delete;
-  RestPeerProcess& operator=(const RestPeerProcess&) = delete;
 
   // What the peer received, in order.
   Json recorded() const {
@@ -175,10 +139,6 @@ class RestPeerProcess {
   }
 
   std::string base;  // "http://127.0.0.1:PORT/"
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
 };
 #endif
 
