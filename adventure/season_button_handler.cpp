@@ -95,6 +95,7 @@ void SeasonButtonHandler::showCover() {
 
 void SeasonButtonHandler::attach(SeasonLoader& loader) {
   seasonLoader = &loader;
+  look_ = SeasonCardLook::Attached;
   loader.seasonGameobject = this;
   showLoading();
   if (loadingSlider) loadingSlider->setSliderValue(loader.progress());
