@@ -12,6 +12,7 @@
 namespace qm {
 
 Game::Game(const GameOptions& opts) : headless_(opts.headless) {
+  treatFileSizeLimitAsWriteError();
   AppDataFolder appData(opts.dataDir);
   setLogFile(opts.dataDir + "/quillmoor.log");
   std::string err;
@@ -21,6 +22,7 @@ Game::Game(const GameOptions& opts) : headless_(opts.headless) {
     error_ = err;
     return;
   }
+  appData.removeUnfinishedWrites();  // safe now: the store's lock says no other copy is writing here
   prefs_ = std::make_unique<Prefs>(*store_);
   http_ = std::make_unique<HttpClient>();
   engine_ = std::make_unique<Engine>(opts.screenW, opts.screenH, AssetFolder(opts.assetsDir), std::move(appData));
