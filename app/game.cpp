@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/services/platform_services.h"
+#include "platform/store/save_failure_notice.h"
 #include "platform/store/store.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
@@ -33,6 +34,7 @@ Game::Game(const GameOptions& opts) : headless_(opts.headless) {
   engine_->setHttp(http_.get());
   engine_->frameHooks.push_back([h = http_.get()] { h->poll(); });
   PlatformServices::install(*engine_);
+  SaveFailureNotice::install(*engine_);
   registerScenes(*engine_);
 }
 
