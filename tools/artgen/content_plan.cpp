@@ -20,15 +20,16 @@ struct Theme {
   const char* word;
   Style style;
 };
-// Each season level is one theme; its five pictures are variations of it.
+// Each season level is one theme; its five pictures are variations of it. The first levels differ in
+// style from season to season, since their first picture is the season's cover.
 constexpr Theme kThemes[3][9] = {
     {{"lake", Style::Terrain}, {"pane", Style::StainedGlass}, {"coil", Style::Fractal},
      {"tile", Style::Pattern}, {"glow", Style::Soft}, {"peak", Style::Terrain},
      {"lead", Style::StainedGlass}, {"rose", Style::Pattern}, {"mist", Style::Soft}},
-    {{"vale", Style::Terrain}, {"gems", Style::StainedGlass}, {"spin", Style::Fractal},
+    {{"gems", Style::StainedGlass}, {"vale", Style::Terrain}, {"spin", Style::Fractal},
      {"hexa", Style::Pattern}, {"haze", Style::Soft}, {"hill", Style::Terrain},
      {"knot", Style::Pattern}, {"halo", Style::Fractal}, {"drop", Style::Soft}},
-    {{"dune", Style::Terrain}, {"opal", Style::StainedGlass}, {"wisp", Style::Fractal},
+    {{"wisp", Style::Fractal}, {"opal", Style::StainedGlass}, {"dune", Style::Terrain},
      {"grid", Style::Pattern}, {"aura", Style::Soft}, {"cove", Style::Terrain},
      {"ruby", Style::StainedGlass}, {"maze", Style::Pattern}, {"nova", Style::Fractal}},
 };
