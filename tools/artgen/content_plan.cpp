@@ -20,16 +20,15 @@ struct Theme {
   const char* word;
   Style style;
 };
-// Each season level is one theme; its five pictures are variations of it. The first levels differ in
-// style from season to season, since their first picture is the season's cover.
+// Each season level is one theme; its five pictures are variations of it.
 constexpr Theme kThemes[3][9] = {
     {{"lake", Style::Terrain}, {"pane", Style::StainedGlass}, {"coil", Style::Fractal},
      {"tile", Style::Pattern}, {"glow", Style::Soft}, {"peak", Style::Terrain},
      {"lead", Style::StainedGlass}, {"rose", Style::Pattern}, {"mist", Style::Soft}},
-    {{"gems", Style::StainedGlass}, {"vale", Style::Terrain}, {"spin", Style::Fractal},
+    {{"vale", Style::Terrain}, {"gems", Style::StainedGlass}, {"spin", Style::Fractal},
      {"hexa", Style::Pattern}, {"haze", Style::Soft}, {"hill", Style::Terrain},
      {"knot", Style::Pattern}, {"halo", Style::Fractal}, {"drop", Style::Soft}},
-    {{"wisp", Style::Fractal}, {"opal", Style::StainedGlass}, {"dune", Style::Terrain},
+    {{"dune", Style::Terrain}, {"opal", Style::StainedGlass}, {"wisp", Style::Fractal},
      {"grid", Style::Pattern}, {"aura", Style::Soft}, {"cove", Style::Terrain},
      {"ruby", Style::StainedGlass}, {"maze", Style::Pattern}, {"nova", Style::Fractal}},
 };
