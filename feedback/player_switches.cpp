@@ -20,6 +20,7 @@ const char* playerSwitchKey(PlayerSwitch s) {
     case PlayerSwitch::Vibration: return keys::vibrateOn;
     case PlayerSwitch::Parallax: return keys::parallaxOn;
     case PlayerSwitch::ArrowHint: return keys::arrowHintOn;
+    case PlayerSwitch::FastMode: return keys::fastModeOn;
   }
   return keys::soundOn;
 }
@@ -30,6 +31,7 @@ bool& playerSwitchMirror(PlayerSwitch s) {
     case PlayerSwitch::Vibration: return StaticFields::vibrateOn;
     case PlayerSwitch::Parallax: return StaticFields::parallaxOn;
     case PlayerSwitch::ArrowHint: return StaticFields::arrowHintOn;
+    case PlayerSwitch::FastMode: return StaticFields::fastModeOn;
   }
   return StaticFields::soundOn;
 }

@@ -15,7 +15,8 @@ class Engine;
 class SoundSource;
 class Store;
 
-enum class PlayerSwitch { Sound, Vibration, Parallax, ArrowHint };
+// FastMode is the classic flow without the well-done panel, switched on the zen panel.
+enum class PlayerSwitch { Sound, Vibration, Parallax, ArrowHint, FastMode };
 
 const char* playerSwitchKey(PlayerSwitch s);
 // The in-memory mirror in the global state.

@@ -11,7 +11,11 @@
 #include "feedback/vibro_handler.h"
 #include "menu/main_canvas_handler.h"
 #include "menu/main_menu_canvas.h"
+<<<<<<< HEAD
 #include "menu/menu_entry_buttons.h"
+=======
+#include "menu/zen_canvas.h"
+>>>>>>> main
 #include "onboarding/onboarding_screen.h"
 #include "onboarding/onboarding_windows.h"
 #include "onboarding/onboardings_handler.h"
@@ -139,6 +143,8 @@ void buildMainMenuScreen(Element& screen) {
   locked.animator.emplace();
   locked.animator->states.push_back({MainCanvasHandler::kLockedLabelAnim, Tween::Shake, 0.45f, false});
 
+  addZenButton(b, main, menu, l.popupY);
+
   // The daily gift style toggle waits for the daily gift button it belongs to.
   Element& daily = b.button(main, "DailyChangeModeButton", "button_secondary", {360, 100},
                             {-b.halfW + look::kSideMargin + 180, l.topBarY - 130, 0}, [m] { m->OnPressChangeDailyMode(); });
@@ -171,6 +177,7 @@ void buildMainMenuScreen(Element& screen) {
     return true;
   };
 
+  buildZenCanvas(b, root, menu);
   b.panel(root, "BlackLoadingScreen", b.full(), {}, {0, 0, 0, 1}, 0);
   addStartupObjects(root);
   screen.adopt(std::move(content));
