@@ -11,11 +11,8 @@
 #include "feedback/vibro_handler.h"
 #include "menu/main_canvas_handler.h"
 #include "menu/main_menu_canvas.h"
-<<<<<<< HEAD
 #include "menu/menu_entry_buttons.h"
-=======
 #include "menu/zen_canvas.h"
->>>>>>> main
 #include "onboarding/onboarding_screen.h"
 #include "onboarding/onboarding_windows.h"
 #include "onboarding/onboardings_handler.h"
