@@ -13,18 +13,19 @@ void addMenuEntryButtons(const ScreenBuilder& b, Element& main, float y) {
   auto tap = [engine] {
     if (auto* audio = engine->findComponent<AudioHandler>()) audio->PlayTapMenuSound();
   };
-  const float w = 330, h = 110, x = b.halfW - look::kSideMargin - w / 2;
+  // Narrow enough to leave the middle of the row to the zen panel's button.
+  const float w = 190, h = 110, x = b.halfW - look::kSideMargin - w / 2;
   Element& stars = b.button(main, "StarTrackButton", "button_secondary", {w, h}, {-x, y, 0}, [nav, tap] {
     tap();
     nav->GoToStarTrack();
   });
-  b.image(stars, "StarTrackIcon", "star_active", {70, 70}, {-w / 2 + 60, 2, 0});
-  b.label(stars, "StarTrackText", "STARS", look::kBodySize, {35, 2, 0}, look::kWhite, false).setSize({w - 120, 60});
+  b.image(stars, "StarTrackIcon", "star_active", {54, 54}, {-w / 2 + 40, 2, 0});
+  b.label(stars, "StarTrackText", "STARS", look::kSmall, {28, 2, 0}, look::kWhite, false).setSize({w - 76, 50});
   Element& settings = b.button(main, "SettingsButton", "button_secondary", {w, h}, {x, y, 0}, [nav, tap] {
     tap();
     nav->GoToSettingsScreen();
   });
-  b.label(settings, "SettingsText", "SETTINGS", look::kBodySize, {0, 2, 0}, look::kWhite, false).setSize({w - 30, 60});
+  b.label(settings, "SettingsText", "SETTINGS", look::kSmall, {0, 2, 0}, look::kWhite, false).setSize({w - 20, 50});
 }
 
 }  // namespace qm
