@@ -13,6 +13,7 @@
 #include "content/loading_screens.h"
 #include "feedback/audio_handler.h"
 #include "feedback/scene_loader.h"
+#include "feedback/switch_panel.h"
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
 
@@ -104,12 +105,17 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   SceneLoader* nav = refs.nav;
   const float cardW = 2 * L.halfW * 0.9f;
 
-  Element& pauseCard = L.cardWindow(canvas, "PauseWindow", 720);
-  L.label(pauseCard, "PauseTitle", "PAUSED", 96, {0, 220, 0}, kInk, false);
-  L.button(pauseCard, "ResumeButton", "button", {560, 150}, {0, 20, 0}, [piece] { piece->OnResumePress(); }, "Resume");
-  L.button(pauseCard, "MenuButton", "button_secondary", {560, 150}, {0, -180, 0}, [piece] { piece->OnPressCross(); },
-           "Main menu");
-  Element& cross = L.button(pauseCard, "CrossButton", "cross", {96, 96}, {cardW / 2 - 80, 280, 0},
+  const float switchesH = switchPanelHeight({});
+  const float pauseH = switchesH + 700;
+  Element& pauseCard = L.cardWindow(canvas, "PauseWindow", pauseH);
+  const float pauseTop = pauseH / 2;
+  L.label(pauseCard, "PauseTitle", "PAUSED", 96, {0, pauseTop - 140, 0}, kInk, false);
+  addSwitchPanel(L, pauseCard, {0, pauseTop - 240 - switchesH / 2, 0}, cardW - 2 * 72);
+  L.button(pauseCard, "ResumeButton", "button", {560, 150}, {0, -pauseTop + 320, 0}, [piece] { piece->OnResumePress(); },
+           "Resume");
+  L.button(pauseCard, "MenuButton", "button_secondary", {560, 150}, {0, -pauseTop + 130, 0},
+           [piece] { piece->OnPressCross(); }, "Main menu");
+  Element& cross = L.button(pauseCard, "CrossButton", "cross", {96, 96}, {cardW / 2 - 80, pauseTop - 80, 0},
                             [piece] { piece->OnPressCross(); });
   cross.setColor(kInk);
 
@@ -122,14 +128,21 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   card.animator.emplace();
   card.animator->states.push_back({"hardcoreUnlockedIdle", Tween::Pulse, 2.4f, true});
   card.animator->states.push_back({"ImageUnlockHardcore", Tween::Pop, 0.5f, false});
-  L.label(card, "NewHardcoreTitleImage", AdventurePieceImageLoader::kNewProLevelTitle, 80, {0, 640, 0}, kAccent, false);
-  L.label(card, "NewHardcoreSubtitle", "", 40, {0, 560, 0}, kInk, false, false);
-  Element& frame = L.panel(card, "NewHardcoreImageFrame", {640, 960}, {0, 40, 0}, kGold, 36);
+  // The sparkles come first so they play behind the words.
+  Element& sparkles = ui::particles(card, "newHardcoreCardEffect", {cardW, 1500}, ParticleStyle::Sparkles, kGold, 1.2f);
+  ui::CardColumn column(card);
+  column.add(ui::title(card, "NewHardcoreTitleImage", AdventurePieceImageLoader::kNewProLevelTitle, column.width(), {},
+                       kAccent),
+             ui::titleHeight());
+  column.add(ui::text(card, "NewHardcoreSubtitle", "", look::kBodySize, {column.width(), 2.4f * look::kBodySize}, {},
+                      kInk, false));
+  Element& frame = column.add(L.panel(card, "NewHardcoreImageFrame", {640, 960}, {}, kGold, 36));
   L.node(frame, "newHardcoreImage", {600, 920});
-  ui::particles(card, "newHardcoreCardEffect", {cardW, 1500}, ParticleStyle::Sparkles, kGold, 1.2f);
-  ui::particles(card, "newHardcoreImageEffect", {640, 960}, ParticleStyle::Confetti, kWhite, 1.5f, 60, {0, 40, 0});
-  L.button(card, "HideNewHardcoreUnlockedButton", "button", {560, 150}, {0, -600, 0},
-           [piece] { piece->HideNewHardcoreUnlocked(); }, "Continue");
+  ui::particles(frame, "newHardcoreImageEffect", {640, 960}, ParticleStyle::Confetti, kWhite, 1.5f, 60);
+  Element& hide = L.button(card, "HideNewHardcoreUnlockedButton", "button", {look::kButtonWidth, look::kButtonHeight}, {},
+                           [piece] { piece->HideNewHardcoreUnlocked(); }, "Continue");
+  column.add(*hide.parent());
+  sparkles.setSize(Vec2{cardW, column.finish()});
   unlocked.setActive(false);
 
   addCloudLoadingWindow(canvas);

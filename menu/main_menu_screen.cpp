@@ -11,6 +11,7 @@
 #include "feedback/vibro_handler.h"
 #include "menu/main_canvas_handler.h"
 #include "menu/main_menu_canvas.h"
+#include "menu/zen_canvas.h"
 #include "onboarding/onboarding_screen.h"
 #include "onboarding/onboarding_windows.h"
 #include "onboarding/onboardings_handler.h"
@@ -104,6 +105,11 @@ void buildMainMenuScreen(Element& screen) {
   Element& pill = b.image(*playContent, "PlayPill", "button", {480, 210}, {0, -l.cardH / 2 + 170, 0});
   pill.preserveAspect = false;
   b.label(pill, "PlayPillText", "PLAY", 72, {0, 6, 0}, look::kWhite, false).setSize({440, 100});
+  // The seasons open from the adventure card's corner.
+  Element& seasons = b.button(*playContent, "SeasonsButton", "button_secondary", {300, 100},
+                              {l.cardW / 2 - 190, l.cardH / 2 - 90, 0}, [m] { m->OnAdventurePress(); });
+  b.image(seasons, "SeasonsButtonIcon", "star_active", {56, 56}, {-100, 2, 0});
+  b.label(seasons, "SeasonsButtonText", "SEASONS", look::kSmall, {32, 2, 0}, look::kWhite, false).setSize({190, 60});
 
   Element& pro = playCard(b, main, "HardcorePlayButton", "HardcorePlayButtonBack", l, [m] { m->SwitchMode(false); });
   Element* proContent = pro.child(2);
@@ -135,6 +141,8 @@ void buildMainMenuScreen(Element& screen) {
   locked.setOpacity(0);  // it appears when the locked pro button is pressed
   locked.animator.emplace();
   locked.animator->states.push_back({MainCanvasHandler::kLockedLabelAnim, Tween::Shake, 0.45f, false});
+
+  addZenButton(b, main, menu, l.popupY);
 
   // The daily gift style toggle waits for the daily gift button it belongs to.
   Element& daily = b.button(main, "DailyChangeModeButton", "button_secondary", {360, 100},
@@ -168,6 +176,7 @@ void buildMainMenuScreen(Element& screen) {
     return true;
   };
 
+  buildZenCanvas(b, root, menu);
   b.panel(root, "BlackLoadingScreen", b.full(), {}, {0, 0, 0, 1}, 0);
   addStartupObjects(root);
   screen.adopt(std::move(content));
