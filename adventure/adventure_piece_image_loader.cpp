@@ -44,13 +44,8 @@ class CelebrationMotion : public Component {
   // The word grows from nothing to twice its size over a second, and from 0.55 s on fades out over
   // half a second, after which it goes.
   Sequence run() {
-    Element& e = element();
-    co_await all(fadeScale(e, 0, 2, 1), fadeAway(e));
-    e.destroy();
-  }
-  static Sequence fadeAway(Element& e) {
-    co_await wait(0.55);
-    co_await fadeOpacity(e, 1, 0, 0.5f);
+    co_await popAndFade(element(), 2, 1, 0.55f, 0.5f);
+    element().destroy();
   }
 };
 
@@ -61,16 +56,11 @@ EventLogger* logger(Engine& e) { return EventLogger::find(e); }
 void AdventurePieceImageLoader::awake() {
   Engine& e = engine();
   rig.bind(e);
-  arrow = e.tryFind("ArrowHint");
-  PauseWindow = e.tryFind("PauseWindow");
-  NewHardcoreUnlockedWindow = e.tryFind("NewHardcoreUnlockedWindow");
-  newHardcoreImage = e.tryFind("newHardcoreImage");
-  NewHardcoreTitleImage = e.tryFind("NewHardcoreTitleImage");
-  newHardcoreCardEffect = e.tryFind("newHardcoreCardEffect");
-  newHardcoreImageEffect = e.tryFind("newHardcoreImageEffect");
-  CloudLoadingWindow = e.tryFind("CloudLoadingWindow");
-  thatsAllWindow = e.tryFind("thatsAllWindow");
-  whiteLabel = e.tryFind("whiteLabel");
+  findElements({{&arrow, "ArrowHint"}, {&PauseWindow, "PauseWindow"},
+                 {&NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {&newHardcoreImage, "newHardcoreImage"},
+                 {&NewHardcoreTitleImage, "NewHardcoreTitleImage"}, {&newHardcoreCardEffect, "newHardcoreCardEffect"},
+                 {&newHardcoreImageEffect, "newHardcoreImageEffect"}, {&CloudLoadingWindow, "CloudLoadingWindow"},
+                 {&thatsAllWindow, "thatsAllWindow"}, {&whiteLabel, "whiteLabel"}});
   show(arrow, false);
   if (PieceMoverDragScript* m = mover()) m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p, false); };
 }

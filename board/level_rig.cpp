@@ -44,6 +44,15 @@ std::string praiseWord(Random& random) {
   return s;
 }
 
+void BoardElements::find(Engine& e, const char* backgroundName) {
+  backgroundImage = e.tryFind("BackgroundImage");
+  backCanvas = e.tryFind("BackCanvas");
+  pieceImage = e.tryFind("ImagePiece");
+  pieceMask = e.tryFind("Mask");
+  pieceBackground = e.tryFind(backgroundName);
+  MaskPopBack = e.tryFind("MaskPopBack");
+}
+
 void LevelRig::bind(Engine& e) {
   engine_ = &e;
   missing_.clear();

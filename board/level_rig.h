@@ -36,6 +36,17 @@ struct PieceParts {
   std::vector<Element*> travelling() const;
 };
 
+// The board's elements that a level screen's set-up sizes, shapes and fills, found once by name.
+struct BoardElements {
+  Element* backgroundImage = nullptr;  // "BackgroundImage"
+  Element* backCanvas = nullptr;       // "BackCanvas"
+  Element* pieceImage = nullptr;       // "ImagePiece"
+  Element* pieceMask = nullptr;        // "Mask"
+  Element* pieceBackground = nullptr;  // the backing's holder; on the pro screen the shadow, which holds it
+  Element* MaskPopBack = nullptr;
+  void find(Engine& engine, const char* backgroundName = "PieceBackground");
+};
+
 // Words of praise over a placed piece.
 inline constexpr const char* kPraise[6] = {"Fantastic!", "Amazing!", "Wonderful!", "Nice!", "Great!", "Awesome!"};
 // One of them, drawn at random and in capitals.

@@ -53,20 +53,13 @@ void setColour(Element* e, const char* hex) {
 void PieceImageLoader::awake() {
   Engine& e = engine();
   rig.bind(e);
-  trailParticle = e.tryFind("PieceTrail");
-  authorButton = e.tryFind("authorButton");
-  authorNicknameText = e.tryFind("authorNicknameText");
-  NewHighscoreIcon = e.tryFind("NewHighscoreIcon");
-  highscoreText = e.tryFind("highscoreText");
-  highscoreLabelText = e.tryFind("highscoreLabelText");
-  maskProgressSlider = e.tryFind("maskProgressSlider");
-  progressSlider = e.tryFind("progressSlider");
-  presentIcon = e.tryFind("presentIcon");
-  totalScoreText = e.tryFind("totalScoreText");
-  scoreText = e.tryFind("scoreText");
-  timerText = e.tryFind("timerText");
-  nextLevelText = e.tryFind("nextLevelText");
-  interfaceTimerText = e.tryFind("interfaceTimerText");
+  findElements({{&trailParticle, "PieceTrail"}, {&authorButton, "authorButton"},
+                 {&authorNicknameText, "authorNicknameText"}, {&NewHighscoreIcon, "NewHighscoreIcon"},
+                 {&highscoreText, "highscoreText"}, {&highscoreLabelText, "highscoreLabelText"},
+                 {&maskProgressSlider, "maskProgressSlider"}, {&progressSlider, "progressSlider"},
+                 {&presentIcon, "presentIcon"}, {&totalScoreText, "totalScoreText"}, {&scoreText, "scoreText"},
+                 {&timerText, "timerText"}, {&nextLevelText, "nextLevelText"},
+                 {&interfaceTimerText, "interfaceTimerText"}});
   timeManager = findTimeManager(e);
 }
 
@@ -87,7 +80,9 @@ void PieceImageLoader::update() {
   if (gameOn && timeManager && interfaceTimerText) interfaceTimerText->setText(timeManager->GetTimerValue());
 }
 
-void PieceImageLoader::setPieceOpacity(float a) { LevelRig::setOpacity({rig.parts.piece, rig.parts.rim, rig.parts.shadow}, a); }
+void PieceImageLoader::setPieceOpacity(float a) {
+  LevelRig::setOpacity({rig.parts.piece, rig.parts.rim, rig.parts.shadow}, a);
+}
 
 void PieceImageLoader::showAuthor() {
   const auto& authors = InitialLoaderStatics::authorsInfoArray;

@@ -133,10 +133,7 @@ void PieceMoverDragScript::update() {
     pressMargin = toWorld(pointer) - pieceMask->position();
     return;
   }
-  Vec3 target = toWorld(pointer) - pressMargin;
-  Vec3 corner = toWorld({topRightCorner.x * e.screenWidth(), topRightCorner.y * e.screenHeight(), 0});
-  float cx = std::fabs(corner.x), cy = std::fabs(corner.y);
-  target = {std::clamp(target.x, -cx, cx), std::clamp(target.y, -cy, cy), 0};
+  Vec3 target = dragTarget(pointer);
   float dt = e.deltaTime();
   Vec3 next = smoothDamp(pieceMask->position(), target, currentVelocity, kSmoothTimeSec, dt);
   movePieceTo(next);
@@ -147,6 +144,14 @@ void PieceMoverDragScript::update() {
   }
 }
 
+Vec3 PieceMoverDragScript::dragTarget(Vec3 pointer) const {
+  Engine& e = engine();
+  Vec3 target = toWorld(pointer) - pressMargin;
+  Vec3 corner = toWorld({topRightCorner.x * e.screenWidth(), topRightCorner.y * e.screenHeight(), 0});
+  float cx = std::fabs(corner.x), cy = std::fabs(corner.y);
+  return {std::clamp(target.x, -cx, cx), std::clamp(target.y, -cy, cy), 0};
+}
+
 bool PieceMoverDragScript::askController(Vec3 screenPoint) {
   if (checkIsRight) return checkIsRight(screenPoint);
   if (pieceImage)
@@ -155,10 +160,15 @@ bool PieceMoverDragScript::askController(Vec3 screenPoint) {
   return false;
 }
 
-void PieceMoverDragScript::onPointerUp(const PointerEvent&) {
+void PieceMoverDragScript::onPointerUp(const PointerEvent& ev) {
   Element* pieceMask = parts.piece;
   if (isSuccess || !pieceMask) return;
   dragging = false;
+  // The smoothing lags behind a quick finger. It is finished here, at the release point, so the piece
+  // is judged where the player saw it land and, after a miss, rests there.
+  lastSavedMousePos = {ev.x, ev.y, 0};
+  currentVelocity = {};
+  movePieceTo(dragTarget(lastSavedMousePos));
   Vec3 screen = toScreen(pieceMask->position());
   isSuccess = askController(screen);
   if (isSuccess) {

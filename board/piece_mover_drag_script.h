@@ -72,6 +72,9 @@ class PieceMoverDragScript : public Component {
   Vec3 toWorld(Vec3 screen) const;
   Vec3 toScreen(Vec3 world) const;
   bool askController(Vec3 screenPoint);
+  // Where the piece heads for with the finger at this screen point: the finger's world point less
+  // where it holds the piece, kept on the screen.
+  Vec3 dragTarget(Vec3 pointer) const;
   void movePieceTo(Vec3 p);
 };
 

@@ -43,14 +43,9 @@ Vec3 upperRightWorld(const Element& e, const Engine& engine) {
 void OnboardingPieceImageLoader::awake() {
   Engine& e = engine();
   rig.bind(e);
-  TruePositionMask = e.tryFind("TruePositionMask");
-  DarkBack = e.tryFind("DarkBack");
-  dots = e.tryFind("dots");
-  handHandler = e.tryFind("hand");
-  TopRightCorner = e.tryFind("TopRightCorner");
-  LeftBottomCorner = e.tryFind("LeftBottomCorner");
-  arrow = e.tryFind("arrow");
-  whiteLabel = e.tryFind("whiteLabel");
+  findElements({{&TruePositionMask, "TruePositionMask"}, {&DarkBack, "DarkBack"}, {&dots, "dots"},
+                 {&handHandler, "hand"}, {&TopRightCorner, "TopRightCorner"}, {&LeftBottomCorner, "LeftBottomCorner"},
+                 {&arrow, "arrow"}, {&whiteLabel, "whiteLabel"}});
   for (int i = 0; i < kOnboardingSteps; ++i) answerPositions.push_back(onboardingAnswerPosition(i));
   // The drag behaviour asks this controller about drops and about its hint.
   if (PieceMoverDragScript* m = mover()) {

@@ -48,4 +48,18 @@ Sequence fadeScale(Element& e, float from, float to, float durationSec) {
   co_await fade(from, to, durationSec, [target](float v) { target->setLocalScale(v); });
 }
 
+Sequence popAndFade(Element& e, float scale, float growSec, float fadeFrom, float fadeSec, FadeOptions o,
+                    float* progress) {
+  float own = 0;
+  float* p = progress ? progress : &own;
+  Element* target = &e;
+  Sequence grow = fade(0, 1, growSec, [target, p, scale](float t) {
+    *p = t;
+    target->setLocalScale(scale * t);
+  }, o);
+  auto fadeDue = [p, fadeFrom] { return *p >= fadeFrom; };
+  Sequence both = all(std::move(grow), when(fadeDue, fadeOpacity(e, 1, 0, fadeSec)));
+  co_await both;
+}
+
 }  // namespace qm

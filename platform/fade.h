@@ -35,5 +35,10 @@ class Element;
 Sequence fadeOpacity(Element& e, float from, float to, float durationSec);
 // Scales an element from one uniform local scale to another.
 Sequence fadeScale(Element& e, float from, float to, float durationSec);
+// A label that pops: it grows from nothing to `scale` times its size over growSec and, once `fadeFrom`
+// of the growth is behind it, fades out over fadeSec; it ends when both are done. `progress`, when
+// given, follows the growth from 0 to 1, for what starts at a point of it.
+Sequence popAndFade(Element& e, float scale, float growSec, float fadeFrom, float fadeSec, FadeOptions options = {},
+                    float* progress = nullptr);
 
 }  // namespace qm

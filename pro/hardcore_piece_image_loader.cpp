@@ -39,17 +39,11 @@ Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 void HardcorePieceImageLoader::awake() {
   Engine& e = engine();
   rig.bind(e);
-  PauseWindow = e.tryFind("PauseWindow");
-  CrossWindow = e.tryFind("CrossWindow");
-  PieceCanvas = e.tryFind("PieceCanvas");
-  countdownText = e.tryFind("CountdownText");
-  timerText = e.tryFind("TimerText");
-  LevelCompletedWindow = e.tryFind("LevelCompletedWindow");
-  LevelCompletedContent = e.tryFind("LevelCompletedContent");
-  TimeUpText = e.tryFind("TimeUpText");
-  Turn10Window = e.tryFind("Turn10Window");
-  NewHardcoreUnlockedWindow = e.tryFind("NewHardcoreUnlockedWindow");
-  newHardcoreImage = e.tryFind("NewHardcoreImage");
+  findElements({{&PauseWindow, "PauseWindow"}, {&CrossWindow, "CrossWindow"}, {&PieceCanvas, "PieceCanvas"},
+                 {&countdownText, "CountdownText"}, {&timerText, "TimerText"},
+                 {&LevelCompletedWindow, "LevelCompletedWindow"}, {&LevelCompletedContent, "LevelCompletedContent"},
+                 {&TimeUpText, "TimeUpText"}, {&Turn10Window, "Turn10Window"},
+                 {&NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {&newHardcoreImage, "NewHardcoreImage"}});
   if (Element* loader = e.tryFind("HardcoreImageLoader")) imageLoader = loader->getComponent<HardcoreImageLoader>();
   // The shared drag behaviour asks this controller about every drop.
   if (auto* m = mover()) m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p); };
@@ -257,19 +251,10 @@ Sequence HardcorePieceImageLoader::success(Vec3 successPosition, Vec3 mousePosit
     HandleSetNewImage();
 }
 
-// The points grow to twice their size over a second; from 0.55 s on they fade out over half a second,
-// and the popup goes when the fade is done.
+// The points grow to twice their size over a second and fade out over half a second from 0.55 s on;
+// the popup goes when the fade is done.
 Sequence HardcorePieceImageLoader::scorePopup(Element* popup) {
-  float grown = 0;
-  float* progress = &grown;
-  Sequence grow = fade(0, 1, 1, [popup, progress](float t) {
-    *progress = t;
-    popup->setLocalScale(2 * t);
-  });
-  auto late = [progress] { return *progress >= 0.55f; };
-  Sequence fadeOut = when(late, fadeOpacity(*popup, 1, 0, 0.5f));
-  Sequence both = all(std::move(grow), std::move(fadeOut));
-  co_await both;
+  co_await popAndFade(*popup, 2, 1, 0.55f, 0.5f);
   if (scorePopup_ == popup) scorePopup_ = nullptr;
   popup->destroy();
 }

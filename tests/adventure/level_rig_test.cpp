@@ -1,5 +1,6 @@
 // Every level screen hands its piece to its controller and its drag panel, and has the elements the
-// level rig finds by name: a missing or misspelt element fails here instead of silently doing nothing.
+// level rig and the controller find by name: a missing or misspelt element fails here instead of
+// silently doing nothing.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,18 +26,25 @@ const LevelRig* rigOf(Engine& e) {
   return c ? &c->rig : nullptr;
 }
 
+template <class T>
+const Component* controllerOf(Engine& e) {
+  return e.findComponent<T>();
+}
+
 }  // namespace
 
 TEST(LevelRig, EveryLevelScreenHasEveryElementItsRigNeeds) {
   struct Case {
     const char* scene;
     const LevelRig* (*rig)(Engine&);
+    const Component* (*controller)(Engine&);
     bool hasHolder;  // the pro screen's shadow holds the backing itself
   };
-  const Case cases[] = {{kGameScreen, rigOf<PieceImageLoader>, true},
-                        {kAdventureGameplayScreen, rigOf<AdventurePieceImageLoader>, true},
-                        {"HardcoreGameplayScreen", rigOf<HardcorePieceImageLoader>, false},
-                        {kOnboardingScreen, rigOf<OnboardingPieceImageLoader>, true}};
+  const Case cases[] = {
+      {kGameScreen, rigOf<PieceImageLoader>, controllerOf<PieceImageLoader>, true},
+      {kAdventureGameplayScreen, rigOf<AdventurePieceImageLoader>, controllerOf<AdventurePieceImageLoader>, true},
+      {"HardcoreGameplayScreen", rigOf<HardcorePieceImageLoader>, controllerOf<HardcorePieceImageLoader>, false},
+      {kOnboardingScreen, rigOf<OnboardingPieceImageLoader>, controllerOf<OnboardingPieceImageLoader>, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     TempDir dir("rig");
@@ -47,6 +55,8 @@ TEST(LevelRig, EveryLevelScreenHasEveryElementItsRigNeeds) {
     const LevelRig* rig = c.rig(e);
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->missing(), std::vector<std::string>{});
+    // The mode's own elements, which its controller looks up by name when it wakes.
+    EXPECT_EQ(c.controller(e)->missingElements(), std::vector<std::string>{});
     const PieceParts& p = rig->parts;
     for (Element* part : {p.piece, p.backing, p.shadow, p.rim, p.flash}) EXPECT_NE(part, nullptr);
     EXPECT_EQ(p.holder != nullptr, c.hasHolder);
