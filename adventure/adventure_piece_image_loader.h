@@ -47,6 +47,9 @@ class AdventurePieceImageLoader : public Component {
   void SetNewImageButton();
   void HandleSetNewImage();
   void PlayHitSound();
+  // The end of a season's last level: the season completed window (in its own file).
+  void FinishSeason();
+  static constexpr float kSeasonWindowSlideSec = 0.2f;
 
   Vec3 truePosition{};
   float canvasScale = 1;
@@ -60,6 +63,7 @@ class AdventurePieceImageLoader : public Component {
   bool isNewHardcoreUnlockedActive = false;
   bool isPushWindowVisible = false;
   SequenceHandle arrowSequence = 0;
+  bool solvedBySkip = false;  // the last piece was placed by the skip button
 
   // The piece, what travels with it, the heads-up, the celebration's templates and the sound.
   LevelRig rig;
@@ -83,6 +87,7 @@ class AdventurePieceImageLoader : public Component {
   Sequence success(Vec3 target, Vec3 start);
   Sequence proUnlocked(int k, int frontier);
   Sequence askForPush();
+  Sequence slideIn(Element& window);
   void showPraise();
   void goToNextFrontierLevel(int frontier);
   void showNewImage();
