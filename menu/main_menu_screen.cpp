@@ -6,6 +6,7 @@
 #include "adventure/adventure_levels_window.h"
 #include "board/time_tracker.h"
 #include "content/startup_objects.h"
+#include "daily/daily_gift_windows.h"
 #include "feedback/audio_handler.h"
 #include "feedback/spring_button.h"
 #include "feedback/vibro_handler.h"
@@ -136,10 +137,11 @@ void buildMainMenuScreen(Element& screen) {
   locked.animator.emplace();
   locked.animator->states.push_back({MainCanvasHandler::kLockedLabelAnim, Tween::Shake, 0.45f, false});
 
-  // The daily gift style toggle waits for the daily gift button it belongs to.
-  Element& daily = b.button(main, "DailyChangeModeButton", "button_secondary", {360, 100},
-                            {-b.halfW + look::kSideMargin + 180, l.topBarY - 130, 0}, [m] { m->OnPressChangeDailyMode(); });
-  b.label(daily, "DailyChangeModeText", "Daily: stack", look::kSmall, {}, look::kWhite, false).setSize({330, 60});
+  // The daily gift style toggle waits for the daily gift button it belongs to, in the row under the card.
+  const float giftRowY = -b.halfH + 363;
+  Element& daily = b.button(main, "DailyChangeModeButton", "button_secondary", {340, 100}, {0, giftRowY, 0},
+                            [m] { m->OnPressChangeDailyMode(); });
+  b.label(daily, "DailyChangeModeText", "Daily: stack", look::kSmall, {}, look::kWhite, false).setSize({310, 60});
   daily.parent()->setActive(false);
 
   menu.ZenModeActiveSprite = b.ui("button");
@@ -167,6 +169,12 @@ void buildMainMenuScreen(Element& screen) {
     intro->OpenProModeUnlockedWindow();
     return true;
   };
+
+  DailyGiftHooks gifts;
+  gifts.refreshNewLevelsBadge = [m] { m->SetupNewUnlockedHardcors(); };
+  gifts.refreshCoins = [m] { m->SetupCoinsCount(); };
+  gifts.styleToggle = daily.parent();
+  addDailyGifts(main, {0, giftRowY, 0}, root, gifts);
 
   b.panel(root, "BlackLoadingScreen", b.full(), {}, {0, 0, 0, 1}, 0);
   addStartupObjects(root);
