@@ -145,10 +145,15 @@ void DailyRewardButtonHandler::CloseAllRewards() {
 }
 
 void DailyRewardButtonHandler::update() {
-  if (!shown(allRewardsReceivedWindow) || !allRewardsReceivedTimerText) return;
   double left = 0;
   if (nextUpdate) left = std::chrono::duration<double>(nextUpdate->instant - engine().clock().now()).count();
-  allRewardsReceivedTimerText->setText(countdownText(left));
+  // A player who waits on the menu sees the gift arrive when the countdown runs out.
+  if (nextUpdate && left <= 0 && recheckedFor_ != nextUpdate->instant) {
+    recheckedFor_ = nextUpdate->instant;
+    SetupButton();
+  }
+  if (shown(allRewardsReceivedWindow) && allRewardsReceivedTimerText)
+    allRewardsReceivedTimerText->setText(countdownText(left));
 }
 
 Json DailyRewardButtonHandler::inspect() const {

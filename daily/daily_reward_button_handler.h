@@ -46,6 +46,7 @@ class DailyRewardButtonHandler : public Component {
   void scheduleReminders(const LocalTime& base);
   void showState(bool showBadge, bool hideButton);
   int setupsFinished_ = 0;
+  std::optional<TimePoint> recheckedFor_;
 };
 
 }  // namespace qm
