@@ -13,6 +13,7 @@
 #include "content/loading_screens.h"
 #include "feedback/audio_handler.h"
 #include "feedback/scene_loader.h"
+#include "feedback/switch_panel.h"
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
 
@@ -140,12 +141,17 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   SceneLoader* nav = refs.nav;
   const float cardW = 2 * L.halfW * 0.9f;
 
-  Element& pauseCard = L.cardWindow(canvas, "PauseWindow", 720);
-  L.label(pauseCard, "PauseTitle", "PAUSED", 96, {0, 220, 0}, kInk, false);
-  L.button(pauseCard, "ResumeButton", "button", {560, 150}, {0, 20, 0}, [piece] { piece->OnResumePress(); }, "Resume");
-  L.button(pauseCard, "MenuButton", "button_secondary", {560, 150}, {0, -180, 0}, [piece] { piece->OnPressCross(); },
-           "Main menu");
-  Element& cross = L.button(pauseCard, "CrossButton", "cross", {96, 96}, {cardW / 2 - 80, 280, 0},
+  const float switchesH = switchPanelHeight({});
+  const float pauseH = switchesH + 700;
+  Element& pauseCard = L.cardWindow(canvas, "PauseWindow", pauseH);
+  const float pauseTop = pauseH / 2;
+  L.label(pauseCard, "PauseTitle", "PAUSED", 96, {0, pauseTop - 140, 0}, kInk, false);
+  addSwitchPanel(L, pauseCard, {0, pauseTop - 240 - switchesH / 2, 0}, cardW - 2 * 72);
+  L.button(pauseCard, "ResumeButton", "button", {560, 150}, {0, -pauseTop + 320, 0}, [piece] { piece->OnResumePress(); },
+           "Resume");
+  L.button(pauseCard, "MenuButton", "button_secondary", {560, 150}, {0, -pauseTop + 130, 0},
+           [piece] { piece->OnPressCross(); }, "Main menu");
+  Element& cross = L.button(pauseCard, "CrossButton", "cross", {96, 96}, {cardW / 2 - 80, pauseTop - 80, 0},
                             [piece] { piece->OnPressCross(); });
   cross.setColor(kInk);
 

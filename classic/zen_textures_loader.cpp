@@ -2,6 +2,7 @@
 #include "classic/zen_textures_loader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -36,7 +37,7 @@ std::string seasonPictureName(const std::string& season, int level, int picture)
   return "*s" + season + "l" + std::to_string(level) + "p" + std::to_string(picture) + ".jpg";
 }
 
-std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs) {
+std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs, bool storeFallback) {
   std::vector<std::string> pool;
 
   std::vector<std::string> seasons{"1"};
@@ -76,6 +77,7 @@ std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& p
     std::vector<std::string> added;
     addSeasonNames(added, "1", prefs.getInt(keys::seasonCurrentLevel(1), defaults::season1CurrentLevelClassicPool));
     putInFront(pool, std::move(added));
+    if (!storeFallback) return pool;
     std::vector<std::string> stored{"1"};
     stored.insert(stored.end(), randomSeasons.begin(), randomSeasons.end());
     prefs.setStringArray(keys::randomSeasons, stored);
@@ -84,10 +86,82 @@ std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& p
   return pool;
 }
 
+namespace {
+
+std::string packageName(const ImageModel& m) { return std::string(kPackagePoolPrefix) + m.fullPathOrUrl; }
+
+// A downloaded picture's file name is its address without the prefix the server puts before it.
+std::string recordFileName(const ImageModel& m) {
+  if (m.isLocal) return packageName(m);
+  if (m.fullPathOrUrl.rfind("dailyLevel_", 0) == 0) return m.fullPathOrUrl;
+  return m.fullPathOrUrl.size() > kPackIdPrefix ? m.fullPathOrUrl.substr(kPackIdPrefix) : std::string();
+}
+
+void addRecords(PoolChoice& c, const ImageList& list, size_t count) {
+  for (size_t i = 0; i < list.size() && i < count; ++i) {
+    if (!list[i]) continue;
+    std::string name = recordFileName(*list[i]);
+    if (name.empty() || c.records.count(name)) continue;
+    c.names.push_back(name);
+    c.records[name] = list[i];
+  }
+}
+
+size_t unlockedLegendaries() { return static_cast<size_t>(std::max(0, StaticFields::legendaryCount)); }
+
+PoolChoice randomPlay(Prefs& prefs, bool storeFallback) {
+  PoolChoice c;
+  c.names = buildImagesPool(prefs, InitialLoaderStatics::packsArray, storeFallback);
+  addRecords(c, GameAssetLoaderStatics::legendaryArray, unlockedLegendaries());
+  if (StaticFields::isAddDailyToRandom) addRecords(c, InitialLoaderStatics::dailyLevelsArray, SIZE_MAX);
+  return c;
+}
+
+}  // namespace
+
+PoolChoice buildPoolFor(Prefs& prefs, const std::string& currentPack, bool storeFallback) {
+  PoolChoice c;
+  if (currentPack == "dailypack") {
+    c.shuffled = false;  // played again from its first picture
+    addRecords(c, InitialLoaderStatics::dailyLevelsArray, SIZE_MAX);
+  } else if (currentPack == "legendary") {
+    addRecords(c, GameAssetLoaderStatics::legendaryArray, unlockedLegendaries());
+  } else if (currentPack == "favourite") {
+    PoolChoice all = randomPlay(prefs, false);
+    addRecords(all, InitialLoaderStatics::dailyLevelsArray, SIZE_MAX);
+    for (const auto& name : all.names) {
+      auto r = all.records.find(name);
+      std::string title = r != all.records.end() ? r->second->title : name;
+      if (prefs.getInt(keys::isFavorite(title), 0) != 1) continue;
+      c.names.push_back(name);
+      if (r != all.records.end()) c.records[name] = r->second;
+    }
+  } else if (!currentPack.empty() && currentPack != "all") {
+    ImageList pack;
+    for (const auto& m : GameAssetLoaderStatics::imagesArray)
+      if (m && m->packTitle == currentPack) pack.push_back(m);
+    addRecords(c, pack, SIZE_MAX);
+    // A pack that is not on this device plays like random play rather than showing nothing.
+    if (c.names.empty()) c = randomPlay(prefs, storeFallback);
+  } else {
+    c = randomPlay(prefs, storeFallback);
+  }
+  return c;
+}
+
 PoolFile findPoolFile(const std::string& name, const AssetFolder& assets, const AppDataFolder& appData,
                       bool exactNamesByPattern) {
   PoolFile f;
   if (name.empty()) return f;
+  if (name.rfind(kPackagePoolPrefix, 0) == 0) {
+    std::string path = name.substr(std::string(kPackagePoolPrefix).size());
+    // Package paths come from the game's own records; still, nothing climbs out of the package.
+    if (!path.empty() && path[0] != '/' && path.find("..") == std::string::npos && assets.exists(path)) {
+      f.where = PoolFile::Where::Package;
+      f.path = path;
+    }
+    return f;
+  }
   auto firstMatch = [&](const std::string& pattern) {
     auto names = appData.list(pattern);
     if (!names.empty()) {
@@ -124,8 +198,10 @@ Json ZenTexturesLoader::inspect() const {
 
 void ZenTexturesLoader::SetNewImagesOrder() {
   Prefs prefs(engine().store());
-  imagesFilenames = buildImagesPool(prefs, InitialLoaderStatics::packsArray);
-  engine().random().shuffle(imagesFilenames);
+  PoolChoice c = buildPoolFor(prefs, InitialLoaderStatics::currentPack);
+  imagesFilenames = std::move(c.names);
+  records = std::move(c.records);
+  if (c.shuffled) engine().random().shuffle(imagesFilenames);
   currentIndex = 0;
 }
 
@@ -138,8 +214,12 @@ TexturePtr ZenTexturesLoader::load(const std::string& name, bool exactNamesByPat
   if (f.where == PoolFile::Where::None) logLine("picture pool: no file for \"" + name + "\"");
   if (!t && whyNone) *whyNone = "The picture \"" + name + "\" is not on this device.";
 
-  std::string pack = name.size() > 2 ? std::string("season") + name[2] : std::string("season");
-  StaticFields::currentImage = std::make_shared<ImageModel>(name, name, 0, 0, "aut", pack, true, "");
+  if (auto r = records.find(name); r != records.end()) {
+    StaticFields::currentImage = r->second;  // its own title and pack, for its best score and favourite
+  } else {
+    std::string pack = name.size() > 2 ? std::string("season") + name[2] : std::string("season");
+    StaticFields::currentImage = std::make_shared<ImageModel>(name, name, 0, 0, "aut", pack, true, "");
+  }
   return t;
 }
 

@@ -1,6 +1,7 @@
 // The classic screen's picture pool: built from the solved season levels and the chosen packs,
 // shuffled once, then served one picture after another, starting over at the end.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,23 @@ class Prefs;
 std::string seasonPictureName(const std::string& season, int level, int picture);
 
 // The pool before shuffling, new names in front. When nothing takes part, season 1 is added anyway
-// and "randomSeasons" gains "1" in front (stored and saved).
-std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs);
+// and "randomSeasons" gains "1" in front (stored and saved, unless storeFallback is false).
+std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs, bool storeFallback = true);
+
+// A package picture in the pool: the name is this prefix and the path in the package asset folder.
+inline constexpr const char* kPackagePoolPrefix = "package:";
+
+// What the screen was opened for (InitialLoader.currentPack) decides what the pool holds:
+// "dailypack" today's daily pictures in their order; "legendary" the unlocked legendary pictures;
+// "favourite" every picture of the other pools marked as a favourite; a pack id that pack's
+// pictures; "", "all" and anything else random play: the seasons and packs above, the unlocked
+// legendary pictures, and the daily pictures once they have joined random play.
+struct PoolChoice {
+  std::vector<std::string> names;
+  std::map<std::string, ImageModelPtr> records;  // names that carry a record of their own
+  bool shuffled = true;
+};
+PoolChoice buildPoolFor(Prefs& prefs, const std::string& currentPack, bool storeFallback = true);
 
 // Where a pool name's file is; an empty path when there is none.
 struct PoolFile {
@@ -41,6 +57,7 @@ class ZenTexturesLoader : public Component {
 
   std::vector<std::string> imagesFilenames;
   int currentIndex = 0;
+  std::map<std::string, ImageModelPtr> records;
 
   static constexpr const char* kSeason1Folder = "Season1";
 

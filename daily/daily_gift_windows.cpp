@@ -11,6 +11,7 @@
 #include "daily/moneybox_window.h"
 #include "daily/welcome_back_window_handler.h"
 #include "feedback/screen_builder.h"
+#include "feedback/spring_button.h"
 #include "platform/engine.h"
 
 namespace qm {
@@ -33,6 +34,19 @@ Element& primary(ScreenBuilder& b, Element& parent, const std::string& name, con
                  std::function<void()> onClick, const std::string& sprite = "button") {
   Element& button = b.button(parent, name, sprite, {520, 170}, at, std::move(onClick));
   b.label(button, name + "Text", caption, look::kLabel, {0, 4, 0}, look::kWhite, false).setSize({480, 90});
+  return button;
+}
+
+// A round button with an icon and a soft shadow, for the corners of the menu's card.
+Element& roundButton(ScreenBuilder& b, Element& parent, const std::string& name, const std::string& icon, Color fill,
+                     Vec3 at, std::function<void()> onClick) {
+  Element& holder = b.node(parent, name + "Holder", {150, 150}, at);
+  b.panel(holder, name + "Shadow", {150, 150}, {0, -8, 0}, {0, 0, 0, 0.35f}, 75);
+  Element& button = b.panel(holder, name, {150, 150}, {}, fill, 75);
+  button.raycastTarget = true;
+  button.onClick = std::move(onClick);
+  button.addComponent<SpringButton>();
+  b.image(button, name + "Icon", icon, {96, 96}, {0, 4, 0});
   return button;
 }
 
@@ -274,7 +288,7 @@ void buildCountdownWindow(ScreenBuilder& b, Element& windows, DailyRewardButtonH
 
 }  // namespace
 
-DailyGiftWindows addDailyGifts(Element& menuCanvas, Vec3 rowAt, Element& windows, const DailyGiftHooks& hooks) {
+DailyGiftWindows addDailyGifts(Element& menuCanvas, Element& windows, const DailyGiftHooks& hooks) {
   ScreenBuilder b(*menuCanvas.engine());
   DailyGiftWindows out;
 
@@ -284,14 +298,12 @@ DailyGiftWindows addDailyGifts(Element& menuCanvas, Vec3 rowAt, Element& windows
   DailyRewardButtonHandler* hp = &h;
   out.button = hp;
 
-  Element& gift = b.button(menuCanvas, "DailyRewardButton", "button", {300, 130}, {rowAt.x + b.halfW - look::kSideMargin - 150, rowAt.y, 0},
-                           [hp] { hp->OnPressButton(); });
-  b.image(gift, "DailyRewardIcon", "gift", {84, 84}, {-90, 4, 0});
-  b.label(gift, "DailyRewardText", "GIFT", look::kBodySize, {40, 4, 0}, look::kWhite, false).setSize({170, 70});
+  Element& gift = roundButton(b, menuCanvas, "DailyRewardButton", "gift", look::kAccent, hooks.giftAt,
+                              [hp] { hp->OnPressButton(); });
   gift.animator.emplace();
   gift.animator->states.push_back({DailyRewardButtonHandler::kPulseState, Tween::Pulse, 1.1f, true});
-  Element& badge = b.panel(gift, "newRewardsLabel", {76, 76}, {130, 55, 0}, look::kCompass, 38);
-  b.label(badge, "newRewardsCount", "1", look::kSmall, {}, look::kWhite, false).setSize({70, 56});
+  Element& badge = b.panel(gift, "newRewardsLabel", {64, 64}, {58, 58, 0}, look::kCompass, 32);
+  b.label(badge, "newRewardsCount", "1", look::kSmall, {}, look::kWhite, false).setSize({60, 50});
   badge.setActive(false);
   h.button = gift.parent();
   h.newRewardsLabel = &badge;
@@ -300,10 +312,7 @@ DailyGiftWindows addDailyGifts(Element& menuCanvas, Vec3 rowAt, Element& windows
 
   out.moneybox = &buildMoneyboxWindow(b, windows, hooks);
   MoneyboxWindow* mb = out.moneybox;
-  Element& box = b.button(menuCanvas, "MoneyboxButton", "button_secondary", {300, 130},
-                          {rowAt.x - b.halfW + look::kSideMargin + 150, rowAt.y, 0}, [mb] { mb->OpenWindow(); });
-  b.image(box, "MoneyboxIcon", "coin", {76, 76}, {-95, 4, 0});
-  b.label(box, "MoneyboxText", "BOX", look::kBodySize, {40, 4, 0}, look::kWhite, false).setSize({170, 70});
+  roundButton(b, menuCanvas, "MoneyboxButton", "coin", look::kSecondary, hooks.moneyboxAt, [mb] { mb->OpenWindow(); });
 
   out.deck = &buildDeckWindow(b, windows, hp, hooks);
   out.chests = &buildChestsWindow(b, windows, hp, hooks);

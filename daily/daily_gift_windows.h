@@ -27,10 +27,10 @@ struct DailyGiftHooks {
   std::function<void()> refreshNewLevelsBadge;
   std::function<void()> refreshCoins;
   Element* styleToggle = nullptr;  // shown and hidden with the gift button
+  Vec3 giftAt, moneyboxAt;         // the two round buttons' centres on the menu canvas
 };
 
-// The gift and money box buttons go into `buttonRow` (a row centred at `rowAt` on the menu canvas);
-// the windows into `windows`, over everything else of the menu.
-DailyGiftWindows addDailyGifts(Element& menuCanvas, Vec3 rowAt, Element& windows, const DailyGiftHooks& hooks);
+// The two buttons go onto the menu canvas, the windows into `windows`, over everything else of the menu.
+DailyGiftWindows addDailyGifts(Element& menuCanvas, Element& windows, const DailyGiftHooks& hooks);
 
 }  // namespace qm

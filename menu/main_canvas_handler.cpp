@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "board/board_math.h"
+#include "classic/progress_rules.h"
 #include "content/level_files.h"
 #include "feedback/audio_handler.h"
 #include "feedback/vibro_handler.h"
 #include "menu/menu_rules.h"
+#include "menu/zen_lock_label.h"
 #include "platform/engine.h"
 #include "platform/fade.h"
 #include "platform/log.h"
@@ -232,13 +234,15 @@ void MainCanvasHandler::OnPressChangeDailyMode() {
 
 void MainCanvasHandler::OnZenPress() {
   Engine& e = engine();
-  if (Prefs(e.store()).getBool(keys::zenUnlocked)) {
+  Prefs prefs(e.store());
+  if (refreshZenUnlocked(prefs)) {
     tap();
     show(MainCanvas, false);
     show(ZenCanvas, true);
   } else {
     vibrateRefusal(e);
     if (AudioHandler* a = audioOf(e)) a->PlayTapMenuSound();
+    if (auto* lock = e.findComponent<ZenLockLabel>()) lock->Show();
   }
 }
 

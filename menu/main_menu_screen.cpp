@@ -12,6 +12,7 @@
 #include "feedback/vibro_handler.h"
 #include "menu/main_canvas_handler.h"
 #include "menu/main_menu_canvas.h"
+#include "menu/zen_canvas.h"
 #include "onboarding/onboarding_screen.h"
 #include "onboarding/onboarding_windows.h"
 #include "onboarding/onboardings_handler.h"
@@ -137,11 +138,15 @@ void buildMainMenuScreen(Element& screen) {
   locked.animator.emplace();
   locked.animator->states.push_back({MainCanvasHandler::kLockedLabelAnim, Tween::Shake, 0.45f, false});
 
-  // The daily gift style toggle waits for the daily gift button it belongs to, in the row under the card.
-  const float giftRowY = -b.halfH + 363;
-  Element& daily = b.button(main, "DailyChangeModeButton", "button_secondary", {340, 100}, {0, giftRowY, 0},
-                            [m] { m->OnPressChangeDailyMode(); });
-  b.label(daily, "DailyChangeModeText", "Daily: stack", look::kSmall, {}, look::kWhite, false).setSize({310, 60});
+  addZenButton(b, main, menu, l.popupY);
+
+  // The daily gift button and the money box sit in the card's upper corners; the gift style toggle
+  // under the gift button waits for it.
+  const float cardTop = l.cardY + l.cardH / 2, cardRight = l.cardW / 2;
+  const Vec3 giftAt{cardRight - 110, cardTop - 110, 0};
+  Element& daily = b.button(main, "DailyChangeModeButton", "button_secondary", {300, 90},
+                            {cardRight - 190, giftAt.y - 140, 0}, [m] { m->OnPressChangeDailyMode(); });
+  b.label(daily, "DailyChangeModeText", "Daily: stack", look::kSmall, {}, look::kWhite, false).setSize({270, 56});
   daily.parent()->setActive(false);
 
   menu.ZenModeActiveSprite = b.ui("button");
@@ -170,11 +175,14 @@ void buildMainMenuScreen(Element& screen) {
     return true;
   };
 
+  buildZenCanvas(b, root, menu);
   DailyGiftHooks gifts;
   gifts.refreshNewLevelsBadge = [m] { m->SetupNewUnlockedHardcors(); };
   gifts.refreshCoins = [m] { m->SetupCoinsCount(); };
   gifts.styleToggle = daily.parent();
-  addDailyGifts(main, {0, giftRowY, 0}, root, gifts);
+  gifts.giftAt = giftAt;
+  gifts.moneyboxAt = {-giftAt.x, giftAt.y, 0};
+  addDailyGifts(main, root, gifts);
 
   b.panel(root, "BlackLoadingScreen", b.full(), {}, {0, 0, 0, 1}, 0);
   addStartupObjects(root);

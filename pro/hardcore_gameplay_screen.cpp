@@ -13,6 +13,8 @@
 #include "board/mask_back_animation.h"
 #include "board/piece_mover_drag_script.h"
 #include "feedback/audio_handler.h"
+#include "feedback/screen_builder.h"
+#include "feedback/switch_panel.h"
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
 #include "pro/bonuses_block_handler.h"
@@ -202,10 +204,15 @@ void buildInterface(Element& canvas, Vec2 S) {
 
 void buildPauseWindow(Element& canvas) {
   Engine& engine = *canvas.engine();
-  Element& card = addCardWindow(canvas, "PauseWindow", "Pause", {972, 560});
+  // The arrow hint belongs to adventure play; the pro clock's ticking follows the sound switch.
+  const SwitchPanelOptions switches{.arrowHint = false, .clock = true};
+  const float switchesH = switchPanelHeight(switches);
+  const float h = switchesH + 530, top = h / 2;
+  Element& card = addCardWindow(canvas, "PauseWindow", "Pause", {972, h});
   Element& w = *card.parent();
-  addLabel(card, "PauseTitle", "PAUSED", look::kTitle, {900, 140}, {0, 150}, look::kInk, false);
-  addButton(card, "ResumeButton", "CONTINUE", {600, 150}, {0, -90}, ButtonStyle::Accent,
+  addLabel(card, "PauseTitle", "PAUSED", look::kTitle, {900, 140}, {0, top - 130}, look::kInk, false);
+  addSwitchPanel(ScreenBuilder(engine), card, {0, top - 230 - switchesH / 2, 0}, 972 - 2 * 72, switches);
+  addButton(card, "ResumeButton", "CONTINUE", {600, 150}, {0, -top + 140}, ButtonStyle::Accent,
             tapTo(engine, &HardcorePieceImageLoader::OnResumePress));
   w.setActive(false);
 }

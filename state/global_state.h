@@ -22,70 +22,109 @@ using OptionalMaskList = std::optional<MaskList>;
 using OptionalPackList = std::optional<PackList>;
 using OptionalAuthorList = std::optional<AuthorList>;
 
-// Each table is the single source of the fields, their order and their start values: the
-// declarations, resetGlobalState() and the driver's reflection are all generated from it.
+// Each table is the single source of the fields and their start values: the declarations,
+// resetGlobalState() and the driver's reflection are all generated from it. StaticFields is
+// grouped by concern; each field says which screen writes it and which read it (writer -> readers).
+// A new field goes into the group of its concern, with its writer and readers.
 // X(type, name, start value)
-#define QM_STATIC_FIELDS(X)                                       \
-  X(TexturePtr, TextureToOpen, nullptr)                           \
-  X(ImageModelPtr, ImageToPlayNext, nullptr)                      \
-  X(TexturePtr, TextureToPlayNext, nullptr)                       \
-  X(MaskModelPtr, CurrentMask, nullptr)                           \
-  X(Element*, ChosenMaskObject, nullptr) /* not owned */         \
-  X(ImageModelPtr, currentImage, nullptr)                         \
-  X(int, currentPackProgress, 0)                                  \
-  X(int, currentPackLength, 0)                                    \
-  X(SpritePtr, MainMenuBackground, nullptr)                       \
-  X(int, adCounter, 0)                                            \
-  X(int, rewardedAdCounter, 0)                                    \
-  X(int, skipCounter, 0)                                          \
-  X(std::string, currentPackTitle, "")                            \
-  X(PackPtr, currentPack, nullptr)                                \
-  X(bool, fastModeOn, true)                                       \
-  X(bool, soundOn, true)                                          \
-  X(bool, vibrateOn, true)                                        \
-  X(bool, parallaxOn, true)                                       \
-  X(bool, arrowHintOn, true)                                      \
-  X(bool, trailOn, true)                                          \
-  X(std::vector<std::string>, packsToUpdateIds, {})               \
-  X(bool, isDailyButtonActive, false)                             \
-  X(int, legendaryUnlockerCount, 0)                               \
-  X(int, newPacksCount, 0)                                        \
-  X(TexturePtr, loadingTexture, nullptr)                          \
-  X(int, favoritesCount, 0)                                       \
-  X(int, legendaryCount, 0)                                       \
-  X(int, currentMaskProgress, 0)                                  \
-  X(int, availableMasksNumber, 0)                                 \
-  X(int, totalScore, 0)                                           \
-  X(int, progressScore, 0)                                        \
-  X(int, seasonsNumber, 3)                                        \
-  X(bool, isLoaded, false)                                        \
-  X(bool, isLoading, false)                                       \
-  X(bool, isOnboardingCompleted, false)                           \
-  X(bool, dailyLevelsLoaded, false)                               \
-  X(bool, dailyChallengeCompleted, false)                         \
-  X(bool, isAddDailyToRandom, false)                              \
-  X(bool, dailyNeedsUpdate, false)                                \
-  X(int, unlockedLevelNumber, 0)                                  \
-  X(int, currentChosenLevel, 1)                                   \
-  X(std::string, currentChosenSeason, "1")                        \
-  X(std::string, CurrentMode, "Classic")                          \
-  X(bool, hardcoreTimeEnabled, true)                              \
-  X(bool, hardcoreSizeEnabled, true)                              \
-  X(int, currentHardcoreLevel, 1)                                 \
-  X(bool, toMenuToLoadLevels, false)                              \
-  X(bool, syncEnabled, false)                                     \
-  X(int, currentZenLevel, 2)                                      \
-  X(bool, isHardcoreLootboxLevel, false)                          \
-  X(int, imageNumberInList, 0)                                    \
-  X(int, secondsAddedAfterSuccess, 1)                             \
-  X(int, secondsInTotalHardcore, 60)                              \
-  X(bool, isColodaDaily, true)                                    \
-  X(bool, isShowOnboardingCompleted, false)                       \
-  X(bool, isShowProModeIntroduction, false)                       \
-  X(float, initialZenMarginX, -1.0f) /* -1: not chosen yet */    \
-  X(float, initialZenMarginY, -1.0f)                              \
-  X(bool, isHardcoreTestLevel, false)                             \
-  X(bool, isNeedToSetupPush, false)
+
+// What the next level plays: the picture and the shape that cuts the piece.
+#define QM_SF_BOARD(X)                                                                       \
+  X(MaskModelPtr, CurrentMask, nullptr) /* content loader, shape choice -> every level */    \
+  X(Element*, ChosenMaskObject, nullptr) /* not owned; shape grid -> shape grid */           \
+  X(ImageModelPtr, currentImage, nullptr) /* classic picture pool -> classic level */        \
+  X(ImageModelPtr, ImageToPlayNext, nullptr) /* legendary window -> classic; daily clears */ \
+  X(TexturePtr, TextureToPlayNext, nullptr) /* legendary window -> classic */                \
+  X(TexturePtr, TextureToOpen, nullptr) /* not used */
+
+// Classic play: what the player chose to play and the counters of the classic flow.
+#define QM_SF_CLASSIC(X)                                                                    \
+  X(std::string, currentPackTitle, "") /* pack choice, pack list, daily -> classic level */ \
+  X(PackPtr, currentPack, nullptr) /* pack choice, pack list, daily; not read */            \
+  X(int, currentPackProgress, 0) /* classic level resets it -> classic level */             \
+  X(int, currentPackLength, 0) /* nothing sets it -> classic level */                       \
+  X(std::vector<std::string>, packsToUpdateIds, {}) /* pack list; not read */               \
+  X(int, newPacksCount, 0) /* pack list -> pack choice */                                   \
+  X(int, adCounter, 0) /* classic level complete -> classic level complete */               \
+  X(int, skipCounter, 0) /* classic level; not read */                                      \
+  X(int, rewardedAdCounter, 0) /* not used */
+
+// Switches: in-memory mirrors of store keys, copied in by start-up; every writer also stores them.
+#define QM_SF_SWITCHES(X)                                                                      \
+  X(bool, soundOn, true) /* start-up, pause, settings -> every screen that plays sound */      \
+  X(bool, vibrateOn, true) /* start-up, pause, settings -> haptics */                          \
+  X(bool, parallaxOn, true) /* start-up, pause, settings -> piece drag */                      \
+  X(bool, arrowHintOn, true) /* start-up, pause, adventure level -> adventure level */         \
+  X(bool, fastModeOn, true) /* start-up -> classic level */                                    \
+  X(bool, syncEnabled, false) /* start-up, settings, cloud loading window -> content loader */ \
+  X(bool, trailOn, true) /* not used */
+
+// Progress counters: store mirrors (except legendaryCount, not loaded at start).
+#define QM_SF_PROGRESS(X)                                                                    \
+  X(int, totalScore, 0) /* start-up, classic level -> classic level */                       \
+  X(int, progressScore, 0) /* start-up, classic level -> classic level */                    \
+  X(int, currentMaskProgress, 0) /* start-up, classic level -> classic level */              \
+  X(int, availableMasksNumber, 0) /* start-up, classic level -> pack choice, shape choice */ \
+  X(int, favoritesCount, 0) /* start-up, classic level -> screen navigation */               \
+  X(int, legendaryCount, 0) /* classic level, pack choice -> classic level, pack list */     \
+  X(int, legendaryUnlockerCount, 0) /* start-up, pack choice -> pack choice */
+
+// Loading: the content loader's and loading screen's progress.
+#define QM_SF_LOADING(X)                                                     \
+  X(bool, isLoaded, false) /* content loader -> pack list, loading screen */ \
+  X(bool, isLoading, false) /* content loader; not read */                   \
+  X(TexturePtr, loadingTexture, nullptr) /* loading screen; not read */      \
+  X(bool, isOnboardingCompleted, false) /* start-up; not read */             \
+  X(SpritePtr, MainMenuBackground, nullptr) /* not used */
+
+// Adventure play and seasons: the level and season the menu or the map chose.
+#define QM_SF_ADVENTURE(X)                                                                    \
+  X(std::string, CurrentMode, "Classic") /* menu, settings, adventure level -> menu */        \
+  X(int, currentZenLevel, 2) /* menu, level preview, adventure/tutorial level -> adventure */ \
+  X(int, currentChosenLevel, 1) /* menu, level map -> adventure level images */               \
+  X(std::string, currentChosenSeason, "1") /* menu, level map, seasons -> menu */             \
+  X(float, initialZenMarginX, -1.0f) /* -1: not chosen yet; menu -> adventure level */        \
+  X(float, initialZenMarginY, -1.0f)                                                          \
+  X(int, seasonsNumber, 3) /* -> seasons */                                                   \
+  X(int, unlockedLevelNumber, 0) /* not used */
+
+// Pro play: the level the pro list chose and the pro options.
+#define QM_SF_PRO(X)                                                                       \
+  X(int, currentHardcoreLevel, 1) /* pro list, preview, results, pro level -> pro level */ \
+  X(bool, isHardcoreLootboxLevel, false) /* same writers -> pro level, results */          \
+  X(bool, isHardcoreTestLevel, false) /* same writers -> pro level, results */             \
+  X(int, imageNumberInList, 0) /* same writers -> results, shape change window */          \
+  X(bool, hardcoreTimeEnabled, true) /* pro settings panel -> pro list */                  \
+  X(bool, hardcoreSizeEnabled, true) /* pro settings panel -> pro level */                 \
+  X(int, secondsAddedAfterSuccess, 1) /* pro debug sliders -> pro debug sliders */         \
+  X(int, secondsInTotalHardcore, 60) /* pro debug sliders -> pro timer */
+
+// Daily levels, gifts and reminders.
+#define QM_SF_DAILY(X)                                                                     \
+  X(bool, isAddDailyToRandom, false) /* start-up, classic level complete -> pack choice */ \
+  X(bool, dailyLevelsLoaded, false) /* daily loader -> pack choice, daily window */        \
+  X(bool, dailyNeedsUpdate, false) /* start-up, daily loader clear it; not read */         \
+  X(bool, isColodaDaily, true) /* menu -> daily gift windows */                            \
+  X(bool, isNeedToSetupPush, false) /* -> daily reminders */                               \
+  X(bool, isDailyButtonActive, false) /* not used */                                       \
+  X(bool, dailyChallengeCompleted, false) /* not used */
+
+// One-shot hand-over flags: set by one screen, cleared by the next one that acts on them.
+#define QM_SF_HANDOVER(X)                                                                      \
+  X(bool, isShowOnboardingCompleted, false) /* tutorial level -> onboarding windows (menu) */  \
+  X(bool, isShowProModeIntroduction, false) /* adventure level -> onboarding windows (menu) */ \
+  X(bool, toMenuToLoadLevels, false) /* adventure level images -> menu */
+
+#define QM_STATIC_FIELDS(X) \
+  QM_SF_BOARD(X)            \
+  QM_SF_CLASSIC(X)          \
+  QM_SF_SWITCHES(X)         \
+  QM_SF_PROGRESS(X)         \
+  QM_SF_LOADING(X)          \
+  QM_SF_ADVENTURE(X)        \
+  QM_SF_PRO(X)              \
+  QM_SF_DAILY(X)            \
+  QM_SF_HANDOVER(X)
 
 #define QM_INITIAL_LOADER_STATICS(X)                              \
   X(OptionalPackList, packsArray, std::nullopt) /* never filled */ \

@@ -7,6 +7,8 @@
 
 #include <SDL2/SDL_endian.h>
 
+#include "platform/sdl/blend.h"
+
 namespace qm {
 
 namespace {
@@ -35,7 +37,13 @@ struct Mul {
     b = m(tint.b);
     a = static_cast<uint32_t>(k * 256 + 0.5f);
     identity = r == 256 && g == 256 && b == 256 && a == 256;
+    auto m8 = [&](float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * k * 255 + 0.5f); };
+    mul8.c[0] = m8(tint.r);
+    mul8.c[1] = m8(tint.g);
+    mul8.c[2] = m8(tint.b);
+    mul8.c[3] = static_cast<uint8_t>(k * 255 + 0.5f);
   }
+  Mul8 mul8;
 };
 
 // All four 8-bit channels of a packed pixel times k/255, two channels per multiply.
@@ -53,10 +61,6 @@ inline uint32_t load(const uint8_t* p) {
   return v;
 }
 inline void store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-// Alpha sits in the top byte on little-endian machines and in the bottom one otherwise.
-inline uint32_t alphaOf(uint32_t v) {
-  return SDL_BYTEORDER == SDL_LIL_ENDIAN ? v >> 24 : v & 0xffu;
-}
 
 // dst = src + dst × (1 − src alpha), one pixel, premultiplied.
 inline void over(uint8_t* d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa) {
@@ -64,49 +68,10 @@ inline void over(uint8_t* d, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa)
   store(d, load(s) + scale4(load(d), 255 - sa));
 }
 
-void overRow(uint8_t* d, const uint8_t* s, int n, const Mul& m) {
-  if (m.identity) {
-    for (int i = 0; i < n; ++i, d += 4, s += 4) {
-      uint32_t sv = load(s), a = alphaOf(sv);
-      if (a == 0) continue;
-      store(d, a == 255 ? sv : sv + scale4(load(d), 255 - a));
-    }
-    return;
-  }
-  if (m.r == m.a && m.g == m.a && m.b == m.a) {  // only faded: every channel scales alike
-    uint32_t k = std::min(255u, m.a);
-    for (int i = 0; i < n; ++i, d += 4, s += 4) {
-      uint32_t sv = scale4(load(s), k), a = alphaOf(sv);
-      if (a == 0) continue;
-      store(d, sv + scale4(load(d), 255 - a));
-    }
-    return;
-  }
-  for (int i = 0; i < n; ++i, d += 4, s += 4) {
-    if (s[3] == 0) continue;
-    over(d, (s[0] * m.r) >> 8, (s[1] * m.g) >> 8, (s[2] * m.b) >> 8, (s[3] * m.a) >> 8);
-  }
-}
-
 // A run of one premultiplied colour.
 void fillRow(uint8_t* d, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  if (a == 0 || n <= 0) return;
-  uint8_t px[4] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), static_cast<uint8_t>(a)};
-  uint32_t c = load(px);
-  if (a == 255) {
-    for (int i = 0; i < n; ++i) store(d + i * 4, c);
-    return;
-  }
-  // Byte lanes with 16-bit arithmetic: what the vectorizer turns into packed multiplies.
-  const uint16_t inv = static_cast<uint16_t>(255 - a);
-  const uint8_t add[4] = {px[0], px[1], px[2], px[3]};
-  for (int i = 0; i < n; ++i) {
-    uint8_t* q = d + i * 4;
-    for (int k = 0; k < 4; ++k) {
-      uint16_t x = static_cast<uint16_t>(q[k] * inv);
-      q[k] = static_cast<uint8_t>(add[k] + ((x + 1 + (x >> 8)) >> 8));
-    }
-  }
+  const uint8_t px[4] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), static_cast<uint8_t>(a)};
+  blendFillRow(d, n, px);
 }
 
 struct Premul {
@@ -185,6 +150,39 @@ void clip(const Canvas& c, Blit& b) {
   b.h = std::min(b.h, c.height - b.dy);
 }
 
+struct Box {
+  int x0, x1, y0, y1;
+};
+
+// A clockwise pie from twelve o'clock: per pixel, rare (a countdown ring).
+void drawPie(Canvas& c, const Image& img, const Placement& p, const Mul& m, const Box& box, float f) {
+  float rad = p.rotDeg * kPi / 180, cs = std::cos(rad), sn = std::sin(rad);
+  float hw = p.w / 2, hh = p.h / 2;
+  float sxScale = img.width / p.w, syScale = img.height / p.h;
+  for (int y = box.y0; y < box.y1; ++y) {
+    uint8_t* row = c.px + static_cast<size_t>(y) * c.pitch;
+    float dyUp = p.cy - (y + 0.5f);
+    for (int x = box.x0; x < box.x1; ++x) {
+      float dx = x + 0.5f - p.cx;
+      float lx = dx * cs + dyUp * sn, ly = -dx * sn + dyUp * cs;
+      if (lx < -hw || lx >= hw || ly <= -hh || ly > hh) continue;
+      float a = std::atan2(lx, ly);
+      if (a < 0) a += 2 * kPi;
+      if (a > f * 2 * kPi) continue;
+      float u = (lx + hw) * sxScale, v = (hh - ly) * syScale;
+      if (p.flipX) u = img.width - u;
+      if (p.flipY) v = img.height - v;
+      SampleLine one;
+      one.src = img.px.data();
+      one.width = img.width;
+      one.height = img.height;
+      one.u = static_cast<int32_t>(std::lround((u - 0.5f) * 65536));
+      one.v = static_cast<int32_t>(std::lround((v - 0.5f) * 65536));
+      blendSampledRow(row + static_cast<size_t>(x) * 4, 1, one, m.mul8);
+    }
+  }
+}
+
 }  // namespace
 
 Image Image::fromStraight(int width, int height, std::vector<uint8_t> rgba, bool opaque) {
@@ -237,58 +235,76 @@ void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, floa
       if (img.opaque && m.identity)
         std::memcpy(d, s, static_cast<size_t>(b.w) * 4);
       else
-        overRow(d, s, b.w, m);
+        blendOverRow(d, s, b.w, m.mul8);
     }
     return;
   }
 
-  // Any other case (scaled for a moment by a tween, turned, mirrored, a pie): each covered pixel
-  // maps back into the picture and samples it bilinearly.
+  // Any other case (scaled for a moment by a tween, turned, mirrored, filled in part): each covered
+  // pixel maps back into the picture and samples it bilinearly. The mapping is affine, so along a
+  // row the covered pixels are one run and the picture position moves by a constant step.
   float rad = p.rotDeg * kPi / 180, cs = std::cos(rad), sn = std::sin(rad);
   float hw = p.w / 2, hh = p.h / 2;
   float ex = std::abs(hw * cs) + std::abs(hh * sn), ey = std::abs(hw * sn) + std::abs(hh * cs);
   int x0 = std::max(0, static_cast<int>(std::floor(p.cx - ex))), x1 = std::min(c.width, static_cast<int>(std::ceil(p.cx + ex)));
   int y0 = std::max(0, static_cast<int>(std::floor(p.cy - ey))), y1 = std::min(c.height, static_cast<int>(std::ceil(p.cy + ey)));
   float f = std::clamp(p.fill, 0.f, 1.f);
-  float sxScale = img.width / p.w, syScale = img.height / p.h;
+  if (p.method == FillMethod::Radial && f < 1) {
+    drawPie(c, img, p, m, {x0, x1, y0, y1}, f);
+    return;
+  }
+  // The element's own upright frame (y up) has the covered box [-hw, lxMax) × (-hh, lyMax].
+  float lxMax = hw, lyMax = hh;
+  if (f < 1 && p.method == FillMethod::Horizontal) lxMax = f * p.w - hw;
+  if (f < 1 && p.method == FillMethod::Vertical) lyMax = f * p.h - hh;
+  double sxScale = static_cast<double>(img.width) / p.w, syScale = static_cast<double>(img.height) / p.h;
+  double du = cs * sxScale * (p.flipX ? -1 : 1), dv = sn * syScale * (p.flipY ? -1 : 1);
+  SampleLine line;
+  line.src = img.px.data();
+  line.width = img.width;
+  line.height = img.height;
+  line.opaque = img.opaque;
+  line.du = static_cast<int32_t>(std::lround(du * 65536));
+  line.dv = static_cast<int32_t>(std::lround(dv * 65536));
   for (int y = y0; y < y1; ++y) {
-    uint8_t* row = c.px + static_cast<size_t>(y) * c.pitch;
     float dyUp = p.cy - (y + 0.5f);
-    for (int x = x0; x < x1; ++x) {
+    auto local = [&](int x, float& lx, float& ly) {
       float dx = x + 0.5f - p.cx;
-      // Into the element's own upright frame (y up).
-      float lx = dx * cs + dyUp * sn, ly = -dx * sn + dyUp * cs;
-      if (lx < -hw || lx >= hw || ly <= -hh || ly > hh) continue;
-      if (f < 1) {
-        if (p.method == FillMethod::Horizontal && lx + hw > f * p.w) continue;
-        if (p.method == FillMethod::Vertical && ly + hh > f * p.h) continue;
-        if (p.method == FillMethod::Radial) {
-          float a = std::atan2(lx, ly);  // clockwise from the top
-          if (a < 0) a += 2 * kPi;
-          if (a > f * 2 * kPi) continue;
-        }
+      lx = dx * cs + dyUp * sn;
+      ly = -dx * sn + dyUp * cs;
+    };
+    auto inside = [&](int x) {
+      float lx, ly;
+      local(x, lx, ly);
+      return lx >= -hw && lx < lxMax && ly > -hh && ly <= lyMax;
+    };
+    // The run from the two linear limits, then nudged to the exact per-pixel test.
+    double lo = x0, hi = x1;
+    auto limit = [&](double g0, double gd, double a, double b) {  // a <= g0 + x·gd <= b
+      if (std::abs(gd) < 1e-9) {
+        if (g0 < a || g0 > b) hi = lo;
+        return;
       }
-      float u = (lx + hw) * sxScale, v = (hh - ly) * syScale;
-      if (p.flipX) u = img.width - u;
-      if (p.flipY) v = img.height - v;
-      u -= 0.5f;
-      v -= 0.5f;
-      int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
-      float fu = u - iu, fv = v - iv;
-      int u0 = std::clamp(iu, 0, img.width - 1), u1 = std::clamp(iu + 1, 0, img.width - 1);
-      int v0 = std::clamp(iv, 0, img.height - 1), v1 = std::clamp(iv + 1, 0, img.height - 1);
-      const uint8_t* p00 = &img.px[(static_cast<size_t>(v0) * img.width + u0) * 4];
-      const uint8_t* p01 = &img.px[(static_cast<size_t>(v0) * img.width + u1) * 4];
-      const uint8_t* p10 = &img.px[(static_cast<size_t>(v1) * img.width + u0) * 4];
-      const uint8_t* p11 = &img.px[(static_cast<size_t>(v1) * img.width + u1) * 4];
-      float s[4];
-      for (int k = 0; k < 4; ++k)
-        s[k] = (p00[k] * (1 - fu) + p01[k] * fu) * (1 - fv) + (p10[k] * (1 - fu) + p11[k] * fu) * fv;
-      uint32_t sa = static_cast<uint32_t>(s[3] * m.a / 256 + 0.5f);
-      if (sa == 0) continue;
-      auto ch = [&](float v, uint32_t mul) { return std::min(sa, static_cast<uint32_t>(v * mul / 256 + 0.5f)); };
-      over(row + static_cast<size_t>(x) * 4, ch(s[0], m.r), ch(s[1], m.g), ch(s[2], m.b), sa);
-    }
+      double t0 = (a - g0) / gd, t1 = (b - g0) / gd;
+      lo = std::max(lo, std::min(t0, t1));
+      hi = std::min(hi, std::max(t0, t1));
+    };
+    double lx0 = (0.5 - p.cx) * cs + dyUp * sn, ly0 = -(0.5 - p.cx) * sn + dyUp * cs;
+    limit(lx0, cs, -hw, lxMax);
+    limit(ly0, -sn, -hh, lyMax);
+    if (!(hi > lo)) continue;
+    int xa = std::clamp(static_cast<int>(std::floor(lo)), x0, x1), xb = std::clamp(static_cast<int>(std::ceil(hi)) + 1, x0, x1);
+    while (xa < xb && !inside(xa)) ++xa;
+    while (xb > xa && !inside(xb - 1)) --xb;
+    if (xa >= xb) continue;
+    float lx, ly;
+    local(xa, lx, ly);
+    double u = (lx + hw) * sxScale, v = (hh - ly) * syScale;
+    if (p.flipX) u = img.width - u;
+    if (p.flipY) v = img.height - v;
+    line.u = static_cast<int32_t>(std::lround(std::clamp(u - 0.5, -1.0, img.width + 1.0) * 65536));
+    line.v = static_cast<int32_t>(std::lround(std::clamp(v - 0.5, -1.0, img.height + 1.0) * 65536));
+    blendSampledRow(c.px + static_cast<size_t>(y) * c.pitch + static_cast<size_t>(xa) * 4, xb - xa, line, m.mul8);
   }
 }
 

@@ -1,0 +1,57 @@
+// PauseScreenHandler: the press feedback comes first, judged by the switches as they stood.
+#include "feedback/pause_screen_handler.h"
+
+#include "feedback/audio_handler.h"
+#include "feedback/vibro_handler.h"
+#include "platform/engine.h"
+
+namespace qm {
+
+void PauseScreenHandler::awake() { refresh(); }
+
+void PauseScreenHandler::takeSources() {
+  // The screen's own sources, taken at the first press: the AudioHandler may wake after this panel.
+  AudioHandler* audio = engine().findComponent<AudioHandler>();
+  if (!audio) return;
+  if (!MusicSource) MusicSource = audio->musicSource.get();
+  if (hasClock && !ClockSource) ClockSource = audio->arcadeClockSource.get();
+}
+
+void PauseScreenHandler::onEnable() { refresh(); }
+
+void PauseScreenHandler::refresh() {
+  // The arrow hint is refreshed with the others: a stale look would lie about the stored value.
+  const Store& store = engine().store();
+  show(SoundButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::Sound));
+  show(VibrateButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::Vibration));
+  show(ParallaxButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::Parallax));
+  show(ArrowHintButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::ArrowHint));
+}
+
+void PauseScreenHandler::show(Element* image, bool on) const {
+  if (image) image->setSprite(on ? activeSwitchSprite : inactiveSwitchSprite);
+}
+
+void PauseScreenHandler::press(PlayerSwitch s, Element* image) {
+  Engine& e = engine();
+  takeSources();
+  vibrateLight(e);
+  if (AudioHandler* audio = e.findComponent<AudioHandler>()) audio->PlayTapMenuSound();
+  show(image, flipPlayerSwitch(e, s, {MusicSource, ClockSource}));
+}
+
+void PauseScreenHandler::OnSoundPress() { press(PlayerSwitch::Sound, SoundButtonSwitch); }
+void PauseScreenHandler::OnVibratePress() { press(PlayerSwitch::Vibration, VibrateButtonSwitch); }
+void PauseScreenHandler::OnParallaxPress() { press(PlayerSwitch::Parallax, ParallaxButtonSwitch); }
+void PauseScreenHandler::OnArrowHintPress() { press(PlayerSwitch::ArrowHint, ArrowHintButtonSwitch); }
+
+Json PauseScreenHandler::inspect() const {
+  auto on = [this](Element* image) { return image && image->sprite() && image->sprite() == activeSwitchSprite; };
+  return Json{{"sound", on(SoundButtonSwitch)},
+              {"vibrate", on(VibrateButtonSwitch)},
+              {"parallax", on(ParallaxButtonSwitch)},
+              {"arrowHint", on(ArrowHintButtonSwitch)},
+              {"hasClock", ClockSource != nullptr}};
+}
+
+}  // namespace qm

@@ -1,0 +1,61 @@
+// The switch panel: rows laid out from the top; the handler is attached last so it finds its toggles.
+#include "feedback/switch_panel.h"
+
+#include "feedback/pause_screen_handler.h"
+#include "feedback/screen_builder.h"
+#include "feedback/spring_button.h"
+
+namespace qm {
+
+float switchPanelHeight(SwitchPanelOptions options) { return kSwitchRowHeight * (options.arrowHint ? 4 : 3); }
+
+PauseScreenHandler& addSwitchPanel(const ScreenBuilder& b, Element& card, Vec3 at, float width,
+                                   SwitchPanelOptions options) {
+  const float height = switchPanelHeight(options);
+  Element& panel = b.node(card, "SwitchPanel", {width, height}, at);
+  auto& handler = panel.addComponent<PauseScreenHandler>();
+  PauseScreenHandler* h = &handler;
+  handler.hasClock = options.clock;
+  handler.activeSwitchSprite = b.ui("switch_on");
+  handler.inactiveSwitchSprite = b.ui("switch_off");
+
+  struct Row {
+    const char* name;
+    const char* caption;
+    void (PauseScreenHandler::*press)();
+    Element* PauseScreenHandler::*field;
+  };
+  const Row rows[] = {
+      {"SoundButtonSwitch", "Sound", &PauseScreenHandler::OnSoundPress, &PauseScreenHandler::SoundButtonSwitch},
+      {"VibrateButtonSwitch", "Vibration", &PauseScreenHandler::OnVibratePress, &PauseScreenHandler::VibrateButtonSwitch},
+      {"ParallaxButtonSwitch", "Background drift", &PauseScreenHandler::OnParallaxPress,
+       &PauseScreenHandler::ParallaxButtonSwitch},
+      {"ArrowHintButtonSwitch", "Arrow hint", &PauseScreenHandler::OnArrowHintPress,
+       &PauseScreenHandler::ArrowHintButtonSwitch},
+  };
+  const Vec2 toggle{168, 84};
+  float y = height / 2 - kSwitchRowHeight / 2;
+  for (const Row& row : rows) {
+    if (row.field == &PauseScreenHandler::ArrowHintButtonSwitch && !options.arrowHint) continue;
+    Element& line = b.node(panel, std::string(row.name) + "Row", {width, kSwitchRowHeight}, {0, y, 0});
+    Element& caption = b.label(line, std::string(row.name) + "Caption", row.caption, look::kLabel,
+                               {-toggle.x / 2 - 12, 0, 0}, look::kInk, false);
+    caption.setSize({width - toggle.x - 24, kSwitchRowHeight - 16});
+    caption.text->align = TextAlign::Left;
+    auto press = row.press;
+    // The whole row takes the press, so the caption is a target as well as the toggle.
+    line.raycastTarget = true;
+    line.onClick = [h, press] { (h->*press)(); };
+    // A holder of its own, so the spring press shrinks the toggle and not the row.
+    Element& holder = b.node(line, std::string(row.name) + "Holder", toggle, {width / 2 - toggle.x / 2, 0, 0});
+    Element& image = b.image(holder, row.name, "switch_off", toggle);
+    image.raycastTarget = true;
+    image.onClick = line.onClick;
+    image.addComponent<SpringButton>();
+    handler.*(row.field) = &image;
+    y -= kSwitchRowHeight;
+  }
+  return handler;
+}
+
+}  // namespace qm

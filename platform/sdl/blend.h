@@ -1,0 +1,30 @@
+// Row kernels of premultiplied compositing (RGBA bytes in memory order), dispatched at run time to
+// the widest vector unit the processor has (SSE4, AVX2, AVX-512 on x86; NEON/SVE on ARM).
+#pragma once
+#include <cstdint>
+
+namespace qm {
+
+// Channel multipliers 0..255 (tint × group opacity); all 255 draws a picture as it is.
+struct Mul8 {
+  uint8_t c[4] = {255, 255, 255, 255};
+  bool plain() const { return (c[0] & c[1] & c[2] & c[3]) == 255; }
+};
+
+// d = s·mul + d·(1 − alpha of s·mul), over n pixels.
+void blendOverRow(uint8_t* d, const uint8_t* s, int n, const Mul8& mul);
+// One premultiplied colour over n pixels.
+void blendFillRow(uint8_t* d, int n, const uint8_t px[4]);
+
+// A picture sampled bilinearly along a line: the k-th pixel reads the picture at
+// (u + k·du, v + k·dv), in 16.16 fixed-point texel units (0 = the first texel's centre), clamped
+// to the picture's edge, then is drawn over d (or stored, when the picture is opaque and plain).
+struct SampleLine {
+  const uint8_t* src = nullptr;  // premultiplied RGBA, rows packed
+  int width = 0, height = 0;
+  bool opaque = false;
+  int32_t u = 0, v = 0, du = 0, dv = 0;
+};
+void blendSampledRow(uint8_t* d, int n, const SampleLine& line, const Mul8& mul);
+
+}  // namespace qm

@@ -1,0 +1,139 @@
+// The vector kernels against a per-pixel reference: every lane position, the scalar tails, and the
+// picture mapping of the sampled path (mirrored, turned, enlarged).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "platform/sdl/blend.h"
+#include "platform/sdl/canvas.h"
+
+using namespace qm;
+
+namespace {
+
+std::vector<uint8_t> premultiplied(int n, uint32_t seed, bool opaque = false) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> px(static_cast<size_t>(n) * 4);
+  for (int i = 0; i < n; ++i) {
+    // Whole runs of clear and of opaque pixels too, which the kernels skip or copy.
+    int kind = (i / 16) % 3;
+    uint8_t a = opaque || kind == 1 ? 255 : kind == 2 ? 0 : static_cast<uint8_t>(rng() % 256);
+    for (int c = 0; c < 3; ++c) px[i * 4 + c] = static_cast<uint8_t>(a ? rng() % (a + 1) : 0);
+    px[i * 4 + 3] = a;
+  }
+  return px;
+}
+
+int refOver(int s, int sa, int d) { return static_cast<int>(std::lround(s + d * (255 - sa) / 255.0)); }
+
+TEST(BlendKernels, OverRowMatchesThePerPixelFormulaForEveryLengthAndMultiplier) {
+  const Mul8 muls[] = {{{255, 255, 255, 255}}, {{153, 153, 153, 153}}, {{200, 40, 120, 220}}, {{90, 255, 30, 255}}, {{0, 0, 0, 0}}};
+  for (const Mul8& m : muls)
+    for (int n : {1, 3, 7, 8, 9, 31, 64, 67, 200}) {
+      auto s = premultiplied(n, n), d = premultiplied(n, n + 100), out = d;
+      blendOverRow(out.data(), s.data(), n, m);
+      for (int i = 0; i < n * 4; ++i) {
+        int px = i / 4;
+        double sa = s[px * 4 + 3] * m.c[3] / 255.0, sc = s[i] * m.c[i % 4] / 255.0;
+        int want = static_cast<int>(std::lround(sc + d[i] * (255 - std::round(sa)) / 255.0));
+        ASSERT_NEAR(out[i], want, 1) << "n " << n << " byte " << i << " mul " << int(m.c[0]);
+      }
+    }
+}
+
+TEST(BlendKernels, FillRowLaysOneColourOverEveryPixel) {
+  const uint8_t colour[4] = {60, 20, 90, 128};
+  for (int n : {1, 5, 8, 13, 100}) {
+    auto d = premultiplied(n, n), out = d;
+    blendFillRow(out.data(), n, colour);
+    for (int i = 0; i < n * 4; ++i) ASSERT_NEAR(out[i], refOver(colour[i % 4], colour[3], d[i]), 1) << n << " " << i;
+  }
+}
+
+Image picture(int w, int h, uint32_t seed, bool opaque) {
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.opaque = opaque;
+  img.px = premultiplied(w * h, seed, opaque);
+  return img;
+}
+
+const uint8_t* at(const Image& img, int x, int y) { return &img.px[(static_cast<size_t>(y) * img.width + x) * 4]; }
+
+// Mirrored, a quarter turn and a half turn land every texel exactly on a pixel, so bilinear
+// sampling must give the texel itself: any wrong index, lane or neighbour shows.
+TEST(BlendKernels, ExactMappingsCopyTexelsToTheirMirroredOrTurnedPlaces) {
+  struct Case {
+    const char* name;
+    float rot;
+    bool flipX, flipY;
+  };
+  const Case cases[] = {{"mirrored", 0, true, false}, {"upside down", 0, false, true}, {"quarter turn", 90, false, false},
+                        {"half turn", 180, false, false}, {"three quarters", 270, false, false}};
+  for (const Case& k : cases) {
+    const int w = 37, h = 21;  // odd sizes: vector bodies and scalar tails
+    Image img = picture(w, h, 5, true);
+    bool turned = k.rot == 90 || k.rot == 270;
+    int cw = turned ? h : w, ch = turned ? w : h;
+    std::vector<uint8_t> px(static_cast<size_t>(cw) * ch * 4, 0);
+    Canvas c{px.data(), cw, ch, cw * 4};
+    Placement p;
+    p.cx = cw / 2.f;
+    p.cy = ch / 2.f;
+    p.w = static_cast<float>(w);
+    p.h = static_cast<float>(h);
+    p.rotDeg = k.rot;
+    p.flipX = k.flipX;
+    p.flipY = k.flipY;
+    drawImage(c, img, p, {1, 1, 1, 1}, 1);
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0; x < cw; ++x) {
+        int sx = x, sy = y;  // texel shown at (x, y), y down
+        if (k.flipX) sx = w - 1 - x;
+        if (k.flipY) sy = h - 1 - y;
+        if (k.rot == 90) sx = w - 1 - y, sy = x;  // counter-clockwise on the screen
+        if (k.rot == 180) sx = w - 1 - x, sy = h - 1 - y;
+        if (k.rot == 270) sx = y, sy = h - 1 - x;
+        for (int ch4 = 0; ch4 < 4; ++ch4)
+          ASSERT_NEAR(px[(static_cast<size_t>(y) * cw + x) * 4 + ch4], at(img, sx, sy)[ch4], 1)
+              << k.name << " at " << x << "," << y;
+      }
+  }
+}
+
+// Twice the size: every pixel lies a quarter texel from its nearest texel centres, blended over
+// what was there with the picture's own alpha and a group opacity.
+TEST(BlendKernels, EnlargedTranslucentPictureInterpolatesAndBlends) {
+  const int w = 19, h = 11;
+  Image img = picture(w, h, 9, false);
+  const int cw = 2 * w, chh = 2 * h;
+  std::vector<uint8_t> base = premultiplied(cw * chh, 3), px = base;
+  Canvas c{px.data(), cw, chh, cw * 4};
+  Placement p;
+  p.cx = w;
+  p.cy = h;
+  p.w = 2.f * w;
+  p.h = 2.f * h;
+  p.flipX = true;  // not the 1:1 fast path, and a negative step
+  drawImage(c, img, p, {1, 1, 1, 1}, 0.6f);
+  for (int y = 0; y < chh; ++y)
+    for (int x = 0; x < cw; ++x) {
+      double u = w - (x + 0.5) / 2 - 0.5, v = (y + 0.5) / 2 - 0.5;
+      u = std::clamp(u, 0.0, w - 1.0);
+      v = std::clamp(v, 0.0, h - 1.0);
+      int u0 = static_cast<int>(u), v0 = static_cast<int>(v), u1 = std::min(u0 + 1, w - 1), v1 = std::min(v0 + 1, h - 1);
+      double fu = u - u0, fv = v - v0, s[4];
+      for (int k = 0; k < 4; ++k)
+        s[k] = 0.6 * ((at(img, u0, v0)[k] * (1 - fu) + at(img, u1, v0)[k] * fu) * (1 - fv) +
+                      (at(img, u0, v1)[k] * (1 - fu) + at(img, u1, v1)[k] * fu) * fv);
+      for (int k = 0; k < 4; ++k) {
+        size_t i = (static_cast<size_t>(y) * cw + x) * 4 + k;
+        ASSERT_NEAR(px[i], s[k] + base[i] * (255 - s[3]) / 255.0, 3) << x << "," << y << " channel " << k;
+      }
+    }
+}
+
+}  // namespace
