@@ -83,8 +83,13 @@ class Driver {
   }
   Game& game() {
     if (!game_) {
-      game_ = std::make_unique<Game>(opts_);
-      if (!game_->ok()) throw std::runtime_error(game_->error());
+      auto game = std::make_unique<Game>(opts_);
+      if (!game->ok()) {
+        // A game without its store cannot take another command: this error ends the run.
+        quit_ = true;
+        throw std::runtime_error(game->error());
+      }
+      game_ = std::move(game);
     }
     return *game_;
   }
@@ -183,9 +188,11 @@ class Driver {
       needArgs(w, 1);
       if (w[1] == "set") {
         needArgs(w, 3);
-        Json value = Json::parse(restAfter(line, 3));
+        std::string why;
+        auto value = parseJson(restAfter(line, 3), &why);
+        if (!value) throw std::runtime_error(why);
         std::string err;
-        if (!setGlobalField(w[2], value, &err)) throw std::runtime_error(err);
+        if (!setGlobalField(w[2], *value, &err)) throw std::runtime_error(err);
         answerState(w[2]);
       } else {
         answerState(w[1]);

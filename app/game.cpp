@@ -4,6 +4,7 @@
 #include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/services/platform_services.h"
+#include "platform/store/save_failure_notice.h"
 #include "platform/store/store.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
@@ -12,6 +13,7 @@
 namespace qm {
 
 Game::Game(const GameOptions& opts) : headless_(opts.headless) {
+  treatFileSizeLimitAsWriteError();
   AppDataFolder appData(opts.dataDir);
   setLogFile(opts.dataDir + "/quillmoor.log");
   std::string err;
@@ -21,6 +23,7 @@ Game::Game(const GameOptions& opts) : headless_(opts.headless) {
     error_ = err;
     return;
   }
+  appData.removeUnfinishedWrites();  // safe now: the store's lock says no other copy is writing here
   prefs_ = std::make_unique<Prefs>(*store_);
   http_ = std::make_unique<HttpClient>();
   engine_ = std::make_unique<Engine>(opts.screenW, opts.screenH, AssetFolder(opts.assetsDir), std::move(appData));
@@ -33,6 +36,7 @@ Game::Game(const GameOptions& opts) : headless_(opts.headless) {
   if (opts.headless) engine_->setClock(std::make_unique<ManualClock>());
   engine_->frameHooks.push_back([h = http_.get()] { h->poll(); });
   PlatformServices::install(*engine_);
+  SaveFailureNotice::install(*engine_);
   registerScenes(*engine_);
 }
 

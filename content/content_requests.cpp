@@ -3,8 +3,19 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/picture_check.h"
 
 namespace qm {
+
+namespace {
+// The cheap look a launch gives every file it finds: a JPEG name must start with a JPEG's marker.
+bool looksLikeItsKind(const AppDataFolder& folder, const std::string& name) {
+  if (name.size() < 4 || (name.compare(name.size() - 4, 4, ".jpg") != 0 && name.compare(name.size() - 4, 4, ".JPG") != 0))
+    return true;
+  auto head = folder.readHead(name, 3);
+  return head && head->size() == 3 && (*head)[0] == 0xFF && (*head)[1] == 0xD8 && (*head)[2] == 0xFF;
+}
+}  // namespace
 
 bool isOnline(const Engine& engine) {
   HttpClient* http = engine.httpPtr();
@@ -29,8 +40,13 @@ std::string failureText(const HttpResult& r) {
 Sequence fetchListedFile(Engine& engine, const ListedEntry& entry, HttpRequestPtr& inFlight,
                          const ListedFileSteps& steps) {
   if (!entry.name.empty() && engine.appData().exists(entry.name)) {
-    if (steps.onPresent) steps.onPresent();
-    co_return;
+    if (looksLikeItsKind(engine.appData(), entry.name)) {
+      if (steps.onPresent) steps.onPresent();
+      co_return;
+    }
+    // Earlier versions kept whatever the server sent; such a file is fetched again.
+    logLine("removing " + entry.name + ": it is not a picture; fetching it again");
+    engine.appData().remove(entry.name);
   }
   if (!isOnline(engine)) {
     logLine("internet finished(");
@@ -43,6 +59,11 @@ Sequence fetchListedFile(Engine& engine, const ListedEntry& entry, HttpRequestPt
   inFlight = r;
   co_await untilDone(r);
   if (isCompleteAnswer(*r)) {
+    if (std::string why = downloadedPictureProblem(entry.name, r->body); !why.empty()) {
+      // Not kept and not counted; the next walk of the list asks for it again.
+      logLine("refused " + entry.name + " from " + entry.url + ": " + why);
+      co_return;
+    }
     steps.keep(r->body);
     co_return;
   }

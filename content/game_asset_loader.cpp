@@ -32,6 +32,25 @@ void GameAssetLoader::start() {
   if (Element* cover = element().findInChildren("LoadingCover")) cover->setActive(false);
 }
 
+void GameAssetLoader::onDestroy() {
+  if (batch_) flushDownloads();
+}
+
+DownloadBatch& GameAssetLoader::batch() {
+  if (!batch_)
+    batch_ = std::make_unique<DownloadBatch>(engine().appData(), [this](const std::vector<std::string>& names) {
+      for (const std::string& name : names)
+        if (auto level = lastDownloadedLevelFor(name, name.find("hardcore") != std::string::npos))
+          recordLastDownloaded(*level);
+    });
+  return *batch_;
+}
+
+void GameAssetLoader::flushDownloads() {
+  if (batch_) batch_->flush();
+  engine().store().save();  // one commit for the batch and for anything the walk found on the disk
+}
+
 GameAssetLoader* GameAssetLoader::find(Engine& engine) {
   GameAssetLoader* any = nullptr;
   GameAssetLoader* kept = nullptr;
@@ -68,6 +87,7 @@ void GameAssetLoader::StopLoading() {
 void GameAssetLoader::stopListSequence() {
   ++listGeneration_;
   stopSequence(listSequence_);
+  flushDownloads();
   if (request && !request->done)
     if (HttpClient* http = engine().httpPtr()) http->cancel(request);
 }
@@ -119,6 +139,7 @@ Sequence GameAssetLoader::LoadAllLevels() {
     co_await DownloadLevel(merged[b], merged[b].find("hardcore") != std::string::npos);
     if (generation != listGeneration_) co_return;  // a failed download stopped this sequence
   }
+  flushDownloads();
   GameAssetLoaderStatics::filesLoading = false;
 }
 
@@ -140,21 +161,19 @@ Sequence GameAssetLoader::DownloadLevel(std::string levelFilename, bool isHardco
 }
 
 bool GameAssetLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {
-  // The file first: a level number recorded for a file that failed to write would point the
-  // adventure screens at a picture that is not there.
-  if (!engine().appData().write(fileName, astcBytes)) return false;
-  if (auto level = lastDownloadedLevelFor(fileName, fileName.find("hardcore") != std::string::npos))
-    recordLastDownloaded(*level);
-  return true;
+  // The level number is recorded by the batch once the file is durable: one recorded for a file
+  // that is not yet on the disk would point the adventure screens at a picture that is not there.
+  return batch().keep(fileName, astcBytes);
 }
 
 void GameAssetLoader::recordLastDownloaded(int level) {
   Store& store = engine().store();
+  // A launch killed while it walks the files on the disk must not leave the value lower than it
+  // found it, so it only rises; the walk saves it once, at its end.
   if (store.hasKey(keys::lastDownloadedClassicLevelNumber) &&
-      store.getInt(keys::lastDownloadedClassicLevelNumber, defaults::lastDownloadedClassicLevelNumber) == level)
-    return;  // unchanged: no commit for each file found on a later launch
+      store.getInt(keys::lastDownloadedClassicLevelNumber, defaults::lastDownloadedClassicLevelNumber) >= level)
+    return;
   store.setInt(keys::lastDownloadedClassicLevelNumber, level);
-  store.save();
 }
 
 bool GameAssetLoader::checkIsExist(const std::string& textureName) const {
@@ -169,14 +188,11 @@ Sequence GameAssetLoader::GetMasksAssets() {
   std::vector<std::string> names;
   bool opened = false;
   if (auto text = engine().assets().read(std::string(kMasksFolder) + "/index.json")) {
-    try {
-      Json index = Json::parse(text->begin(), text->end());
-      if (index.is_array()) {
-        for (const Json& n : index)
-          if (n.is_string()) names.push_back(n.get<std::string>());
-        opened = true;
-      }
-    } catch (const std::exception&) {
+    auto index = parseJson(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    if (index && index->is_array()) {
+      for (const Json& n : *index)
+        if (n.is_string()) names.push_back(n.get<std::string>());
+      opened = true;
     }
   }
   if (!opened) {

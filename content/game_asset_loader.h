@@ -1,8 +1,10 @@
 // GameAssetLoader: loads the piece shapes and downloads the adventure and pro level files in the background.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "content/download_batch.h"
 #include "platform/component.h"
 #include "platform/files.h"
 #include "platform/http/http_client.h"
@@ -23,6 +25,7 @@ class GameAssetLoader : public Component {
   const char* className() const override { return "GameAssetLoader"; }
   Json inspect() const override;
   void start() override;
+  void onDestroy() override;
 
   // Resets the picture lists, loads the shapes, and starts the downloads when sync is on.
   void StartLoading();
@@ -33,7 +36,8 @@ class GameAssetLoader : public Component {
 
   Sequence LoadAllLevels();
   Sequence DownloadLevel(std::string levelFilename, bool isHardcore);
-  // Writes the file (atomically) and then records its level number; false when the write failed.
+  // Hands the file to the download batch; its level number is recorded once the batch is durable.
+  // False when the file could not be written.
   bool SaveSprite(const Bytes& astcBytes, const std::string& fileName);
   bool checkIsExist(const std::string& textureName) const;
   Sequence GetMasksAssets();
@@ -49,7 +53,11 @@ class GameAssetLoader : public Component {
   Sequence fetchList(std::string path, std::vector<std::string>* out);
   void stopListSequence();
   void startRecheck();
+  // Raises the stored level in memory, never lowers it; saved with the batch or at the walk's end.
   void recordLastDownloaded(int level);
+  DownloadBatch& batch();
+  // Makes the pending files durable, records them and saves the store once.
+  void flushDownloads();
 
   SequenceHandle listSequence_ = 0;
   SequenceHandle masksSequence_ = 0;
@@ -58,6 +66,7 @@ class GameAssetLoader : public Component {
   // sees it and goes no further.
   uint64_t listGeneration_ = 0;
   bool kept_ = false;
+  std::unique_ptr<DownloadBatch> batch_;
   int lastListLengths_[2] = {0, 0};
 };
 

@@ -76,6 +76,15 @@ void InitialLoader::start() {
   LoadLootboxLevels();
 }
 
+void InitialLoader::onDestroy() {
+  if (batch_) batch_->flush();
+}
+
+DownloadBatch& InitialLoader::batch() {
+  if (!batch_) batch_ = std::make_unique<DownloadBatch>(engine().appData(), nullptr);
+  return *batch_;
+}
+
 Sequence InitialLoader::GetPacks() {
   const bool reachable = isOnline(engine());
   if (GameAssetLoader* loader = GameAssetLoader::find(engine()))
@@ -112,6 +121,7 @@ void InitialLoader::LoadLootboxLevels() {
 void InitialLoader::stopLootboxSequence() {
   ++lootboxGeneration_;
   stopSequence(lootboxSequence_);
+  if (batch_) batch_->flush();
   if (request && !request->done)
     if (HttpClient* http = engine().httpPtr()) http->cancel(request);
 }
@@ -170,6 +180,7 @@ Sequence InitialLoader::CheckLootboxImages() {
     co_await DownloadLevel(list[static_cast<size_t>(2 * k - 1)]);
     if (generation != lootboxGeneration_) co_return;
   }
+  if (batch_) batch_->flush();
   lootboxDone_ = true;
 }
 
@@ -188,7 +199,7 @@ Sequence InitialLoader::DownloadLevel(std::string levelFilename) {
 }
 
 bool InitialLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {
-  return engine().appData().write(fileName, astcBytes);
+  return batch().keep(fileName, astcBytes);
 }
 
 bool InitialLoader::checkIsExist(const std::string& textureName) const {

@@ -1,9 +1,11 @@
 // InitialLoader: start-up of a launch — stored state into globals, analytics, content loader, authors, lootbox files.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "content/download_batch.h"
 #include "platform/component.h"
 #include "platform/files.h"
 #include "platform/http/http_client.h"
@@ -38,6 +40,7 @@ class InitialLoader : public Component {
   Json inspect() const override;
   void awake() override;
   void start() override;
+  void onDestroy() override;
 
   Sequence GetPacks();
   Sequence GetAuthorsInfo();
@@ -55,8 +58,10 @@ class InitialLoader : public Component {
 
  private:
   void stopLootboxSequence();
+  DownloadBatch& batch();
   void startRecheck();
 
+  std::unique_ptr<DownloadBatch> batch_;
   SequenceHandle packsSequence_ = 0;
   SequenceHandle lootboxSequence_ = 0;
   SequenceHandle recheckSequence_ = 0;

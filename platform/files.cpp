@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +51,8 @@ bool matchesPattern(const std::string& name, const std::string& pattern) {
   return p == pattern.size();
 }
 
+void treatFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
+
 static std::optional<Bytes> readWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -81,6 +86,16 @@ std::optional<Bytes> AppDataFolder::read(const std::string& name) const {
   return readWhole(pathOf(name));
 }
 
+std::optional<Bytes> AppDataFolder::readHead(const std::string& name, size_t n) const {
+  if (!isSafeFileName(name)) return std::nullopt;
+  std::ifstream in(pathOf(name), std::ios::binary);
+  if (!in) return std::nullopt;
+  Bytes out(n);
+  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(n));
+  out.resize(static_cast<size_t>(in.gcount()));
+  return out;
+}
+
 std::optional<std::string> AppDataFolder::readText(const std::string& name) const {
   auto b = read(name);
   if (!b) return std::nullopt;
@@ -90,7 +105,7 @@ std::optional<std::string> AppDataFolder::readText(const std::string& name) cons
 bool AppDataFolder::write(const std::string& name, const Bytes& bytes) {
   if (!isSafeFileName(name)) return false;
   std::string target = pathOf(name);
-  std::string temp = dir_ + "/.tmp-" + name + "-" + std::to_string(::getpid());
+  std::string temp = pathOf(tempNameFor(name));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     logLine("could not write " + name + ": cannot create temp file");
@@ -100,9 +115,10 @@ bool AppDataFolder::write(const std::string& name, const Bytes& bytes) {
   while (done < bytes.size()) {
     ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (w <= 0) {
+      const int err = w < 0 ? errno : ENOSPC;
       ::close(fd);
       ::unlink(temp.c_str());
-      logLine("could not write " + name + ": write failed");
+      logLine("could not write " + name + ": " + std::strerror(err));
       return false;
     }
     done += static_cast<size_t>(w);
@@ -138,6 +154,112 @@ std::vector<std::string> AppDataFolder::list(const std::string& pattern) const {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+std::string AppDataFolder::tempNameFor(const std::string& name) const {
+  return ".tmp-" + name + "-" + std::to_string(::getpid());
+}
+
+namespace {
+// Writes all of bytes to a new file without syncing; errno-based reason in *why on failure.
+bool writeFileUnsynced(const std::string& path, const Bytes& bytes, std::string* why) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *why = std::string("cannot create temp file: ") + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w <= 0) {
+      *why = std::strerror(w < 0 ? errno : ENOSPC);
+      ::close(fd);
+      ::unlink(path.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (::close(fd) != 0) {
+    *why = std::strerror(errno);
+    ::unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+DurableBatch::~DurableBatch() {
+  if (!pending_.empty()) commit();
+}
+
+bool DurableBatch::add(const std::string& name, const Bytes& bytes) {
+  if (!isSafeFileName(name)) return false;
+  for (const Pending& p : pending_)
+    if (p.name == name) return true;  // the same file twice in one batch: the first copy stands
+  Pending p{name, folder_.pathOf(folder_.tempNameFor(name))};
+  std::string why;
+  if (!writeFileUnsynced(p.temp, bytes, &why)) {
+    logLine("could not write " + name + ": " + why);
+    return false;
+  }
+  bytes_ += bytes.size();
+  pending_.push_back(std::move(p));
+  return true;
+}
+
+std::vector<std::string> DurableBatch::commit() {
+  std::vector<std::string> done;
+  if (pending_.empty()) return done;
+  std::vector<Pending> batch;
+  batch.swap(pending_);
+  bytes_ = 0;
+  int dirFd = ::open(folder_.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // One syncfs writes every temp file of the batch; where it is missing, each file is synced.
+  bool synced = dirFd >= 0 && ::syncfs(dirFd) == 0;
+  if (!synced) {
+    synced = true;
+    for (const Pending& p : batch) {
+      int fd = ::open(p.temp.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || ::fsync(fd) != 0) synced = false;
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  if (!synced) {
+    logLine("could not make " + std::to_string(batch.size()) + " downloaded files durable: " + std::strerror(errno));
+    for (const Pending& p : batch) ::unlink(p.temp.c_str());
+    if (dirFd >= 0) ::close(dirFd);
+    return done;
+  }
+  for (const Pending& p : batch) {
+    if (::rename(p.temp.c_str(), folder_.pathOf(p.name).c_str()) == 0) {
+      done.push_back(p.name);
+    } else {
+      logLine("could not write " + p.name + ": rename failed: " + std::strerror(errno));
+      ::unlink(p.temp.c_str());
+    }
+  }
+  // The renames themselves must reach the disk before anything counts the files.
+  if (dirFd >= 0) {
+    if (::fsync(dirFd) != 0) {
+      logLine(std::string("could not sync the app data folder: ") + std::strerror(errno));
+      done.clear();
+    }
+    ::close(dirFd);
+  }
+  return done;
+}
+
+int AppDataFolder::removeUnfinishedWrites() {
+  int removed = 0;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    if (n.rfind(".tmp-", 0) != 0 || !it->is_regular_file(ec)) continue;
+    std::error_code rm;
+    if (fs::remove(it->path(), rm)) ++removed;
+  }
+  if (removed > 0) logLine("removed " + std::to_string(removed) + " unfinished downloads left by an earlier run");
+  return removed;
 }
 
 AssetFolder::AssetFolder(std::string dir) : dir_(std::move(dir)) {}

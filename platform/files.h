@@ -16,6 +16,10 @@ bool isSafeFileName(const std::string& name, bool log = true);
 // "*" matches any run of characters; everything else matches itself.
 bool matchesPattern(const std::string& name, const std::string& pattern);
 
+// A file-size limit (ulimit -f) would otherwise kill the process with SIGXFSZ; with the signal
+// ignored the write fails with EFBIG and takes the ordinary write-error path.
+void treatFileSizeLimitAsWriteError();
+
 class AppDataFolder {
  public:
   explicit AppDataFolder(std::string dir = {});
@@ -24,6 +28,8 @@ class AppDataFolder {
   bool exists(const std::string& name) const;
   std::optional<Bytes> read(const std::string& name) const;
   std::optional<std::string> readText(const std::string& name) const;
+  // At most the first n bytes.
+  std::optional<Bytes> readHead(const std::string& name, size_t n) const;
   // Atomic: written to a temp file in the same folder, flushed, then renamed over the target, so a
   // reader sees the old file or the whole new one, never a part.
   bool write(const std::string& name, const Bytes& bytes);
@@ -31,9 +37,41 @@ class AppDataFolder {
   bool remove(const std::string& name);
   // Names (not paths) of the folder's files matching the pattern, sorted.
   std::vector<std::string> list(const std::string& pattern) const;
+  // Removes the temp files of writes that a killed run left unfinished; returns how many. Only the
+  // process that owns the folder (holds the store's lock) may call it.
+  int removeUnfinishedWrites();
+  // The temp name a write of `name` by this process uses; unfinished ones start with ".tmp-".
+  std::string tempNameFor(const std::string& name) const;
 
  private:
   std::string dir_;
+};
+
+// Many files made durable together. add() writes each to a temp file without syncing; commit()
+// runs one round of syncs for the whole batch (the data, then the renames into place), so a batch
+// costs about what one durable write costs. A file appears under its name only once its bytes are
+// on the disk: a power cut leaves the old state or whole files, never an empty one.
+class DurableBatch {
+ public:
+  explicit DurableBatch(AppDataFolder& folder) : folder_(folder) {}
+  ~DurableBatch();  // commits what is pending
+  DurableBatch(const DurableBatch&) = delete;
+  DurableBatch& operator=(const DurableBatch&) = delete;
+
+  // False (and one log line) when the temp file cannot be written; nothing of it stays.
+  bool add(const std::string& name, const Bytes& bytes);
+  size_t count() const { return pending_.size(); }
+  size_t bytes() const { return bytes_; }
+  // The names now durable in place (all of them, or none when the sync failed).
+  std::vector<std::string> commit();
+
+ private:
+  struct Pending {
+    std::string name, temp;
+  };
+  AppDataFolder& folder_;
+  std::vector<Pending> pending_;
+  size_t bytes_ = 0;
 };
 
 class AssetFolder {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/log.h"
+#include "platform/picture_check.h"
 
 namespace qm {
 
@@ -63,8 +64,8 @@ TexturePtr decodeJpeg(const uint8_t* data, size_t size, int scaleDenom, std::str
     setError(error, std::string("not a JPEG: ") + tjGetErrorStr2(h));
     return nullptr;
   }
-  if (w <= 0 || hgt <= 0 || w > 16384 || hgt > 16384) {
-    setError(error, "JPEG size out of range");
+  if (std::string why = pictureSizeProblem(w, hgt); !why.empty()) {
+    setError(error, "JPEG refused: " + why);
     return nullptr;
   }
   if (scaleDenom != 1 && scaleDenom != 2 && scaleDenom != 4 && scaleDenom != 8) scaleDenom = 1;
@@ -100,6 +101,11 @@ TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error) {
     setError(error, std::string("not a PNG: ") + spng_strerror(r));
     return nullptr;
   }
+  if (std::string why = pictureSizeProblem(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
+      !why.empty()) {
+    setError(error, "PNG refused: " + why);
+    return nullptr;
+  }
   size_t outSize = 0;
   if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &outSize) != 0) {
     setError(error, "PNG size unknown");
@@ -117,8 +123,8 @@ TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error) {
 }
 
 TexturePtr decodeAstc10x10(const uint8_t* data, size_t size, int width, int height, std::string* error) {
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-    setError(error, "ASTC size missing or out of range");
+  if (std::string why = pictureSizeProblem(width, height); !why.empty()) {
+    setError(error, "ASTC refused: " + why);
     return nullptr;
   }
   size_t blocks = static_cast<size_t>((width + 9) / 10) * ((height + 9) / 10);

@@ -33,6 +33,10 @@ std::string whereBroke(const std::string& text, size_t byte) {
 Settings Settings::parse(const std::string& text, std::string* error) {
   Settings s;
   Json j;
+  if (std::string problem = jsonBoundsProblem(text); !problem.empty()) {
+    if (error) *error = "settings are not usable: " + problem + "; starting with the default settings";
+    return s;
+  }
   try {
     j = Json::parse(text);
   } catch (const Json::parse_error& e) {

@@ -30,6 +30,8 @@ struct JsonHelper {
   static std::optional<std::vector<T>> FromJson(const std::string& json, std::string* error = nullptr) {
     std::string why;
     try {
+      std::string problem = jsonBoundsProblem(json);
+      if (!problem.empty()) throw std::invalid_argument(problem);
       Json doc = Json::parse(json);
       if (!doc.is_object()) throw std::invalid_argument("the envelope is not an object");
       Wrapper<T> wrapper;
@@ -70,7 +72,7 @@ struct JsonHelper {
       if (entry.is_string()) {
         out = entry.get<std::string>();
       } else if (!entry.is_null()) {
-        throw std::invalid_argument("a list entry is not a text: " + entry.dump());
+        throw std::invalid_argument(std::string("a list entry is not a text but ") + entry.type_name());
       }
     } else {
       from_json(entry, out);

@@ -18,7 +18,7 @@ std::optional<Json> storedArray(const Store& store, const std::string& key) {
     logLine("progress store: array key \"" + key + "\" holds " + storeTypeName(*type) + "; reading it as empty");
     return std::nullopt;
   }
-  Json j = Json::parse(store.getString(key, ""), nullptr, false);
+  Json j = parseJson(store.getString(key, "")).value_or(Json());
   if (!j.is_array()) {
     logLine("progress store: array key \"" + key + "\" is not a readable array; reading it as empty");
     return std::nullopt;

@@ -80,7 +80,7 @@ bool writeValue(Prefs& prefs, const std::string& key, ValueKind kind, const std:
       }
       return true;
     case ValueKind::IntArray: {
-      Json j = Json::parse(text, nullptr, false);
+      Json j = parseJson(text).value_or(Json());
       if (!j.is_array()) return bad("a JSON array of whole numbers");
       std::vector<int> v;
       for (const Json& e : j) {
@@ -91,7 +91,7 @@ bool writeValue(Prefs& prefs, const std::string& key, ValueKind kind, const std:
       return true;
     }
     case ValueKind::StringArray: {
-      Json j = Json::parse(text, nullptr, false);
+      Json j = parseJson(text).value_or(Json());
       if (!j.is_array()) return bad("a JSON array of texts");
       std::vector<std::string> v;
       for (const Json& e : j) {

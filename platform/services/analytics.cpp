@@ -176,12 +176,12 @@ bool EventsService::logEvent(const std::string& name, std::optional<double> valu
 }
 
 void LevelEventsService::reportEvent(const std::string& name, const std::string& jsonParams) {
-  Json params = Json::parse(jsonParams, nullptr, false);
-  if (params.is_discarded()) {
+  std::optional<Json> params = parseJson(jsonParams);
+  if (!params) {
     logLine("Analytics: the parameters of \"" + name + "\" are not JSON; kept as text");
     params = jsonParams;
   }
-  recorder_.record({"levels", name, std::nullopt, std::move(params)});
+  recorder_.record({"levels", name, std::nullopt, std::move(*params)});
 }
 
 void LevelEventsService::sendBuffer() { recorder_.flush("levels"); }

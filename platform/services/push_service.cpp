@@ -68,7 +68,7 @@ std::string textOf(const Json& languages) {
 // The failure answer of a REST call: the server's own JSON object when it sent one, otherwise the
 // error text; with the HTTP status either way.
 Json failureOf(const HttpResult& r) {
-  Json answer = Json::parse(r.text(), nullptr, false);
+  Json answer = parseJson(r.text()).value_or(Json());
   if (!answer.is_object()) {
     std::string why = !r.errorText.empty() ? r.errorText : r.text();
     if (why.empty()) why = "no answer";
@@ -261,7 +261,7 @@ void PushService::finishCall(PendingCall& call) {
     }
     return;
   }
-  Json answer = Json::parse(r.text(), nullptr, false);
+  Json answer = parseJson(r.text()).value_or(Json());
   bool accepted = !r.isError && answer.is_object() && answer.contains("id") && answer["id"].is_string() &&
                   !answer["id"].get_ref<const std::string&>().empty();
   if (!accepted) {
@@ -284,7 +284,7 @@ std::vector<ScheduledNotification> PushService::loadSchedule() const {
   if (!store) return list;
   std::string text = store->getString(kScheduledKey, "");
   if (text.empty()) return list;
-  Json j = Json::parse(text, nullptr, false);
+  Json j = parseJson(text).value_or(Json());
   if (!j.is_array()) {
     logLine("Push: the stored schedule is unreadable; starting an empty one");
     return list;

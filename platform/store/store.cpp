@@ -317,6 +317,8 @@ bool Store::writeDirty(std::string* why) {
   Db& d = *db_;
   auto fail = [&] {
     *why = d.message();
+    // "disk I/O error" alone does not say whether the disk is full or the file is read-only.
+    if (int e = sqlite3_system_errno(d.db)) *why += std::string(": ") + std::strerror(e);
     return false;
   };
   if (!step(d.begin)) return fail();
@@ -346,9 +348,12 @@ bool Store::save() {
   std::string why;
   if (writeDirty(&why)) {
     dirty_.clear();
+    saveFailure_.clear();
+    ++commits_;
     return true;
   }
   if (!sqlite3_get_autocommit(db_->db)) step(db_->rollback);
+  saveFailure_ = why.empty() ? "unknown error" : why;
   logLine("progress store: save failed (" + why + "); " + std::to_string(dirty_.size()) +
           " changes kept in memory, retrying at the next save");
   return false;

@@ -1,5 +1,6 @@
 // The progress store: typed key-value pairs kept in memory and made durable in SQLite at save().
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ class Store {
   // values stay in memory and pending for the next save.
   bool save();
   size_t pendingChanges() const { return dirty_.size(); }
+  // Why the last save failed ("database or disk is full"); empty once a save has succeeded.
+  const std::string& saveFailure() const { return saveFailure_; }
+  // Successful commits since open.
+  uint64_t commits() const { return commits_; }
 
   // Every entry, sorted by key.
   std::vector<StoreEntry> dump() const;
@@ -80,6 +85,8 @@ class Store {
   std::unique_ptr<Db> db_;
   std::unordered_map<std::string, Value> values_;
   std::unordered_set<std::string> dirty_;  // keys written or deleted since the last commit
+  std::string saveFailure_;
+  uint64_t commits_ = 0;
 };
 
 const char* storeTypeName(StoreType t);

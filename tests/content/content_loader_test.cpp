@@ -383,4 +383,68 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultSwitch,
                            return "f" + out;
                          });
 
+TEST_F(TinyFixture, ListAnswersNestedTooDeepAreRefusedAndTheLaunchGoesOn) {
+  REQUIRE_GENERATED(QM_ASSETS_SMALL_DIR);
+  auto server = serve("deepjson");
+  Launch launch(data, QM_ASSETS_SMALL_DIR, server->base());
+  clearLogLines();
+  launch.start();
+  ASSERT_TRUE(launch.runUntil([&] { return launch.settled(); }, 30));
+  auto lines = takeLogLines();
+  // The pro, adventure and lootbox lists and the authors.
+  EXPECT_EQ(countLines(lines, "cannot read a list answer: JSON nested deeper than 64 levels"), 4);
+  EXPECT_FALSE(InitialLoaderStatics::authorsInfoArray.has_value());
+}
+
+TEST_F(TinyFixture, FileAnswersThatAreNoPictureAreNeverKeptOrCounted) {
+  REQUIRE_GENERATED(QM_ASSETS_SMALL_DIR);
+  {
+    // Empty bodies, an HTML page, garbage and bodies cut short without a length, in turn.
+    auto server = serve("junk");
+    Launch launch(data, QM_ASSETS_SMALL_DIR, server->base());
+    clearLogLines();
+    launch.start();
+    ASSERT_TRUE(launch.runUntil([&] { return launch.settled(); }, 30));
+    auto lines = takeLogLines();
+    const auto refused = std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("refused ", 0) == 0; });
+    EXPECT_EQ(refused, static_cast<long>(names.all().size()));
+    for (const auto& n : names.all()) EXPECT_FALSE(fs::exists(data + "/" + n)) << n << " was kept";
+    EXPECT_FALSE(launch.store().hasKey(keys::lastDownloadedClassicLevelNumber));
+  }
+  // A file an earlier version kept although it was an error page is fetched again.
+  std::ofstream(data + "/" + adventureFileName(51)) << "<html>502 Bad Gateway</html>";
+  auto server = serve();
+  Launch later(data, QM_ASSETS_SMALL_DIR, server->base());
+  later.start();
+  ASSERT_TRUE(later.runUntil([&] { return later.settled(); }, 30));
+  expectAllPresent(data, names.all());
+  expectFilesIntact(data, treeDir, names.all());
+  EXPECT_EQ(later.store().getInt(keys::lastDownloadedClassicLevelNumber, 0), 60);
+}
+
+TEST_F(TinyFixture, TheWalkOverFilesOnTheDiskNeverLowersTheLevelAndWritesOnce) {
+  REQUIRE_GENERATED(QM_ASSETS_SMALL_DIR);
+  auto server = serve();
+  {
+    Launch first(data, QM_ASSETS_SMALL_DIR, server->base());
+    first.start();
+    ASSERT_TRUE(first.runUntil([&] { return first.settled(); }, 30));
+    // Later levels were counted by a run whose files are on the disk too (a longer list then).
+    first.store().setInt(keys::lastDownloadedClassicLevelNumber, 350);
+    ASSERT_TRUE(first.store().save());
+  }
+  Launch again(data, QM_ASSETS_SMALL_DIR, server->base());
+  const uint64_t commitsBefore = again.store().commits();
+  again.start();
+  int lowest = 350;
+  ASSERT_TRUE(again.runUntil(
+      [&] {
+        lowest = std::min(lowest, again.store().getInt(keys::lastDownloadedClassicLevelNumber, 0));
+        return again.settled();
+      },
+      30));
+  EXPECT_EQ(lowest, 350) << "a launch killed during the walk would have kept the lower value";
+  EXPECT_LE(again.store().commits() - commitsBefore, 1u) << "one write for the whole walk at most";
+}
+
 }  // namespace

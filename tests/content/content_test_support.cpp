@@ -19,6 +19,7 @@
 #include "content/level_files.h"
 #include "content/startup_objects.h"
 #include "platform/log.h"
+#include "tools/artgen/encoders.h"
 #include "platform/store/store.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
@@ -81,6 +82,27 @@ std::vector<std::string> readNames(const fs::path& path) {
 
 }  // namespace
 
+std::string tinyJpeg(size_t bytes, uint32_t seed) {
+  std::mt19937 gen(seed);
+  artgen::RgbImage image(16, 16);
+  for (auto& p : image.pixels) p = static_cast<uint8_t>(gen());
+  std::vector<uint8_t> jpeg;
+  std::string error;
+  if (!artgen::encodeJpeg(image, 90, jpeg, error)) throw std::runtime_error(error);
+  // Comment segments of random bytes after the start marker give each file its size and its own bytes.
+  std::string out(jpeg.begin(), jpeg.begin() + 2);
+  while (out.size() + (jpeg.size() - 2) + 4 < bytes) {
+    size_t room = std::min<size_t>(65533, bytes - out.size() - (jpeg.size() - 2) - 4);
+    out += '\xFF';
+    out += '\xFE';
+    out += static_cast<char>((room + 2) >> 8);
+    out += static_cast<char>((room + 2) & 0xFF);
+    for (size_t i = 0; i < room; ++i) out += static_cast<char>(gen());
+  }
+  out.append(jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
 TreeNames writeTinyTree(const std::string& root, const TinyTree& layout) {
   fs::create_directories(fs::path(root) / "files");
   fs::create_directories(fs::path(root) / "lists");
@@ -92,11 +114,8 @@ TreeNames writeTinyTree(const std::string& root, const TinyTree& layout) {
   for (int k : layout.lootbox)
     for (bool thumb : {false, true}) names.lootbox.push_back(lootboxFileName(k, thumb));
   std::mt19937 gen(7);
-  for (const std::string& name : names.all()) {
-    std::string bytes(layout.fileBytes + (gen() % 512), '\0');
-    for (char& c : bytes) c = static_cast<char>(gen());
-    writeBytes(fs::path(root) / "files" / name, bytes);
-  }
+  for (const std::string& name : names.all())
+    writeBytes(fs::path(root) / "files" / name, tinyJpeg(layout.fileBytes + (gen() % 512), gen()));
   writeBytes(fs::path(root) / "lists/adventure.json", Json(names.adventure).dump());
   writeBytes(fs::path(root) / "lists/hardcore.json", Json(names.hardcore).dump());
   writeBytes(fs::path(root) / "lists/lootbox.json", Json(names.lootbox).dump());

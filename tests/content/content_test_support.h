@@ -50,6 +50,8 @@ struct TreeNames {
   std::vector<std::string> adventure, hardcore, lootbox;
   std::vector<std::string> all() const;
 };
+// A valid JPEG of about `bytes` bytes whose bytes differ with the seed.
+std::string tinyJpeg(size_t bytes, uint32_t seed);
 TreeNames writeTinyTree(const std::string& root, const TinyTree& layout);
 // The local names of a tree's lists (any tree in the server's layout).
 TreeNames readTreeNames(const std::string& root);

@@ -8,42 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "driver_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct DriverRun {
-  int exitCode = -1;
-  std::vector<std::string> lines;
-  std::string err;
-};
-
-// Runs the driver on a script text with extra command-line options.
-DriverRun runDriver(const std::string& script, const std::string& options = "") {
-  auto dir = fs::temp_directory_path() / ("qm-driver-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  static int n = 0;
-  auto scriptPath = dir / ("s" + std::to_string(++n) + ".qms");
-  auto errPath = dir / ("e" + std::to_string(n) + ".txt");
-  std::ofstream(scriptPath) << script;
-  std::string cmd = std::string(QM_BIN) + " --headless --assets " + QM_ASSETS + " " + options + " --script " +
-                    scriptPath.string() + " 2>" + errPath.string();
-  DriverRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  char buf[65536];
-  while (p && std::fgets(buf, sizeof buf, p)) {
-    std::string line(buf);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    r.lines.push_back(line);
-  }
-  int status = p ? ::pclose(p) : -1;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream e(errPath);
-  std::stringstream ss;
-  ss << e.rdbuf();
-  r.err = ss.str();
-  return r;
-}
 
 std::vector<std::string> readLines(const std::string& path) {
   std::ifstream in(path);

@@ -116,6 +116,26 @@ void ContentServer::deliver(const FaultSet& faults, Answer answer, httplib::Resp
     applied.badjson = true;
     answer.body = malformJson(answer.body);
   }
+  if (answer.status == 200 && answer.json && faults.deepjson) {
+    applied.deepjson = true;
+    answer.body = std::string(kDeepJsonLevels, '[') + std::string(kDeepJsonLevels, ']');
+  }
+  bool cutWithoutLength = false;
+  if (answer.status == 200 && !answer.json && faults.junk) {
+    applied.junk = true;
+    // Each kind of junk in turn, so a short run meets all four.
+    switch (junkTurn_++ % 4) {
+      case 0: answer.body.clear(); break;
+      case 1: answer.body = "<!DOCTYPE html><html><body><h1>503 Service Unavailable</h1></body></html>\n"; break;
+      case 2:
+        for (char& c : answer.body) c = static_cast<char>(c * 31 + 7);
+        break;
+      case 3:
+        answer.body.resize(answer.body.size() / 2);
+        cutWithoutLength = true;
+        break;
+    }
+  }
   res.status = answer.status;
   auto body = std::make_shared<std::string>(std::move(answer.body));
   const std::size_t half = body->size() / 2;
@@ -133,6 +153,13 @@ void ContentServer::deliver(const FaultSet& faults, Answer answer, httplib::Resp
                                if (offset >= half) return false;
                                return sink.write(body->data() + offset, half - offset);
                              });
+  } else if (cutWithoutLength) {
+    // A complete chunked answer: nothing tells the client the body was cut.
+    res.set_chunked_content_provider(answer.contentType, [body](std::size_t offset, httplib::DataSink& sink) {
+      if (offset < body->size()) return sink.write(body->data() + offset, body->size() - offset);
+      sink.done();
+      return true;
+    });
   } else {
     res.set_content(*body, answer.contentType);
   }

@@ -56,6 +56,7 @@ class ContentServer {
   UrlLayout layout_;
   std::unique_ptr<httplib::Server> http_;
   std::unique_ptr<FaultPicker> faults_;
+  mutable std::atomic<unsigned> junkTurn_{0};
   std::atomic<std::int64_t> dailyOffset_{0};
 };
 

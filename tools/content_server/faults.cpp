@@ -34,7 +34,9 @@ std::optional<FaultShares> parseFaults(std::string_view switches, std::string* e
     else if (name == "truncate") shares.truncate = share;
     else if (name == "badjson") shares.badjson = share;
     else if (name == "hostile") shares.hostile = share;
-    else return refuse("unknown fault \"" + std::string(name) + "\" (known: drop, 500, slow, truncate, badjson, hostile)");
+    else if (name == "deepjson") shares.deepjson = share;
+    else if (name == "junk") shares.junk = share;
+    else return refuse("unknown fault \"" + std::string(name) + "\" (known: drop, 500, slow, truncate, badjson, hostile, deepjson, junk)");
   }
   return shares;
 }
@@ -52,6 +54,8 @@ std::string faultNames(const FaultSet& set) {
   add(set.truncate, "truncate");
   add(set.badjson, "badjson");
   add(set.hostile, "hostile");
+  add(set.deepjson, "deepjson");
+  add(set.junk, "junk");
   return out;
 }
 
@@ -66,6 +70,9 @@ FaultSet FaultPicker::next() {
   set.truncate = uniform() < shares_.truncate;
   set.badjson = uniform() < shares_.badjson;
   set.hostile = uniform() < shares_.hostile;
+  // Drawn only when switched on, so the draws of the older switches stay what they were per seed.
+  if (shares_.deepjson > 0) set.deepjson = uniform() < shares_.deepjson;
+  if (shares_.junk > 0) set.junk = uniform() < shares_.junk;
   return set;
 }
 

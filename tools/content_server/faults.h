@@ -17,10 +17,15 @@ struct FaultShares {
   double truncate = 0;  // send fewer bytes than the Content-Length, then close
   double badjson = 0;   // JSON answers malformed
   double hostile = 0;   // list answers carry an entry whose name climbs out with "../"
-  bool any() const { return drop > 0 || http500 > 0 || slow > 0 || truncate > 0 || badjson > 0 || hostile > 0; }
+  double deepjson = 0;  // JSON answers become one array nested kDeepJsonLevels deep
+  double junk = 0;      // file answers are 200 with an empty body, an HTML page, garbage, or half the file
+  bool any() const {
+    return drop > 0 || http500 > 0 || slow > 0 || truncate > 0 || badjson > 0 || hostile > 0 || deepjson > 0 || junk > 0;
+  }
 };
 
 inline constexpr int kSlowAnswerMs = 1500;
+inline constexpr int kDeepJsonLevels = 100000;
 
 struct FaultSet {
   bool drop = false;
@@ -29,6 +34,8 @@ struct FaultSet {
   bool truncate = false;
   bool badjson = false;
   bool hostile = false;
+  bool deepjson = false;
+  bool junk = false;
 };
 
 // "drop:0.3,500:0.1,slow" — a name without a share means share 1. Empty and a reason in *error for

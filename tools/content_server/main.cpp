@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "  --port N       port to listen on (default 8765; 0 picks a free one)\n"
     "  --host ADDR    address to listen on (default 127.0.0.1)\n"
     "  --base URL     address the listed URLs start with (default http://HOST:PORT/)\n"
-    "  --faults LIST  e.g. drop:0.3,500:0.1,slow:0.2,truncate:0.5,badjson,hostile (share 0..1, 1 when omitted);\n"
+    "  --faults LIST  e.g. drop:0.3,500:0.1,slow:0.2,truncate:0.5,badjson,hostile,deepjson,junk (share 0..1, 1 when omitted);\n"
     "                 slow answers after 1.5 s; a faulted answer names its faults in X-Faults\n"
     "  --seed N       seed of the per-request fault draw (default 1)\n"
     "  --verbose      one stderr line per request\n"

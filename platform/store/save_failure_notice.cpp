@@ -1,0 +1,67 @@
+// The "progress cannot be saved" card and the save retries behind it.
+#include "platform/store/save_failure_notice.h"
+
+#include "platform/element.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/store/store.h"
+#include "platform/ui_kit.h"
+
+namespace qm {
+
+void SaveFailureNotice::install(Engine& engine) {
+  Element& root = engine.persistentRoot();
+  Element& notice = root.addChild("SaveFailureNotice");
+  const Vec2 screen = screenCanvasSize(engine);
+  const Vec2 cardSize{screen.x - 2 * look::kSideMargin, 230};
+  notice.setLocalPosition({0, screen.y * 0.5f - look::kTopMargin - cardSize.y * 0.5f, 0});
+  Element& card = ui::panel(notice, "SaveFailureCard", cardSize, {}, look::kInk, 40);
+  ui::text(card, "SaveFailureTitle", "Progress cannot be saved", look::kLabel, {cardSize.x - 64, 70}, {0, 50, 0},
+           look::kWhite);
+  ui::text(card, "SaveFailureText", "", look::kSmall, {cardSize.x - 64, 90}, {0, -45, 0}, look::kWhite, false);
+  notice.addComponent<SaveFailureNotice>();
+  card.setActive(false);
+}
+
+std::string SaveFailureNotice::reasonText(const std::string& failure) {
+  auto has = [&](const char* s) { return failure.find(s) != std::string::npos; };
+  std::string why = has("full") || has("too large") || has("big")   ? "The device's storage is full."
+                    : has("readonly") || has("read-only") || has("permission") ? "The progress file is read-only."
+                                                                             : "The progress file cannot be written.";
+  return why + " Your progress is kept and saved as soon as it can be.";
+}
+
+Json SaveFailureNotice::inspect() const {
+  const Element* card = element().findInChildren("SaveFailureCard");
+  return Json{{"shown", shown_}, {"visible", card && card->activeSelf()}};
+}
+
+void SaveFailureNotice::show(const std::string& failure) {
+  shown_ = true;
+  hideAt_ = engine().unscaledTime() + kShowSec;
+  if (Element* text = element().findInChildren("SaveFailureText"))
+    if (text->text) text->text->text = reasonText(failure);
+  if (Element* card = element().findInChildren("SaveFailureCard")) card->setActive(true);
+  logLine("progress cannot be saved (" + failure + "); told the player, retrying every " +
+          std::to_string(static_cast<int>(kRetryIntervalSec)) + " s");
+}
+
+void SaveFailureNotice::update() {
+  Store* store = engine().storePtr();
+  if (!store) return;
+  const double now = engine().unscaledTime();
+  Element* card = element().findInChildren("SaveFailureCard");
+  if (store->saveFailure().empty()) {
+    nextRetryAt_ = now + kRetryIntervalSec;
+    if (card && card->activeSelf()) card->setActive(false);
+    return;
+  }
+  if (!shown_) show(store->saveFailure());
+  if (card && card->activeSelf() && now >= hideAt_) card->setActive(false);
+  if (now >= nextRetryAt_) {
+    nextRetryAt_ = now + kRetryIntervalSec;
+    store->save();
+  }
+}
+
+}  // namespace qm
