@@ -164,14 +164,21 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   card.animator.emplace();
   card.animator->states.push_back({"hardcoreUnlockedIdle", Tween::Pulse, 2.4f, true});
   card.animator->states.push_back({"ImageUnlockHardcore", Tween::Pop, 0.5f, false});
-  L.label(card, "NewHardcoreTitleImage", AdventurePieceImageLoader::kNewProLevelTitle, 80, {0, 640, 0}, kAccent, false);
-  L.label(card, "NewHardcoreSubtitle", "", 40, {0, 560, 0}, kInk, false, false);
-  Element& frame = L.panel(card, "NewHardcoreImageFrame", {640, 960}, {0, 40, 0}, kGold, 36);
+  // The sparkles come first so they play behind the words.
+  Element& sparkles = ui::particles(card, "newHardcoreCardEffect", {cardW, 1500}, ParticleStyle::Sparkles, kGold, 1.2f);
+  ui::CardColumn column(card);
+  column.add(ui::title(card, "NewHardcoreTitleImage", AdventurePieceImageLoader::kNewProLevelTitle, column.width(), {},
+                       kAccent),
+             ui::titleHeight());
+  column.add(ui::text(card, "NewHardcoreSubtitle", "", look::kBodySize, {column.width(), 2.4f * look::kBodySize}, {},
+                      kInk, false));
+  Element& frame = column.add(L.panel(card, "NewHardcoreImageFrame", {640, 960}, {}, kGold, 36));
   L.node(frame, "newHardcoreImage", {600, 920});
-  ui::particles(card, "newHardcoreCardEffect", {cardW, 1500}, ParticleStyle::Sparkles, kGold, 1.2f);
-  ui::particles(card, "newHardcoreImageEffect", {640, 960}, ParticleStyle::Confetti, kWhite, 1.5f, 60, {0, 40, 0});
-  L.button(card, "HideNewHardcoreUnlockedButton", "button", {560, 150}, {0, -600, 0},
-           [piece] { piece->HideNewHardcoreUnlocked(); }, "Continue");
+  ui::particles(frame, "newHardcoreImageEffect", {640, 960}, ParticleStyle::Confetti, kWhite, 1.5f, 60);
+  Element& hide = L.button(card, "HideNewHardcoreUnlockedButton", "button", {look::kButtonWidth, look::kButtonHeight}, {},
+                           [piece] { piece->HideNewHardcoreUnlocked(); }, "Continue");
+  column.add(*hide.parent());
+  sparkles.setSize(Vec2{cardW, column.finish()});
   unlocked.setActive(false);
 
   addCloudLoadingWindow(canvas);

@@ -1,5 +1,6 @@
 // The game's screens by name and number; each subsystem builds its own scene.
 #include "adventure/adventure_gameplay_screen.h"
+#include "adventure/seasons_screen.h"
 #include "app/game.h"
 #include "classic/game_screen.h"
 #include "menu/main_menu_screen.h"
@@ -12,6 +13,7 @@ void registerScenes(Engine& engine) {
   registerClassicScenes(engine);
   registerAdventureScenes(engine);
   registerProScenes(engine);
+  registerSeasonScenes(engine);
 }
 
 }  // namespace qm

@@ -68,7 +68,9 @@ Element& ScreenBuilder::panel(Element& parent, const std::string& name, Vec2 siz
 
 Element& ScreenBuilder::label(Element& parent, const std::string& name, const std::string& text, float fontSize,
                               Vec3 at, Color colour, bool outlined, bool bold) const {
-  const float width = labelWidthPerPoint > 0 ? fontSize * labelWidthPerPoint : 2 * halfW - 2 * look::kSideMargin;
+  float width = labelWidthPerPoint > 0 ? fontSize * labelWidthPerPoint : 2 * halfW - 2 * look::kSideMargin;
+  // A label on a card or button keeps inside it, whatever its font size asks.
+  if (parent.drawBackground || parent.sprite()) width = std::min(width, parent.size().x - 2 * look::kCardPadding);
   // The outline is written into the text as well, so copies of an inactive template (which never start) keep it.
   Element& e = ui::text(parent, name, text, fontSize, {width, fontSize * 1.4f}, at, colour, bold,
                         outlined ? 0.8f * fontSize * 0.1f : 0);
@@ -94,9 +96,7 @@ Element& ScreenBuilder::button(Element& parent, const std::string& name, const s
 Element& ScreenBuilder::cardWindow(Element& parent, const std::string& name, float cardHeight) const {
   Element& window = node(parent, name, full());
   ui::dim(window, name + "Dim", full());  // the board under the window takes no touches
-  const float w = 2 * halfW * 0.9f;
-  panel(window, name + "Shadow", {w, cardHeight}, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
-  Element& card = panel(window, name + "Card", {w, cardHeight}, {}, look::kCard, 48);
+  Element& card = ui::card(window, name + "Card", {2 * halfW * look::kCardWidthShare, cardHeight});
   window.addComponent<WindowPopIn>(&card);
   window.setActive(false);
   return card;

@@ -106,6 +106,11 @@ void buildMainMenuScreen(Element& screen) {
   Element& pill = b.image(*playContent, "PlayPill", "button", {480, 210}, {0, -l.cardH / 2 + 170, 0});
   pill.preserveAspect = false;
   b.label(pill, "PlayPillText", "PLAY", 72, {0, 6, 0}, look::kWhite, false).setSize({440, 100});
+  // The seasons open from the adventure card's corner.
+  Element& seasons = b.button(*playContent, "SeasonsButton", "button_secondary", {300, 100},
+                              {l.cardW / 2 - 190, l.cardH / 2 - 90, 0}, [m] { m->OnAdventurePress(); });
+  b.image(seasons, "SeasonsButtonIcon", "star_active", {56, 56}, {-100, 2, 0});
+  b.label(seasons, "SeasonsButtonText", "SEASONS", look::kSmall, {32, 2, 0}, look::kWhite, false).setSize({190, 60});
 
   Element& pro = playCard(b, main, "HardcorePlayButton", "HardcorePlayButtonBack", l, [m] { m->SwitchMode(false); });
   Element* proContent = pro.child(2);

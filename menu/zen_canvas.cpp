@@ -5,6 +5,7 @@
 #include "classic/choose_mask.h"
 #include "classic/masks_grid_setup.h"
 #include "classic/progress_rules.h"
+#include "daily/daily_window.h"
 #include "feedback/screen_builder.h"
 #include "feedback/spring_button.h"
 #include "menu/main_canvas_handler.h"
@@ -213,6 +214,8 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   choose.newLegendaryPanel = &legendPanel;
   choose.newLegendaryImage = legendPanel.child(0);
   choose.AllUnlockedLabel = legendWin.findInChildren("AllUnlockedLabel");
+
+  choose.DailyWindow = &buildDailyWindow(b, zen, false);
 
   auto& handler = zen.addComponent<ZenCanvasHandler>();
   ZenCanvasHandler* h = &handler;

@@ -21,6 +21,7 @@ enum class TextAlign { Center, Left, Right };
 struct TextInfo {
   std::string text;          // may carry <color=#RRGGBB>…</color> and <b>…</b>
   float fontSize = 56;       // canvas units
+  float minFontSize = 0;     // a text too long for its box shrinks to this before it wraps; 0: no shrinking
   Color color{1, 1, 1, 1};
   bool bold = true;
   float outline = 0;         // outline width in canvas units, 0 for none

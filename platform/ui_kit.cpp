@@ -1,6 +1,8 @@
 // The one screen-building kit.
 #include "platform/ui_kit.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/texture.h"
 
@@ -14,6 +16,26 @@ Vec2 screenCanvasSize(const Engine& engine) {
 Vec2 screenCanvasSize(const Element& e) {
   const Engine* engine = e.engine();
   return engine ? screenCanvasSize(*engine) : Vec2{1080, 2340};
+}
+
+Color buttonColour(ButtonStyle style) {
+  switch (style) {
+    case ButtonStyle::Accent: return look::kAccent;
+    case ButtonStyle::Secondary: return look::kSecondary;
+    case ButtonStyle::Disabled: return look::kLocked;
+    case ButtonStyle::Icon: break;
+  }
+  return {0, 0, 0, 0};
+}
+
+const char* buttonSprite(ButtonStyle style) {
+  switch (style) {
+    case ButtonStyle::Accent: return "UI/button";
+    case ButtonStyle::Secondary: return "UI/button_secondary";
+    case ButtonStyle::Disabled: return "UI/button_disabled";
+    case ButtonStyle::Icon: break;
+  }
+  return "";
 }
 
 namespace ui {
@@ -44,11 +66,70 @@ Element& text(Element& parent, const std::string& name, const std::string& text,
   TextInfo info;
   info.text = text;
   info.fontSize = fontSize;
+  info.minFontSize = std::min(fontSize, look::kLabel);
   info.color = colour;
   info.bold = bold;
   info.outline = outline;
   e.text = info;
   return e;
+}
+
+float cardWidth(const Element& any) { return screenCanvasSize(any).x * look::kCardWidthShare; }
+
+Element& card(Element& parent, const std::string& name, Vec2 size, Vec3 at) {
+  panel(parent, name + "Shadow", {size.x + look::kShadowSpread, size.y + look::kShadowSpread},
+        {at.x, at.y - look::kShadowDrop, at.z}, look::kShadow, look::kCardRadius + look::kShadowSpread / 2);
+  return panel(parent, name, size, at, look::kCard, look::kCardRadius);
+}
+
+Element& title(Element& parent, const std::string& name, const std::string& t, float width, Vec3 at, Color colour) {
+  Element& e = text(parent, name, t, look::kTitle, {width, titleHeight()}, at, colour);
+  e.text->minFontSize = look::kLabel;
+  return e;
+}
+
+Element& buttonFace(Element& parent, const std::string& name, const std::string& caption, Vec2 size, Vec3 at,
+                    ButtonStyle style) {
+  Element& face = panel(parent, name, size, at, buttonColour(style), size.y / 2);
+  if (style == ButtonStyle::Icon) face.drawBackground = false;
+  if (!caption.empty()) {
+    const float fontSize = std::min(look::kLabel, size.y * 0.4f);
+    Element& label = text(face, name + "Label", caption, fontSize, {size.x - size.y * 0.6f, size.y * 0.9f}, {},
+                          look::kWhite, true, std::max(2.f, fontSize * 0.06f));
+    label.text->minFontSize = std::min(fontSize, look::kMinCaption);
+  }
+  return face;
+}
+
+CardColumn::CardColumn(Element& card, float gap) : card_(card), gap_(gap) {}
+
+float CardColumn::width() const { return card_.size().x - 2 * look::kCardPadding; }
+
+Element& CardColumn::add(Element& e, float height) {
+  const float h = height > 0 ? height : e.size().y;
+  if (!rows_.empty()) used_ += gap_;
+  rows_.emplace_back(&e, used_ + h / 2);
+  used_ += h;
+  return e;
+}
+
+void CardColumn::space(float height) { used_ += height; }
+
+float CardColumn::finish() {
+  const float h = used_ + 2 * look::kCardPadding;
+  card_.setSize({card_.size().x, h});
+  for (auto& [e, centreFromTop] : rows_) {
+    Vec3 p = e->localPosition();
+    e->setLocalPosition({p.x, h / 2 - look::kCardPadding - centreFromTop, p.z});
+  }
+  if (Element* parent = card_.parent())
+    for (auto& sibling : parent->children())
+      if (sibling->name() == card_.name() + "Shadow") {
+        sibling->setSize({card_.size().x + look::kShadowSpread, h + look::kShadowSpread});
+        Vec3 c = card_.localPosition();
+        sibling->setLocalPosition({c.x, c.y - look::kShadowDrop, c.z});
+      }
+  return h;
 }
 
 Element& particles(Element& parent, const std::string& name, Vec2 size, ParticleStyle style, Color colour,

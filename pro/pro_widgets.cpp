@@ -34,11 +34,8 @@ Element& addLabel(Element& parent, const std::string& name, const std::string& t
 
 Element& addButton(Element& parent, const std::string& name, const std::string& text, Vec2 size, Vec2 pos,
                    ButtonStyle style, std::function<void()> onClick, const std::string& icon) {
-  const char* sprite = style == ButtonStyle::Accent      ? "UI/button"
-                       : style == ButtonStyle::Secondary ? "UI/button_secondary"
-                       : style == ButtonStyle::Disabled  ? "UI/button_disabled"
-                                                         : "";
-  Color plain = style == ButtonStyle::Accent ? look::kAccent : style == ButtonStyle::Secondary ? look::kSecondary : look::kLocked;
+  const char* sprite = buttonSprite(style);
+  Color plain = buttonColour(style);
   Element& holder = parent.addChild(name);
   holder.setSize(size);
   holder.setLocalPosition({pos.x, pos.y, 0});
@@ -77,8 +74,7 @@ Element& addDim(Element& parent, const std::string& name) {
 }
 
 Element& addCard(Element& parent, const std::string& name, Vec2 size, Vec2 pos) {
-  addPanel(parent, name + "Shadow", {size.x + 24, size.y + 24}, {pos.x, pos.y - 14}, {0, 0, 0, 0.22f}, 60);
-  return addPanel(parent, name, size, pos, look::kCard, 48);
+  return ui::card(parent, name, size, {pos.x, pos.y, 0});
 }
 
 Element& addCardWindow(Element& parent, const std::string& windowName, const std::string& prefix, Vec2 cardSize) {

@@ -11,8 +11,6 @@
 
 namespace qm {
 
-enum class ButtonStyle { Accent, Secondary, Disabled, Icon };
-
 // A package sprite ("UI/star_active"); without it the element draws a plain rounded rectangle.
 Element& addImage(Element& parent, const std::string& name, Vec2 size, Vec2 pos, const std::string& sprite = {},
                   Color tint = {1, 1, 1, 1});

@@ -113,7 +113,9 @@ using OptionalAuthorList = std::optional<AuthorList>;
 #define QM_SF_HANDOVER(X)                                                                      \
   X(bool, isShowOnboardingCompleted, false) /* tutorial level -> onboarding windows (menu) */  \
   X(bool, isShowProModeIntroduction, false) /* adventure level -> onboarding windows (menu) */ \
-  X(bool, toMenuToLoadLevels, false) /* adventure level images -> menu */
+  X(bool, toMenuToLoadLevels, false) /* adventure level images -> menu */                      \
+  X(bool, playSeasonLevel, false) /* season card, season screen, completed window -> adventure level */ \
+  X(int, unlockedSeasonLevel, 0) /* season level -> season screen's unlocked-level panel; 0: none */
 
 #define QM_STATIC_FIELDS(X) \
   QM_SF_BOARD(X)            \

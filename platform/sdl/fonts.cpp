@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <tuple>
 
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sdl/rich_text.h"
 
@@ -161,26 +163,71 @@ struct TextRasterizer::Impl {
   }
 };
 
+TextStyle textStyleFor(const TextInfo& ti, float pxPerUnit, float boxWidthPx, float boxHeightPx) {
+  TextStyle style;
+  style.sizePx = std::max(1, static_cast<int>(std::lround(ti.fontSize * pxPerUnit)));
+  style.minSizePx = ti.minFontSize > 0 ? std::max(1, static_cast<int>(std::lround(ti.minFontSize * pxPerUnit))) : 0;
+  style.color = ti.color;
+  style.bold = ti.bold;
+  style.outlinePx = ti.outline > 0 ? std::max(1, static_cast<int>(std::lround(ti.outline * pxPerUnit))) : 0;
+  style.outlineColor = ti.outlineColor;
+  style.align = ti.align;
+  style.wrapWidthPx = std::max(0, static_cast<int>(std::lround(boxWidthPx)));
+  style.boxHeightPx = std::max(0, static_cast<int>(std::lround(boxHeightPx)));
+  return style;
+}
+
 TextRasterizer::TextRasterizer() : impl_(std::make_unique<Impl>()) {}
 TextRasterizer::~TextRasterizer() = default;
 
 bool TextRasterizer::available() { return impl_->init(); }
 
+FittedText TextRasterizer::fit(const std::string& richText, const TextStyle& style) {
+  FittedText none;
+  if (richText.empty() || !available()) return none;
+  auto spans = parseRichText(richText, style.color, style.bold);
+  if (spans.empty()) return none;
+  return fitSpans(spans, style);
+}
+
+FittedText TextRasterizer::fitSpans(const std::vector<TextSpan>& spans, const TextStyle& style) {
+  const int px = std::clamp(style.sizePx, 1, 1024);
+  const int minPx = style.minSizePx > 0 ? std::min(style.minSizePx, px) : px;
+  return fitText(px, minPx, style.wrapWidthPx, style.boxHeightPx, [&](int size, bool wrap) {
+    TextBlock b;
+    TTF_Font* regular = impl_->face(false, size, 0);
+    TTF_Font* bold = impl_->face(true, size, 0);
+    if (!regular || !bold) return b;
+    b.lines = layoutRichText(spans, wrap ? style.wrapWidthPx : 0, [&](const std::string& t, bool isBold) {
+      int w = 0, h = 0;
+      TTF_SizeUTF8(isBold ? bold : regular, t.c_str(), &w, &h);
+      return w;
+    });
+    for (auto& l : b.lines) b.width = std::max(b.width, l.width);
+    b.height = static_cast<int>(b.lines.size()) * TTF_FontLineSkip(regular);
+    return b;
+  });
+}
+
 TextImage TextRasterizer::render(const std::string& richText, const TextStyle& style) {
   TextImage img;
   if (richText.empty() || !available()) return img;
-  int px = std::clamp(style.sizePx, 1, 1024);
-  int outline = std::clamp(style.outlinePx, 0, px);
   auto spans = parseRichText(richText, style.color, style.bold);
   if (spans.empty()) return img;
+  FittedText fitted = fitSpans(spans, style);
+  const int px = fitted.sizePx;
+  if (px <= 0) return img;
+  const int asked = std::clamp(style.sizePx, 1, 1024);
+  // The outline keeps its share of the size when the text shrinks.
+  int outline = std::clamp(style.outlinePx, 0, asked);
+  if (outline > 0 && px < asked) outline = std::max(1, static_cast<int>(std::lround(outline * px / double(asked))));
   TTF_Font* regular = impl_->face(false, px, 0);
   TTF_Font* bold = impl_->face(true, px, 0);
   if (!regular || !bold) return img;
-  auto lines = layoutRichText(spans, style.wrapWidthPx, [&](const std::string& t, bool b) {
-    int w = 0, h = 0;
-    TTF_SizeUTF8(b ? bold : regular, t.c_str(), &w, &h);
-    return w;
-  });
+  const auto& lines = fitted.block.lines;
+  img.sizePx = px;
+  img.fits = fitted.fits;
+  img.outlinePx = outline;
   int lineSkip = TTF_FontLineSkip(regular);
   int blockW = 0;
   for (auto& l : lines) blockW = std::max(blockW, l.width);
@@ -227,6 +274,24 @@ TextImage TextRasterizer::render(const std::string& richText, const TextStyle& s
     }
   }
   return img;
+}
+
+std::optional<TextPlacement> placeText(TextRasterizer& text, const Element& e) {
+  if (!e.text || e.text->text.empty() || !e.engine()) return std::nullopt;
+  const float own = e.animator && std::abs(e.animator->scaleMul) > 1e-4f ? std::abs(e.animator->scaleMul) : 1.f;
+  Rect r = e.screenRect();
+  TextPlacement out;
+  out.box = {r.x + r.w * (1 - 1 / own) / 2, r.y + r.h * (1 - 1 / own) / 2, r.w / own, r.h / own};
+  const float pxPerUnit = e.engine()->canvasScale() * std::abs(e.lossyScale().y);
+  FittedText f = text.fit(e.text->text, textStyleFor(*e.text, pxPerUnit, out.box.w, out.box.h));
+  out.sizePx = f.sizePx;
+  out.fits = f.fits;
+  const float w = static_cast<float>(f.block.width), h = static_cast<float>(f.block.height);
+  float x = out.box.x + (out.box.w - w) / 2;
+  if (e.text->align == TextAlign::Left) x = out.box.x;
+  if (e.text->align == TextAlign::Right) x = out.box.x + out.box.w - w;
+  out.ink = {x, out.box.y + (out.box.h - h) / 2, w, h};
+  return out;
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 // Rich-text parsing and line breaking.
 #include "platform/sdl/rich_text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace qm {
@@ -151,6 +152,52 @@ std::vector<LaidLine> layoutRichText(const std::vector<TextSpan>& spans, int max
     out.push_back(std::move(line));
   }
   return out;
+}
+
+}  // namespace qm
+
+namespace qm {
+
+FittedText fitText(int sizePx, int minPx, int boxW, int boxH, const LayoutAtSize& layoutAt) {
+  sizePx = std::max(1, sizePx);
+  minPx = std::clamp(minPx, 1, sizePx);
+  auto inside = [&](const TextBlock& b) { return (boxW <= 0 || b.width <= boxW) && (boxH <= 0 || b.height <= boxH); };
+
+  TextBlock b = layoutAt(sizePx, false);
+  if (inside(b)) return {sizePx, std::move(b), true};
+  if (minPx < sizePx) {
+    double ratio = 1;
+    if (boxW > 0 && b.width > boxW) ratio = std::min(ratio, static_cast<double>(boxW) / b.width);
+    if (boxH > 0 && b.height > boxH) ratio = std::min(ratio, static_cast<double>(boxH) / b.height);
+    int s = std::clamp(static_cast<int>(sizePx * ratio), minPx, sizePx - 1);
+    TextBlock at = layoutAt(s, false);
+    if (inside(at)) {
+      for (TextBlock up; s + 1 < sizePx && inside(up = layoutAt(s + 1, false)); ++s) at = std::move(up);
+      return {s, std::move(at), true};
+    }
+    for (--s; s >= minPx; --s)
+      if (inside(at = layoutAt(s, false))) return {s, std::move(at), true};
+  }
+
+  b = layoutAt(minPx, true);
+  if (inside(b)) return {minPx, std::move(b), true};
+  // Largest wrapped size under the lower bound that fits; wrapping keeps this close to monotone.
+  const int floorPx = std::max(1, minPx / 2);
+  int lo = floorPx, hi = minPx - 1, best = 0;
+  TextBlock bestBlock;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    TextBlock at = layoutAt(mid, true);
+    if (inside(at)) {
+      best = mid;
+      bestBlock = std::move(at);
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  if (best > 0) return {best, std::move(bestBlock), true};
+  return {floorPx, layoutAt(floorPx, true), false};
 }
 
 }  // namespace qm

@@ -38,3 +38,30 @@ using MeasureText = std::function<int(const std::string& text, bool bold)>;
 std::vector<LaidLine> layoutRichText(const std::vector<TextSpan>& spans, int maxWidth, const MeasureText& measure);
 
 }  // namespace qm
+
+namespace qm {
+
+// How a text is laid at one font size: its lines and the block they make.
+struct TextBlock {
+  std::vector<LaidLine> lines;
+  int width = 0;   // the widest line
+  int height = 0;  // lines × line skip
+};
+
+// Lays the text out at a size: wrapped to the box width, or only at "\n" when wrap is false.
+using LayoutAtSize = std::function<TextBlock(int sizePx, bool wrap)>;
+
+struct FittedText {
+  int sizePx = 0;
+  TextBlock block;
+  bool fits = false;  // false: even the smallest size leaves the box, and it is drawn at that size
+};
+
+// Design note. A text first shrinks on one line from its size down to `minPx`, then wraps at `minPx`
+// into as many lines as the box holds; only when that still leaves the box does it shrink further,
+// wrapped, down to a floor of half the lower bound. Width is roughly linear in size, so each step
+// starts from the proportional guess and corrects by single pixels rather than trying every size.
+// A box of 0 width or height sets no limit that way.
+FittedText fitText(int sizePx, int minPx, int boxW, int boxH, const LayoutAtSize& layoutAt);
+
+}  // namespace qm

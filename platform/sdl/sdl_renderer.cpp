@@ -403,27 +403,21 @@ class FramePainter {
     Color tint = colourIsText ? e.color() : Color{1, 1, 1, 1};
     if (tint.a * opacity <= kInvisible) return;
     float s = engine_->canvasScale() * std::abs(e.lossyScale().y);
-    TextStyle style;
-    style.sizePx = std::max(1, static_cast<int>(std::lround(ti.fontSize * s)));
-    style.color = ti.color;
-    style.bold = ti.bold;
-    style.outlinePx = ti.outline > 0 ? std::max(1, static_cast<int>(std::lround(ti.outline * s))) : 0;
-    style.outlineColor = ti.outlineColor;
-    style.align = ti.align;
-    style.wrapWidthPx = std::max(0, static_cast<int>(std::lround(p.baseW)));
+    TextStyle style = textStyleFor(ti, s, p.baseW, p.baseH);
     char head[200];
-    std::snprintf(head, sizeof head, "%d|%d|%d|%d|%d|%lld,%lld,%lld,%lld|%lld,%lld,%lld,%lld|", style.sizePx,
-                  style.bold ? 1 : 0, style.outlinePx, static_cast<int>(style.align), style.wrapWidthPx,
-                  q1k(ti.color.r), q1k(ti.color.g), q1k(ti.color.b), q1k(ti.color.a), q1k(ti.outlineColor.r),
-                  q1k(ti.outlineColor.g), q1k(ti.outlineColor.b), q1k(ti.outlineColor.a));
+    std::snprintf(head, sizeof head, "%d|%d|%d|%d|%d|%d|%d|%lld,%lld,%lld,%lld|%lld,%lld,%lld,%lld|", style.sizePx,
+                  style.minSizePx, style.bold ? 1 : 0, style.outlinePx, static_cast<int>(style.align),
+                  style.wrapWidthPx, style.boxHeightPx, q1k(ti.color.r), q1k(ti.color.g), q1k(ti.color.b),
+                  q1k(ti.color.a), q1k(ti.outlineColor.r), q1k(ti.outlineColor.g), q1k(ti.outlineColor.b),
+                  q1k(ti.outlineColor.a));
     std::string key = head + ti.text;
     auto it = texts_.find(key);
     if (it == texts_.end()) {
       if (texts_.size() > 512) dropOldestTexts();
       TextImage ri = text_.render(ti.text, style);
       TextEntry entry;
+      entry.padPx = ri.outlinePx;
       if (!ri.rgba.empty()) entry.img = Image::fromStraight(ri.width, ri.height, std::move(ri.rgba), false);
-      entry.padPx = style.outlinePx;
       ++stats.textRenders;
       it = texts_.emplace(std::move(key), std::move(entry)).first;
     }

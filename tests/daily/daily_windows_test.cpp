@@ -248,6 +248,7 @@ TEST(DailyGiftReminders, SixRemindersAfterTheFirstGiftAndTheirReplacementNextDay
     EXPECT_EQ(body["headings"]["en"], "A daily gift is already waiting for you!");
     sendAfter.push_back(body["send_after"]);
   }
+  std::sort(sendAfter.begin(), sendAfter.end());  // posted together, they arrive in any order
   EXPECT_EQ(sendAfter.front(), "2026-05-03 12:00:30 GMT+03:00");
   EXPECT_EQ(sendAfter.back(), "2026-05-08 12:00:30 GMT+03:00");
   auto ids = m.prefs().getStringArray(keys::notificationsIds);

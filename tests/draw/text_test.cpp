@@ -1,6 +1,7 @@
 // Rich-text parsing, line breaking, the CPU resampler and font discovery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/sdl/fonts.h"
@@ -119,6 +120,67 @@ TEST(Resample, ReadsOnlyItsRectangleCountedFromTheBottom) {
   Texture broken;  // claims a size it does not hold
   broken.width = broken.height = 4;
   EXPECT_TRUE(resampleRegion(broken, {0, 0, 4, 4}, 2, 2).rgba.empty());
+}
+
+TEST(RichText, FitShrinksToTheBoundThenWrapsThenShrinksFurther) {
+  // A character is half the size wide, a line the size tall.
+  auto layoutAt = [](const std::string& text, int boxW) {
+    return [text, boxW](int size, bool wrap) {
+      TextBlock b;
+      auto measure = [size](const std::string& t, bool) { return static_cast<int>(t.size()) * size / 2; };
+      b.lines = layoutRichText(parseRichText(text, {}, false), wrap ? boxW : 0, measure);
+      for (auto& l : b.lines) b.width = std::max(b.width, l.width);
+      b.height = static_cast<int>(b.lines.size()) * size;
+      return b;
+    };
+  };
+  struct Case {
+    const char* what;
+    int boxW, boxH;
+    int wantSize;
+    size_t wantLines;
+    bool wantFits;
+  };
+  const Case cases[] = {
+      {"no box, no limit", 0, 0, 20, 1, true},
+      {"fits as asked", 300, 40, 20, 1, true},
+      {"shrinks on one line", 88, 40, 16, 1, true},
+      {"at the bound it wraps", 44, 40, 10, 2, true},
+      {"too low for two lines: smaller, one line", 44, 15, 8, 1, true},
+      {"nothing fits: drawn at the floor", 4, 40, 5, 2, false},
+  };
+  for (const Case& c : cases) {
+    FittedText f = fitText(20, 10, c.boxW, c.boxH, layoutAt("Hello world", c.boxW));
+    EXPECT_EQ(f.sizePx, c.wantSize) << c.what;
+    EXPECT_EQ(f.block.lines.size(), c.wantLines) << c.what;
+    EXPECT_EQ(f.fits, c.wantFits) << c.what;
+    if (f.fits && c.boxW > 0) {
+      EXPECT_LE(f.block.width, c.boxW) << c.what;
+      EXPECT_LE(f.block.height, c.boxH) << c.what;
+    }
+  }
+}
+
+TEST(Fonts, ATitleTooWideForItsCardShrinksThenWraps) {
+  TextRasterizer r;
+  ASSERT_TRUE(r.available());
+  TextStyle style;
+  style.sizePx = 96;
+  style.minSizePx = 56;
+  style.wrapWidthPx = 860;
+  style.boxHeightPx = 140;
+  auto img = r.render("PRO MODE UNLOCKED!", style);
+  EXPECT_TRUE(img.fits);
+  EXPECT_LT(img.sizePx, 96);
+  EXPECT_GE(img.sizePx, 56);
+  EXPECT_LE(img.width, 860);
+  EXPECT_EQ(img.lineWidths.size(), 1u);
+  style.wrapWidthPx = 500;
+  img = r.render("PRO MODE UNLOCKED!", style);
+  EXPECT_EQ(img.sizePx, 56) << "at the bound it wraps rather than shrinking on";
+  EXPECT_EQ(img.lineWidths.size(), 2u);
+  EXPECT_LE(img.width, 500);
+  EXPECT_LE(img.height, 140);
 }
 
 TEST(Fonts, DejaVuIsFoundAndRenders) {

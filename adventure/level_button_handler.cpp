@@ -1,0 +1,93 @@
+// LevelButtonHandler: children in order are the background, the number label, the current-level label
+// and the three stars.
+#include "adventure/level_button_handler.h"
+
+#include "feedback/vibro_handler.h"
+#include "platform/engine.h"
+#include "platform/texture.h"
+#include "platform/ui_kit.h"
+#include "pro/pro_ui.h"
+#include "state/global_state.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+namespace {
+const char* lookName(LevelButtonLook l) {
+  switch (l) {
+    case LevelButtonLook::Passed: return "passed";
+    case LevelButtonLook::Current: return "current";
+    case LevelButtonLook::Locked: return "locked";
+  }
+  return "?";
+}
+// The text's one colour stands for its gradient: most of the way down, where the glyphs' weight sits.
+constexpr float kGradientBlend = 0.65f;
+}  // namespace
+
+Json LevelButtonHandler::inspect() const {
+  return Json{{"levelNumber", levelNumber}, {"look", lookName(look_)}, {"activeStars", activeStars_}};
+}
+
+void LevelButtonHandler::start() { refresh(); }
+
+void LevelButtonHandler::refresh() {
+  const std::string& n = StaticFields::currentChosenSeason;
+  Prefs prefs(engine().store());
+  const int frontier = seasonFrontier(prefs.getInt(keys::seasonCurrentLevel(n), 1));
+  const bool completed = prefs.getBool(keys::seasonCompleted(n));
+  look_ = levelButtonLook(levelNumber, frontier, completed);
+  Element& b = element();
+  Element* background = b.child(0);
+  Element* number = b.child(1);
+  Element* current = b.child(2);
+  switch (look_) {
+    case LevelButtonLook::Passed:
+      gradientTop = Color::rgb255(123, 234, 214, 255);
+      gradientBottom = Color::rgb255(41, 127, 175, 255);
+      activeStars_ = passedLevelActiveStars(
+          prefs.getInt(keys::seasonLevelStars(n, levelNumber), defaults::seasonLevelStarsLevelMapOneStar));
+      break;
+    case LevelButtonLook::Current:
+      gradientTop = Color::rgb255(123, 234, 147, 255);
+      gradientBottom = Color::rgb255(30, 137, 13, 255);
+      activeStars_ = 0;
+      break;
+    case LevelButtonLook::Locked:
+      gradientTop = Color{1, 1, 1, 1};
+      gradientBottom = Color::rgb255(197, 255, 244, 255);
+      activeStars_ = 0;
+      break;
+  }
+  show(number, look_ != LevelButtonLook::Current);
+  show(current, look_ == LevelButtonLook::Current);
+  const Color ink = lerp(gradientTop, gradientBottom, kGradientBlend);
+  for (Element* label : {number, current})
+    if (label && label->text) label->text->color = ink;
+  if (background) background->setColor(look_ == LevelButtonLook::Locked ? inactiveBackground : activeBackground);
+  SpritePtr on = ui::packageSprite(engine(), "UI/star_active", "star_active");
+  SpritePtr off = ui::packageSprite(engine(), "UI/star_inactive", "star_inactive");
+  for (int i = 0; i < 3; ++i) {
+    Element* star = b.child(static_cast<size_t>(3 + i));
+    if (!star) continue;
+    show(star, look_ == LevelButtonLook::Passed);
+    star->setSprite(i < activeStars_ ? on : off);
+  }
+}
+
+void LevelButtonHandler::OnPressLevel() {
+  Engine& e = engine();
+  Prefs prefs(e.store());
+  const std::string& n = StaticFields::currentChosenSeason;
+  const int frontier = seasonFrontier(prefs.getInt(keys::seasonCurrentLevel(n), 1));
+  if (frontier < levelNumber && !prefs.getBool(keys::seasonCompleted(n))) {
+    vibrateRefusal(e);
+    return;
+  }
+  vibrateLight(e);
+  StaticFields::currentChosenLevel = levelNumber;
+  if (Element* window = e.tryFind("LevelImagesWindow")) window->setActive(true);
+}
+
+}  // namespace qm

@@ -1,0 +1,144 @@
+// Every text of every screen and window, at the longest value it can take, stays inside its card.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "platform/sdl/fonts.h"
+#include "state/global_state.h"
+#include "tests/menu/game_fixture.h"
+
+using namespace qm;
+
+namespace {
+
+// The card a text belongs to: its nearest ancestor that draws something and is smaller than the
+// screen (a full-screen dim or picture is no card); the screen itself when there is none.
+Rect cardOf(const Element& e, const Rect& screen) {
+  for (const Element* a = e.parent(); a; a = a->parent()) {
+    if (!a->drawBackground && !a->sprite()) continue;
+    Rect r = a->screenRect();
+    if (r.w < screen.w * 0.99f || r.h < screen.h * 0.99f) return r;
+  }
+  return screen;
+}
+
+bool inside(const Rect& in, const Rect& out) {
+  const float slack = 1.5f;  // rounding of a pixel either way
+  return in.x >= out.x - slack && in.y >= out.y - slack && in.x + in.w <= out.x + out.w + slack &&
+         in.y + in.h <= out.y + out.h + slack;
+}
+
+std::string show(const Rect& r) {
+  std::ostringstream o;
+  o << "(" << r.x << ", " << r.y << " " << r.w << "x" << r.h << ")";
+  return o.str();
+}
+
+const Element* cardElementOf(const Element& e, const Rect& screen) {
+  for (const Element* a = e.parent(); a; a = a->parent()) {
+    if (!a->drawBackground && !a->sprite()) continue;
+    Rect r = a->screenRect();
+    if (r.w < screen.w * 0.99f || r.h < screen.h * 0.99f) return a;
+  }
+  return nullptr;
+}
+
+bool within(const Element& e, const Element& ancestor) {
+  for (const Element* a = &e; a; a = a->parent())
+    if (a == &ancestor) return true;
+  return false;
+}
+
+bool draws(const Element& e) { return e.drawBackground || e.sprite() || e.particles || e.slider; }
+
+// Shown whenever its card is: every element from it up to the card is active.
+bool shownWith(const Element& e, const Element& card) {
+  for (const Element* a = &e; a && a != &card; a = a->parent())
+    if (!a->activeSelf()) return false;
+  return true;
+}
+
+// Checks every text under both roots, shown or not: a window closed now opens later with the same
+// layout. Nothing of a card that is drawn after a text (over it) may cover it: no picture, no effect.
+std::vector<std::string> textsOutsideTheirCards(Engine& engine, TextRasterizer& text) {
+  std::vector<std::string> bad;
+  const Rect screen{0, 0, static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
+  std::map<const Element*, size_t> drawOrder;
+  auto number = [&](Element& e) { drawOrder.emplace(&e, drawOrder.size()); };
+  if (Element* root = engine.sceneRoot()) root->visit(number);
+  engine.persistentRoot().visit(number);
+  auto check = [&](Element& e) {
+    auto placed = placeText(text, e);
+    if (!placed || placed->ink.w <= 0) return;
+    const std::string what = e.name() + " \"" + e.text->text + "\" ";
+    Rect card = cardOf(e, screen);
+    if (!placed->fits)
+      bad.push_back(what + "does not fit its box " + show(placed->box) + " at any size");
+    else if (!inside(placed->ink, card))
+      bad.push_back(what + show(placed->ink) + " leaves its card " + show(card));
+    const Element* cardElement = cardElementOf(e, screen);
+    if (!cardElement || !shownWith(e, *cardElement)) return;
+    const float m = 2;  // a touch at the edge is no collision
+    const Rect ink{placed->ink.x + m, placed->ink.y + m, placed->ink.w - 2 * m, placed->ink.h - 2 * m};
+    const_cast<Element*>(cardElement)->visit([&](Element& other) {
+      if (drawOrder[&other] < drawOrder[&e] || !draws(other) || !shownWith(other, *cardElement)) return;
+      if (within(other, e) || other.opacity() <= 0.01f) return;
+      if (ink.overlaps(other.screenRect())) bad.push_back(what + "is covered by " + other.name());
+    });
+  };
+  if (Element* root = engine.sceneRoot()) root->visit(check);
+  engine.persistentRoot().visit(check);
+  return bad;
+}
+
+// The texts the controllers write, at their longest: the highest level, the largest counts, the
+// longest of each set of words.
+void setLongest(Engine& engine) {
+  const std::pair<const char*, const char*> longest[] = {
+      {"currentLevelLabel", "LEVEL 350"},
+      {"LastAdventureLevelLabel", "LEVEL 350"},
+      {"CoinsCountText", "2 147 483 647"},
+      {"PraiseText", "AWESOME!"},
+      {"NewHardcoreTitleImage", "PRO MODE UNLOCKED!"},
+      {"NewHardcoreSubtitle", "Ten turns against the clock. Pro level 35 is yours."},
+  };
+  for (auto& [name, text] : longest)
+    if (Element* e = engine.tryFind(name)) e->setText(text);
+}
+
+struct Screen {
+  const char* scene;
+  int width, height;
+};
+
+class TextFit : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(TextFit, EveryTextStaysInsideItsCard) {
+  const Screen s = GetParam();
+  test::GameRun run(s.width, s.height);
+  run.pastTutorial(350);
+  run.prefs().setInt("coinsCount", 2147483647);
+  run.start();
+  run.runFor(0.5);
+  if (std::string(s.scene) != "MainMenu") {
+    StaticFields::currentHardcoreLevel = 1;
+    ASSERT_TRUE(run.engine().loadScene(s.scene));
+    run.runFor(1);
+  }
+  setLongest(run.engine());
+  TextRasterizer text;
+  ASSERT_TRUE(text.available());
+  for (const std::string& line : textsOutsideTheirCards(run.engine(), text)) ADD_FAILURE() << s.scene << ": " << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TextFit,
+                         ::testing::Values(Screen{"MainMenu", 1080, 2340}, Screen{"MainMenu", 1440, 2560},
+                                           Screen{"AdventureGameplayScreen", 1080, 2340},
+                                           Screen{"HardcoreGameplayScreen", 1080, 2340},
+                                           Screen{"OnboardingScreen", 1080, 2340}, Screen{"GameScreen", 1080, 2340}),
+                         [](const auto& info) {
+                           return std::string(info.param.scene) + std::to_string(info.param.width);
+                         });
+
+}  // namespace
