@@ -88,6 +88,12 @@ DailyColodaRewardWindow& buildDeckWindow(ScreenBuilder& b, Element& windows, Dai
   Element& card = b.cardWindow(holder, "DailyColodaWindow", 1720);
   w.window = card.parent();
   const float top = card.size().y / 2;
+  const float buttonY = -top + 150;
+  // Effects first, so they play behind every text of the card.
+  w.newImageEffect = &ui::particles(card, "newImageEffect", card.size(), ParticleStyle::Confetti, look::kGold, 2.5f, 70,
+                                    {0, 200, 0});
+  w.claimEffect = &ui::particles(card, "claimEffect", {600, 300}, ParticleStyle::Sparkles, look::kGold, 1, 40,
+                                 {0, buttonY, 0});
 
   w.currentDayLabel = &b.label(card, "currentDayLabel", "GIFT OF THE DAY", look::kBodySize, {0, top - 90, 0},
                                look::kBody, false);
@@ -124,18 +130,13 @@ DailyColodaRewardWindow& buildDeckWindow(ScreenBuilder& b, Element& windows, Dai
   }
   w.deckRunDistance = kCardStep * (kDeckCards - 1);
 
-  w.newImageEffect = &ui::particles(card, "newImageEffect", card.size(), ParticleStyle::Confetti, look::kGold, 2.5f, 70,
-                                    {0, 200, 0});
   newLevelLabel(b, card, -370, w.newRewardsLabelFront, w.newRewardsLabelBack, w.BatAnimator,
                 w.newProLevelUnlockedLabel);
 
-  const float buttonY = -top + 150;
   w.ClaimButtonGlow = &b.panel(card, "ClaimButtonGlow", {580, 220}, {0, buttonY, 0}, {1, 0.82f, 0.39f, 0.45f}, 110);
   w.ClaimButtonGlow->animator.emplace();
   w.ClaimButtonGlow->animator->states.push_back({"Glow", Tween::Pulse, 1.2f, true});
   w.ClaimButton = primary(b, card, "ClaimButton", "CLAIM", {0, buttonY, 0}, [d] { d->OnPressClaim(false); }).parent();
-  w.claimEffect = &ui::particles(card, "claimEffect", {600, 300}, ParticleStyle::Sparkles, look::kGold, 1, 40,
-                                 {0, buttonY, 0});
   w.GreatButtonGlow = &b.panel(card, "GreatButtonGlow", {580, 220}, {0, buttonY, 0}, {1, 0.82f, 0.39f, 0.45f}, 110);
   w.GreatButton = primary(b, card, "GreatButton", "GREAT!", {0, buttonY, 0}, [d] { d->OnPressGreat(); }).parent();
   w.CrossButton = crossButton(b, card, "DailyColodaCross", [d] { d->CloseWindow(); }).parent();
@@ -161,6 +162,11 @@ DailyRewardWindow& buildChestsWindow(ScreenBuilder& b, Element& windows, DailyRe
   Element& card = b.cardWindow(holder, "DailyChestsWindow", 1600);
   w.window = card.parent();
   const float top = card.size().y / 2;
+  // Effects first, so they play behind every text of the card.
+  w.chestClaimEffect = &ui::particles(card, "chestClaimEffect", card.size(), ParticleStyle::Confetti, look::kGold, 2, 60,
+                                      {0, 200, 0});
+  w.newImageEffect = &ui::particles(card, "chestsNewImageEffect", card.size(), ParticleStyle::Sparkles, look::kGold, 2,
+                                    60, {0, 180, 0});
   title(b, card, "DailyChestsTitle", "PICK A CHEST", top - 110);
   w.currentRewardText = &b.label(card, "DailyChestsDay", "1", look::kLabel, {0, top - 220, 0}, look::kAccent, false);
   w.currentRewardText->setSize({300, 80});
@@ -180,8 +186,6 @@ DailyRewardWindow& buildChestsWindow(ScreenBuilder& b, Element& windows, DailyRe
     icon.onClick = [d, i] { d->OnPressChest(i); };
     w.chestsArray.push_back(&chest);
   }
-  w.chestClaimEffect = &ui::particles(card, "chestClaimEffect", card.size(), ParticleStyle::Confetti, look::kGold, 2, 60,
-                                      {0, 200, 0});
 
   Element& prize = b.node(card, "prizeGetterWindow", {card.size().x - 96, 600}, {0, 180, 0});
   w.prizeGetterWindow = &prize;
@@ -191,8 +195,6 @@ DailyRewardWindow& buildChestsWindow(ScreenBuilder& b, Element& windows, DailyRe
   frame.setSprite(b.roundedShape(frame.size(), 36));
   w.newHardcoreImage = &b.node(frame, "newHardcoreImage", frame.size());
   frame.setLocalScale(0);
-  w.newImageEffect = &ui::particles(card, "chestsNewImageEffect", card.size(), ParticleStyle::Sparkles, look::kGold, 2,
-                                    60, {0, 180, 0});
   Element *front, *back, *mascot, *caption;
   newLevelLabel(b, card, -260, front, back, mascot, caption);
   w.newRewardsLabelFront = front;
