@@ -7,6 +7,7 @@
 #include "daily/daily_reward_button_handler.h"
 #include "daily/daily_reward_window.h"
 #include "daily/daily_touch_swipe_handler.h"
+#include "daily/daily_visit_handler.h"
 #include "daily/dailyreward_window_handler.h"
 #include "daily/moneybox_window.h"
 #include "daily/welcome_back_window_handler.h"
@@ -323,6 +324,10 @@ DailyGiftWindows addDailyGifts(Element& menuCanvas, Element& windows, const Dail
   buildCountdownWindow(b, windows, h);
   out.daysInRow = &buildDaysInRowWindow(b, windows, hooks);
   out.welcomeBack = &buildWelcomeBackWindow(b, windows, hooks);
+  // After the windows, so that they exist when a new day opens them.
+  auto& visit = b.node(windows, "DailyVisitHandler", {0, 0}).addComponent<DailyVisitHandler>();
+  visit.daysInRowWindow = out.daysInRow;
+  visit.welcomeBackWindow = out.welcomeBack;
   return out;
 }
 
