@@ -201,6 +201,7 @@ DailyRewardWindow& buildChestsWindow(ScreenBuilder& b, Element& windows, DailyRe
   w.newRewardsLabelFront = front;
   w.newRewardsLabelBack = back;
   w.BatAnimator = mascot;
+  w.newProLevelUnlockedLabel = caption;
   const float buttonY = -top + 150;
   w.LaterButton = primary(b, card, "LaterButton", "LATER", {0, buttonY, 0}, [d] { d->CloseWindow(); }, "button_secondary").parent();
   w.GreatButton = primary(b, card, "ChestsGreatButton", "GREAT!", {0, buttonY, 0}, [d] { d->OnPressGreat(); }).parent();
@@ -218,7 +219,8 @@ DailyrewardWindowHandler& buildDaysInRowWindow(ScreenBuilder& b, Element& window
   title(b, card, "DaysInRowTitle", "DAYS IN A ROW", top - 110);
   w.totalCoinsText = &coinLine(b, card, "DaysInRowCoins", {0, top - 220, 0}, look::kLabel);
   // The template of one day: a tile, its prize and its day.
-  Element& cell = b.panel(card, "DailyPrizePrefab", {164, 180}, {}, look::kInk, 28);
+  Element& cell = b.node(card, "DailyPrizePrefab", {164, 180});
+  b.panel(cell, "PrizeBack", {164, 180}, {}, look::kInk, 28);
   b.label(cell, "PrizeText", "1000", look::kSmall, {0, -20, 0}, look::kWhite, false).setSize({150, 50});
   b.label(cell, "DayText", "DAY 1", 26, {0, 45, 0}, look::kWhite, false, false).setSize({150, 40});
   cell.setActive(false);
