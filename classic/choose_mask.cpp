@@ -2,7 +2,7 @@
 // ends; the legendary unlock counts watched adverts and unlocks on the third.
 #include "classic/choose_mask.h"
 
-#include "classic/legendary_picture.h"
+#include "board/legendary_picture.h"
 #include "classic/zen_textures_loader.h"
 #include "content/content_requests.h"
 #include "feedback/audio_handler.h"

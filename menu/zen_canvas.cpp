@@ -4,7 +4,7 @@
 #include "classic/change_shape_window_handler.h"
 #include "classic/choose_mask.h"
 #include "classic/masks_grid_setup.h"
-#include "classic/progress_rules.h"
+#include "classic/zen_unlock.h"
 #include "classic/shape_window_layout.h"
 #include "daily/daily_window.h"
 #include "feedback/screen_builder.h"

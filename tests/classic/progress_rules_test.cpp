@@ -2,8 +2,9 @@
 // and what each choice of the pack chooser puts in the pool.
 #include <gtest/gtest.h>
 
-#include "classic/complete_rules.h"
-#include "classic/progress_rules.h"
+#include "board/complete_rules.h"
+#include "board/progress_rules.h"
+#include "classic/zen_unlock.h"
 #include "classic/zen_textures_loader.h"
 #include "state/store_keys.h"
 #include "tests/board/test_support.h"

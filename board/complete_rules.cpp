@@ -1,5 +1,5 @@
 // Level-complete arithmetic.
-#include "classic/complete_rules.h"
+#include "board/complete_rules.h"
 
 #include <algorithm>
 #include <cmath>
