@@ -83,6 +83,8 @@ void PieceImageLoader::awake() {
   interfaceTimerText = e.tryFind("interfaceTimerText");
   timeManager = findTimeManager(e);
   source = std::make_unique<SoundSource>(e);
+  findFlowElements();
+  registerForAdverts();
 }
 
 Json PieceImageLoader::inspect() const {
@@ -95,7 +97,12 @@ Json PieceImageLoader::inspect() const {
               {"currentBonusSum", currentBonusSum},
               {"userEarnedReward", userEarnedReward},
               {"currentAuthorNickname", currentAuthorNickname},
-              {"currentAuthorUrl", currentAuthorUrl}};
+              {"currentAuthorUrl", currentAuthorUrl},
+              {"isBonusWindowVisible", isBonusWindowVisible},
+              {"adShowing", adShowing},
+              {"totalTime", totalTime},
+              {"bestLevel", bestLevel},
+              {"isPausedFromWellDone", isPausedFromWellDone}};
 }
 
 void PieceImageLoader::update() {
@@ -296,8 +303,12 @@ Sequence PieceImageLoader::success(Vec3 S, Vec3 D) {
     else if (!StaticFields::currentPackTitle.empty())
       nextLevelText->setText("Play again");
   }
-  // The level-complete continuation takes over from here; until it exists the solved board stays.
-  if (!StaticFields::fastModeOn) co_await wait(1);
+  if (StaticFields::fastModeOn) {
+    startSequence(fastContinuation());
+  } else {
+    co_await wait(1);
+    startSequence(wellDoneContinuation());
+  }
 }
 
 void PieceImageLoader::showPraiseLabel() {
