@@ -169,6 +169,8 @@ Sequence PieceImageLoader::wellDoneContinuation() {
     co_return;
   }
   show(WellDone, true);
+  if (Element* shape = e.tryFind("WellDoneMask"); shape && StaticFields::CurrentMask)
+    shape->setSprite(StaticFields::CurrentMask->poster);
   gameOn = false;
   int score = 0;
   try {

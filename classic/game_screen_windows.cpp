@@ -42,22 +42,22 @@ Element& caption(const ScreenBuilder& b, Element& parent, const std::string& nam
 
 void addWellDone(const ScreenBuilder& b, Element& canvas) {
   Engine& e = b.engine;
-  const float w = 2 * b.halfW * 0.9f, h = 1640, top = h / 2;
+  const float w = 2 * b.halfW * 0.9f, h = 1320, top = h / 2;
   Element& panel = b.node(canvas, "WellDone", b.full(), {-2 * b.halfW, 0, 0});
   panel.animator.emplace();
   panel.animator->states.push_back({"FadeAnim", Tween::FadeIn, 0.3f, false});
   ui::dim(panel, "WellDoneDim", b.full());
   b.panel(panel, "WellDoneShadow", {w, h}, {0, -14, 0}, {0, 0, 0, 0.25f}, 48);
   Element& card = b.panel(panel, "WellDoneCard", {w, h}, {}, look::kCard, 48);
-  b.label(card, "WellDoneTitle", "WELL DONE!", look::kTitle, {0, top - 110, 0}, look::kAccent, false).setSize({w - 220, 120});
+  b.label(card, "WellDoneTitle", "WELL DONE!", look::kTitle * 0.8f, {0, top - 100, 0}, look::kAccent, false).setSize({w - 260, 110});
   Element& pause = b.button(card, "WellDonePauseButton", "button_secondary", {100, 100}, {w / 2 - 90, top - 90, 0},
                             onPiece(e, [](PieceImageLoader& p) { p.OnPausePress(true); }));
   b.image(pause, "WellDonePauseIcon", "pause", {56, 56});
 
-  caption(b, card, "WellDoneScoreCaption", "SCORE", {0, top - 220, 0}, w - 120);
-  b.label(card, "scoreText", "0", 120, {0, top - 320, 0}, kInk, false).setSize({w - 120, 150});
+  caption(b, card, "WellDoneScoreCaption", "SCORE", {0, top - 200, 0}, w - 120);
+  b.label(card, "scoreText", "0", 120, {0, top - 290, 0}, kInk, false).setSize({w - 120, 150});
   const float colW = (w - 96) / 3;
-  const float rowY = top - 450;
+  const float rowY = top - 410;
   const char* captions[] = {"TIME", "TOTAL TIME", "BEST LEVEL"};
   const char* values[] = {"timerText", "totalTimeText", "bestLevelText"};
   const char* starts[] = {"00.00'000", "00.00'000", "0"};
@@ -68,7 +68,7 @@ void addWellDone(const ScreenBuilder& b, Element& canvas) {
   }
 
   // The shape progress: a new shape every 20 pictures finished here.
-  const float shapeY = rowY - 200;
+  const float shapeY = rowY - 190;
   Element& shapeBack = b.panel(card, "WellDoneMaskBack", {120, 120}, {-w / 2 + 48 + 60, shapeY, 0}, Color::hex("#4A4560"), 28);
   b.node(shapeBack, "WellDoneMask", {90, 90}).preserveAspect = true;
   caption(b, card, "maskProgressCaption", "NEXT SHAPE", {60, shapeY + 34, 0}, w - 300);
@@ -78,7 +78,7 @@ void addWellDone(const ScreenBuilder& b, Element& canvas) {
   bar.cornerRadius = 11;
 
   // The favourite button: its look changes when pressed.
-  const float favY = shapeY - 170;
+  const float favY = shapeY - 160;
   Element& fav = b.panel(card, "favoriteButtonDarken", {w - 96, 120}, {0, favY, 0}, Color::hex("#E3E3E3"), 60);
   fav.raycastTarget = true;
   fav.onClick = onPiece(e, [](PieceImageLoader& p) { p.OnAddToFavoritePress(); });
@@ -87,7 +87,7 @@ void addWellDone(const ScreenBuilder& b, Element& canvas) {
   favText.setSize({w - 300, 70});
   b.image(fav, "favoriteIcon", "star_active", {60, 60}, {-(w - 96) / 2 + 70, 0, 0});
 
-  const float nextY = favY - 200;
+  const float nextY = favY - 190;
   Element& next = b.button(card, "NextLevelButton", "button", {w - 200, 160}, {0, nextY, 0},
                            onPiece(e, [](PieceImageLoader& p) { p.OnPressNext(); }));
   b.label(next, "nextLevelText", "Next Level", look::kLabel, {0, 4, 0}, kWhite, false).setSize({w - 260, 90});
