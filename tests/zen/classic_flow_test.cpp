@@ -182,3 +182,48 @@ TEST_F(ClassicFlow, WithoutLegendaryPicturesTheProgressWrapsAndTheBarStaysHidden
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(ZenPanel, ThreeWatchedAdvertsUnlockTheNextLegendaryPicture) {
+  GameRun run;
+  run.pastTutorial(12);  // past adventure level 10: the classic mode is open
+  run.start();
+  run.runFor(4);
+  GameAssetLoaderStatics::legendaryArray = {
+      std::make_shared<ImageModel>("leg1", "Season1/001_adventureLevel.jpg", 1, 1, "aut", "legendary", true, ""),
+      std::make_shared<ImageModel>("leg2", "Season1/002_adventureLevel.jpg", 1, 1, "aut", "legendary", true, "")};
+  run.tap("ZenButton");
+  run.frames(2);
+  ASSERT_TRUE(run.find("ZenCanvas").activeSelf());
+  EXPECT_TRUE(run.prefs().getBool(keys::zenUnlocked));
+  EXPECT_EQ(*run.find("legendaryButtonCount").textString(), "no unlocked levels");
+  run.vibrations();
+  run.tap("legendaryButton");  // nothing unlocked yet: refused, and the menu stays
+  run.frames(2);
+  EXPECT_EQ(run.vibrations(), std::vector<std::string>{"refusal"});
+  EXPECT_EQ(run.engine().sceneName(), "MainMenu");
+
+  for (int i = 1; i <= 3; ++i) {
+    run.tap("WatchAdButton");  // no advertising service: each advert counts as watched at once
+    run.runFor(2.5);           // the button blinks three times first
+    EXPECT_EQ(*run.find("LegendaryUnlockerCounter").textString(), i < 3 ? std::to_string(i) + "/3" : "0/3");
+  }
+  EXPECT_EQ(run.prefs().getInt(keys::legendaryCount, 0), 1);
+  EXPECT_EQ(run.prefs().getInt(keys::legendaryUnlockerCount, -1), 0);
+  EXPECT_EQ(StaticFields::legendaryCount, 1);
+  EXPECT_TRUE(run.find("NewLegendaryWindow").activeSelf());
+  EXPECT_TRUE(run.find("newLegendaryImage").sprite());
+  EXPECT_EQ(*run.find("legendaryButtonCount").textString(), "1 levels unlocked");
+  run.tap("CloseNewLegendaryButton");
+  run.frames(2);
+  run.tap("legendaryButton");
+  run.runFor(1);
+  EXPECT_EQ(run.engine().sceneName(), "GameScreen");
+  EXPECT_EQ(InitialLoaderStatics::currentPack, "legendary");
+  EXPECT_EQ(StaticFields::currentImage->title, "leg1");
+}
+
+}  // namespace
+}  // namespace qm
