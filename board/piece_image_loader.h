@@ -164,8 +164,7 @@ class PieceImageLoader : public Component {
   Sequence fastContinuation();
   Sequence wellDoneContinuation();
   Sequence nextAfterFrame();
-  Sequence fastScoreUpdate();
-  Sequence fullScoreUpdate();
+  Sequence scoreUpdate(bool fast);
   Sequence shapeProgressUpdate();
   Sequence countUp(Element* label, int target, int start, float durationSec);
   Sequence timeCountUp(Element* label, float target, float start, float durationSec);

@@ -5,6 +5,7 @@
 #include "board/complete_rules.h"
 #include "board/board_math.h"
 #include "board/image_loader.h"
+#include "board/level_ui.h"
 #include "board/piece_image_loader.h"
 #include "board/piece_mover_drag_script.h"
 #include "board/time_manager.h"
@@ -19,15 +20,9 @@
 
 namespace qm {
 
+using namespace levelui;
+
 namespace {
-
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
-
-void setText(Element* e, const std::string& t) {
-  if (e) e->setText(t);
-}
 
 // The bar's fill is its slider's fill, drawn by the engine.
 void setFill(Element* bar, Color c) {
@@ -99,7 +94,7 @@ Sequence PieceImageLoader::fastContinuation() {
   Element* bar = fastPlayProgressBar;
   const Color gold = Color::hex("#EFCA5C");
   setFill(bar, gold);
-  co_await fastScoreUpdate();
+  co_await scoreUpdate(true);
   if (bar) co_await fade(0, 1, 0.2f, [bar, gold](float t) { setFill(bar, lerp(gold, Color{1, 1, 1, 1}, t)); });
   show(fastPlayProgressBar, false);
   show(interfaceTotalScore, false);
@@ -196,7 +191,7 @@ Sequence PieceImageLoader::wellDoneContinuation() {
     }
   }
   startSequence(shapeProgressUpdate());
-  startSequence(fullScoreUpdate());
+  startSequence(scoreUpdate(false));
   startSequence(countUp(scoreText, score, 0, 1));
   startSequence(timeCountUp(timerText, timer, 0, 1));
   canGoNext = true;

@@ -1,5 +1,6 @@
 // PieceImageLoader, pause: the game clock stands still, the stopwatch stops and the piece hides
 // while the pause window (with its switch panel) or the shape window is open.
+#include "board/level_ui.h"
 #include "board/piece_image_loader.h"
 #include "board/time_manager.h"
 #include "feedback/vibro_handler.h"
@@ -7,13 +8,7 @@
 
 namespace qm {
 
-namespace {
-
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
-
-}  // namespace
+using namespace levelui;
 
 void PieceImageLoader::restorePieceOpacity() {
   for (Element* e : {pieceMask, PieceBackground, animImage, PieceBackgroundMask, MaskPopBack})

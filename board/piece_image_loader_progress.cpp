@@ -4,6 +4,7 @@
 
 #include "board/board_math.h"
 #include "board/legendary_picture.h"
+#include "board/level_ui.h"
 #include "board/piece_image_loader.h"
 #include "board/progress_rules.h"
 #include "feedback/vibro_handler.h"
@@ -17,19 +18,9 @@
 
 namespace qm {
 
+using namespace levelui;
+
 namespace {
-
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
-
-void setText(Element* e, const std::string& t) {
-  if (e) e->setText(t);
-}
-
-void setSlider(Element* e, float v) {
-  if (e) e->setSliderValue(v);
-}
 
 Sequence fadeWindowIn(Element* window) {
   window->setActive(true);
@@ -74,58 +65,26 @@ void PieceImageLoader::UnlockNewLegendary() {
   unlockedLegendaries.push_back(picture);
 }
 
-// Fast mode: the totals climb over one second on the small bar over the board.
-Sequence PieceImageLoader::fastScoreUpdate() {
+// The level's score joins the totals and the legendary progress at once; the labels then climb to
+// them: in fast mode over one second on the small bar over the board, on the well-done panel over
+// one and a half on its own labels.
+Sequence PieceImageLoader::scoreUpdate(bool fast) {
   Engine& e = engine();
   const bool all = allLegendariesUnlocked();
-  if (all) setSlider(fastPlayProgressBar, 1);
+  Element* label = fast ? interfaceTotalScore : totalScoreText;
+  Element* bar = fast ? fastPlayProgressBar : progressSlider;
   const int score = static_cast<int>(GetScoreValueInt());
   const int old = StaticFields::progressScore, oldTotal = StaticFields::totalScore;
   const long long newer = static_cast<long long>(old) + std::max(0, score);
-  const int newTotal = static_cast<int>(std::min<long long>(static_cast<long long>(oldTotal) + std::max(0, score), 2'000'000'000));
-  setText(interfaceTotalScore, FormatTotalScore(oldTotal));
-  // Shown while they climb; the continuation hides them again.
-  show(interfaceTotalScore, true);
-  show(fastPlayProgressBar, true);
-  const int need = getPresentNeededScore();
-  LegendaryStep step = legendaryStep(old, score, StaticFields::legendaryCount);
-  if (step.reachedThreshold) UnlockNewLegendary();
-  StaticFields::totalScore = newTotal;
-  StaticFields::progressScore = step.progress;
-  Prefs prefs(e.store());
-  prefs.setInt(keys::totalScore, newTotal);
-  prefs.setInt(keys::scoreProgress, step.progress);
-  prefs.save();
-
-  float t = 0;
-  while (true) {
-    t += e.deltaTime();
-    const float u = clamp01(t);
-    const double shown = old + (static_cast<double>(newer) - old) * u;
-    setText(interfaceTotalScore, FormatTotalScore(static_cast<int>(oldTotal + (newTotal - oldTotal) * u)));
-    const float fraction = all ? 1.f : static_cast<float>(shown / need);
-    if (!all) setSlider(fastPlayProgressBar, std::min(fraction, 1.f));
-    if (fraction >= 1 && !all && !unlockedLegendaries.empty()) {
-      setSlider(fastPlayProgressBar, 1);
-      if (auto* audio = source.get(); audio && StaticFields::soundOn) audio->playOneShot(newLevelSound);
-      co_await legendaryWindow();
-      showProgressBar(fastPlayProgressBar, allLegendariesUnlocked());
-      canGoNext = true;
-      co_return;
-    }
-    if (t >= 1) co_return;
-    co_await nextFrame();
+  const int newTotal =
+      static_cast<int>(std::min<long long>(static_cast<long long>(oldTotal) + std::max(0, score), 2'000'000'000));
+  if (fast) {
+    if (all) setSlider(bar, 1);
+    setText(label, FormatTotalScore(oldTotal));
+    // Shown while they climb; the continuation hides them again.
+    show(label, true);
+    show(bar, true);
   }
-}
-
-// Well-done panel: the same over one and a half seconds on the panel's own labels.
-Sequence PieceImageLoader::fullScoreUpdate() {
-  Engine& e = engine();
-  const bool all = allLegendariesUnlocked();
-  const int score = static_cast<int>(GetScoreValueInt());
-  const int old = StaticFields::progressScore, oldTotal = StaticFields::totalScore;
-  const long long newer = static_cast<long long>(old) + std::max(0, score);
-  const int newTotal = static_cast<int>(std::min<long long>(static_cast<long long>(oldTotal) + std::max(0, score), 2'000'000'000));
   const int need = getPresentNeededScore();
   LegendaryStep step = legendaryStep(old, score, StaticFields::legendaryCount);
   if (step.reachedThreshold) UnlockNewLegendary();
@@ -136,19 +95,21 @@ Sequence PieceImageLoader::fullScoreUpdate() {
   prefs.setInt(keys::scoreProgress, step.progress);
   prefs.save();
 
+  const float durationSec = fast ? 1.f : 1.5f;
   float t = 0;
   while (true) {
-    t += e.deltaTime() / 1.5f;
+    t += e.deltaTime() / durationSec;
     const float u = clamp01(t);
     const double shown = old + (static_cast<double>(newer) - old) * u;
-    setText(totalScoreText, FormatTotalScore(static_cast<int>(oldTotal + (newTotal - oldTotal) * u)));
+    setText(label, FormatTotalScore(static_cast<int>(oldTotal + (newTotal - oldTotal) * u)));
     const float fraction = all ? 1.f : static_cast<float>(shown / need);
-    setSlider(progressSlider, std::min(fraction, 1.f));
+    if (!all || !fast) setSlider(bar, std::min(fraction, 1.f));
     if (fraction >= 1 && !all && !unlockedLegendaries.empty()) {
-      if (auto* audio = source.get(); audio && StaticFields::soundOn) audio->playOneShot(newLevelSound);
+      setSlider(bar, 1);
+      if (StaticFields::soundOn && source) source->playOneShot(newLevelSound);
       co_await legendaryWindow();
-      setText(totalScoreText, FormatTotalScore(newTotal));
-      showProgressBar(progressSlider, allLegendariesUnlocked());
+      if (!fast) setText(label, FormatTotalScore(newTotal));
+      showProgressBar(bar, allLegendariesUnlocked());
       canGoNext = true;
       co_return;
     }
