@@ -203,6 +203,9 @@ TEST(ZenPanel, ThreeWatchedAdvertsUnlockTheNextLegendaryPicture) {
   run.tap("legendaryButton");  // nothing unlocked yet: refused, and the menu stays
   run.frames(2);
   EXPECT_EQ(run.vibrations(), std::vector<std::string>{"refusal"});
+  run.tap("starterPackButton");  // no starter pack on this device
+  run.frames(2);
+  EXPECT_EQ(run.vibrations(), std::vector<std::string>{"refusal"});
   EXPECT_EQ(run.engine().sceneName(), "MainMenu");
 
   for (int i = 1; i <= 3; ++i) {
