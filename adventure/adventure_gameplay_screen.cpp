@@ -6,6 +6,7 @@
 #include "adventure/adventure_layout.h"
 #include "adventure/adventure_levels_window.h"
 #include "adventure/adventure_piece_image_loader.h"
+#include "adventure/season_level_play.h"
 #include "board/board_canvas.h"
 #include "board/mask_back_animation.h"
 #include "board/piece_mover_drag_script.h"
@@ -224,6 +225,7 @@ void buildAdventureGameplayScreen(Element& screen) {
   addHud(L, canvas, refs);
   addCelebration(L, canvas);
   addWindows(L, canvas, refs);
+  addSeasonLevelPlay(root, canvas);
   screen.adopt(std::move(content));
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "adventure/adventure_piece_image_loader.h"
+#include "adventure/season_level_play.h"
 #include "board/board_math.h"
 #include "content/level_files.h"
 #include "feedback/audio_handler.h"
@@ -44,7 +45,7 @@ Json AdventureImageLoader::inspect() const {
 void AdventureImageLoader::start() {
   Engine& e = engine();
   if (auto* audio = e.findComponent<AudioHandler>()) audio->playZenMusic(1);
-  if (currentLevelLabel) currentLevelLabel->setText("LEVEL " + std::to_string(StaticFields::currentZenLevel));
+  if (currentLevelLabel) currentLevelLabel->setText(levelCaption());
   if (nextLevelLabel)
     nextLevelLabel->setText(StaticFields::currentChosenLevel < 9 ? std::to_string(StaticFields::currentChosenLevel + 1)
                                                                  : std::string("!"));
@@ -59,13 +60,27 @@ void AdventureImageLoader::start() {
 
 void AdventureImageLoader::SetNewImage() { showLevel(false); }
 
+std::string AdventureImageLoader::levelCaption() {
+  if (SeasonLevelPlay* season = SeasonLevelPlay::active(engine()))
+    return season->levelCaption() + "  " + season->pictureCaption();
+  return "LEVEL " + std::to_string(StaticFields::currentZenLevel);
+}
+
 bool AdventureImageLoader::showLevel(bool isInitial) {
   Engine& e = engine();
   const int level = StaticFields::currentZenLevel;
-  LevelFileLocation loc = locateLevelFile(level, e.assets(), e.appData());
+  SeasonLevelPlay* season = SeasonLevelPlay::active(e);
+  LevelFileLocation loc;
+  if (season) {
+    SeasonPictureFile f = season->pictureFile();
+    loc = {f.path, f.inPackage};
+  } else {
+    loc = locateLevelFile(level, e.assets(), e.appData());
+  }
   if (!loc.found()) {
-    showLoadMore("adventure: level " + std::to_string(level) + " has no picture on the device (" +
-                 levelFileFor(level).fileName + ")");
+    showLoadMore(season ? "adventure: " + season->pictureDescription() + " is not on the device"
+                        : "adventure: level " + std::to_string(level) + " has no picture on the device (" +
+                              levelFileFor(level).fileName + ")");
     return false;
   }
   // Only one level picture at a time: the last one leaves its elements before the next is decoded.
@@ -80,7 +95,7 @@ bool AdventureImageLoader::showLevel(bool isInitial) {
   pictureName_ = loc.path;
   if (LoadMoreLevelsWindow) LoadMoreLevelsWindow->setActive(false);
   // Every level whose picture is set up is reported, the first one of the screen too.
-  if (PlatformServices::find(e)) reportLevelEvent(e, "level_start", level);
+  if (PlatformServices::find(e) && !season) reportLevelEvent(e, "level_start", level);
   SetBackgroundImage(picture, isInitial);
   return true;
 }
@@ -115,7 +130,7 @@ void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool /*
     showLoadMore("adventure: no picture to show for level " + std::to_string(StaticFields::currentZenLevel));
     return;
   }
-  if (currentLevelLabel) currentLevelLabel->setText("LEVEL " + std::to_string(StaticFields::currentZenLevel));
+  if (currentLevelLabel) currentLevelLabel->setText(levelCaption());
   if (backgroundImage) backgroundImage->setPosition({0, 0, 0});
   SetPieceMask();
 

@@ -42,6 +42,8 @@ class AdventureImageLoader : public Component {
   // Finds and decodes the level's picture; false (the load-more window open) when it is not there.
   bool showLevel(bool isInitial);
   void showLoadMore(const std::string& why);
+  // "LEVEL 12", or a season level and its picture ("LEVEL 3  2/5").
+  std::string levelCaption();
 
   std::string pictureName_;
   float marginX_ = 0, marginY_ = 0, cropW_ = 0, cropH_ = 0;

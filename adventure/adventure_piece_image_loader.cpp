@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "adventure/adventure_image_loader.h"
+#include "adventure/season_level_play.h"
 #include "board/board_math.h"
 #include "board/piece_image_loader.h"
 #include "board/piece_mover_drag_script.h"
@@ -271,6 +272,7 @@ bool AdventurePieceImageLoader::CheckIsRight(Vec3 mousePos, bool isSkip) {
   if (!isSkip && !isWithinTolerance(mousePos, truePosition, adventureTolerance(canvasScale, e.screenWidth())))
     return false;
   canSkip = false;
+  solvedBySkip = isSkip;
   // A skip during the glide ends it here, or its end would arm the drag panel on a solved piece.
   stopSequence(glide_);
   isMovingPuzzle = false;
@@ -427,6 +429,11 @@ void AdventurePieceImageLoader::HandleSetNewImage() {
   vibrateLight(e);
   if (PieceMoverDragScript* m = mover()) m->stopAllSequences();
   stopAllSequences();
+  // A season level walks through its own pictures instead of the adventure path.
+  if (SeasonLevelPlay* season = SeasonLevelPlay::active(e)) {
+    if (season->pictureSolved(timerValue, solvedBySkip)) showNewImage();
+    return;
+  }
 
   Prefs prefs(e.store());
   const int L = prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel);

@@ -46,6 +46,9 @@ class AdventurePieceImageLoader : public Component {
   void SetNewImageButton();
   void HandleSetNewImage();
   void PlayHitSound();
+  // The end of a season's last level: the season completed window (in its own file).
+  void FinishSeason();
+  static constexpr float kSeasonWindowSlideSec = 0.2f;
 
   Vec3 truePosition{};
   float canvasScale = 1;
@@ -59,6 +62,7 @@ class AdventurePieceImageLoader : public Component {
   bool isNewHardcoreUnlockedActive = false;
   bool isPushWindowVisible = false;
   SequenceHandle arrowSequence = 0;
+  bool solvedBySkip = false;  // the last piece was placed by the skip button
 
   // Scene objects, found by name when the screen starts.
   Element* pieceMask = nullptr;
@@ -92,6 +96,7 @@ class AdventurePieceImageLoader : public Component {
   Sequence success(Vec3 target, Vec3 start);
   Sequence proUnlocked(int k, int frontier);
   Sequence askForPush();
+  Sequence slideIn(Element& window);
   void showFirework();
   void showPraise();
   void goToNextFrontierLevel(int frontier);

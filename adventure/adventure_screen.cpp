@@ -39,9 +39,12 @@ void addLevelButton(const Layout& L, Element& parent, int level, Vec2 cell, Vec3
 }
 
 void addUnlockedPanel(const Layout& L, Element& root, AdventureMenuHandler* menu) {
-  Element& card = L.cardWindow(root, "UnlockedLevelPanel", 620);
-  L.label(card, "UnlockedLevelText", "LEVEL 2\nUNLOCKED!", 88, {0, 110, 0}, kInk, false).setSize({800, 260});
-  L.button(card, "HideUnlockedLevelButton", "button", {520, 140}, {0, -180, 0}, [menu] { menu->HideUnlockedLevel(); },
+  Element& card = L.cardWindow(root, "UnlockedLevelPanel", 760);
+  // The stars of the level just finished, over the news of the next one.
+  for (int i = 0; i < 3; ++i)
+    L.image(card, "UnlockedLevelStar" + std::to_string(i + 1), "star_inactive", {100, 100}, {(i - 1) * 120.f, 250, 0});
+  L.label(card, "UnlockedLevelText", "LEVEL 2\nUNLOCKED!", 88, {0, 40, 0}, kInk, false).setSize({800, 260});
+  L.button(card, "HideUnlockedLevelButton", "button", {520, 140}, {0, -250, 0}, [menu] { menu->HideUnlockedLevel(); },
            "GREAT!");
 }
 

@@ -51,6 +51,7 @@ void SeasonButtonHandler::awake() {
   starsCountLabel = part("starsCountLabel");
   SeasonThumbImageMask = part("SeasonThumbImageMask");
   unlockButtonLabel = part("UnlockButtonLabel");
+  lockedInfo = part("SeasonLockedInfo");
 }
 
 int SeasonButtonHandler::starsSum() const {
@@ -62,6 +63,7 @@ void SeasonButtonHandler::showStars(int sum) {
   show(priceText, false);
   show(priceCoinLogo, false);
   show(UnlockLabel, false);
+  show(lockedInfo, false);
   show(loadingLabel, false);
   show(loadingSlider, false);
   show(whiteStarsPanel, sum < kSeasonMaxStars);
@@ -80,6 +82,7 @@ void SeasonButtonHandler::showLoading() {
   show(priceText, false);
   show(priceCoinLogo, false);
   show(UnlockLabel, false);
+  show(lockedInfo, false);
   show(loadingLabel, true);
   show(loadingSlider, true);
   show(SeasonThumbImageMask, false);
@@ -123,6 +126,7 @@ void SeasonButtonHandler::start() {
       show(starsUnlockedLabel, false);
       show(starsCountLabel, false);
       show(UnlockLabel, true);
+      show(lockedInfo, true);
       show(loadingLabel, false);
       show(loadingSlider, false);
       show(SeasonThumbImageMask, false);

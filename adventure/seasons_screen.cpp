@@ -64,6 +64,9 @@ void addSeasonCard(const Layout& L, Element& parent, const std::string& n, Vec2 
       L.label(card, "starsUnlockedLabel" + n, "STARS COLLECTED", 32, {colX, -30, 0}, look::kBody, false, false);
   unlockedLabel.setSize({colW, 50});
 
+  Element& info = L.label(card, "SeasonLockedInfo" + n, "9 LEVELS\n45 PICTURES", 40, {colX, 20, 0}, look::kBody, false,
+                          false);
+  info.setSize({colW, 130});
   Element& loading = L.label(card, "loadingLabel" + n, "DOWNLOADING...", 40, {colX, 50, 0}, kInk, false);
   loading.setSize({colW, 60});
   Element& bar = L.node(card, "loadingSlider" + n, {colW, 36}, {colX, -20, 0});

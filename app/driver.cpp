@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include "app/command_reader.h"
+
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -14,35 +16,7 @@
 namespace qm {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
-std::vector<std::string> splitWords(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream ss(line);
-  std::string w;
-  while (ss >> w) words.push_back(w);
-  return words;
-}
-
-// The text after the first n words, as typed.
-std::string restAfter(const std::string& line, size_t n) {
-  size_t i = 0;
-  for (size_t k = 0; k < n; ++k) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-  }
-  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-  std::string rest = line.substr(i);
-  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
-  return rest;
-}
-
-double toNumber(const std::string& s) {
-  size_t used = 0;
-  double v = std::stod(s, &used);
-  if (used != s.size() || !std::isfinite(v)) throw std::invalid_argument("not a number: " + s);
-  return v;
-}
+constexpr double kFrame = kCommandFrameSeconds;
 
 // Pixel values as integers when they are whole, so transcripts stay short and stable.
 Json number(float v) {
@@ -58,16 +32,14 @@ class Driver {
   bool quit() const { return quit_; }
 
   void run(const std::string& rawLine) {
-    std::string line = rawLine;
-    if (auto hash = line.find('#'); hash != std::string::npos && line.compare(0, 5, "state") != 0 &&
-                                    line.compare(0, 5, "store") != 0)
-      line = line.substr(0, hash);
-    auto words = splitWords(line);
+    ScriptLine read = readScriptLine(rawLine);
+    const std::string& line = read.text;
+    const auto& words = read.words;
     if (words.empty()) return;
     try {
-      if (!dispatch(words, line)) fail("unknown command: " + words[0]);
+      if (!dispatch(words, line)) fail("unknown command: " + quoted(words[0]));
     } catch (const std::exception& ex) {
-      fail(words[0] + ": " + ex.what());
+      fail(quoted(words[0]) + ": " + ex.what());
     }
   }
 
@@ -108,18 +80,16 @@ class Driver {
     const std::string& cmd = w[0];
     if (cmd == "screen") {
       needArgs(w, 2);
-      opts_.screenW = static_cast<int>(toNumber(w[1]));
-      opts_.screenH = static_cast<int>(toNumber(w[2]));
-      if (opts_.screenW <= 0 || opts_.screenH <= 0) throw std::runtime_error("screen size must be positive");
+      opts_.screenW = static_cast<int>(wholeArg(w[1], "W", 1, 16384));
+      opts_.screenH = static_cast<int>(wholeArg(w[2], "H", 1, 16384));
       if (game_) game_->engine().setScreenSize(opts_.screenW, opts_.screenH);
     } else if (cmd == "reference-width") {
       needArgs(w, 1);
-      opts_.referenceWidth = static_cast<float>(toNumber(w[1]));
-      if (opts_.referenceWidth <= 0) throw std::runtime_error("reference width must be positive");
+      opts_.referenceWidth = static_cast<float>(numberArg(w[1], "N", 1, 100000));
       if (game_) game_->engine().setReferenceWidth(opts_.referenceWidth);
     } else if (cmd == "seed") {
       needArgs(w, 1);
-      opts_.seed = static_cast<uint64_t>(toNumber(w[1]));
+      opts_.seed = seedArg(w[1]);
       if (game_) game_->engine().random().setSeed(opts_.seed);
     } else if (cmd == "network") {
       needArgs(w, 1);
@@ -132,15 +102,14 @@ class Driver {
       if (!game().engine().loadScene(w[1])) throw std::runtime_error("no scene named \"" + w[1] + "\"");
     } else if (cmd == "wait") {
       needArgs(w, 1);
-      double s = toNumber(w[1]);
-      if (s < 0) throw std::runtime_error("negative time");
-      frames(std::lround(s / kFrame));
+      frames(framesFor(w[1], "SECONDS"));
     } else if (cmd == "frames") {
       needArgs(w, 1);
-      frames(static_cast<long>(toNumber(w[1])));
+      frames(static_cast<long>(wholeArg(w[1], "N", 0, std::lround(kMaxCommandSeconds / kFrame))));
     } else if (cmd == "press" || cmd == "move" || cmd == "release") {
       needArgs(w, 2);
-      float x = static_cast<float>(toNumber(w[1])), y = static_cast<float>(toNumber(w[2]));
+      float x = static_cast<float>(numberArg(w[1], "X", -kMaxCoordinate, kMaxCoordinate));
+      float y = static_cast<float>(numberArg(w[2], "Y", -kMaxCoordinate, kMaxCoordinate));
       auto& e = game().engine();
       if (cmd == "press") e.pointerPress(x, y);
       if (cmd == "move") e.pointerMove(x, y);
@@ -148,9 +117,11 @@ class Driver {
       frames(1);  // each pointer command is one frame, so its effect is visible to the next query
     } else if (cmd == "drag") {
       needArgs(w, 5);
-      float x1 = static_cast<float>(toNumber(w[1])), y1 = static_cast<float>(toNumber(w[2]));
-      float x2 = static_cast<float>(toNumber(w[3])), y2 = static_cast<float>(toNumber(w[4]));
-      long n = std::max(1L, std::lround(toNumber(w[5]) / kFrame));
+      float x1 = static_cast<float>(numberArg(w[1], "X1", -kMaxCoordinate, kMaxCoordinate));
+      float y1 = static_cast<float>(numberArg(w[2], "Y1", -kMaxCoordinate, kMaxCoordinate));
+      float x2 = static_cast<float>(numberArg(w[3], "X2", -kMaxCoordinate, kMaxCoordinate));
+      float y2 = static_cast<float>(numberArg(w[4], "Y2", -kMaxCoordinate, kMaxCoordinate));
+      long n = std::max(1L, framesFor(w[5], "SECONDS"));
       auto& e = game().engine();
       e.pointerPress(x1, y1);
       frames(1);

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/command_reader.h"
 #include "app/driver.h"
 #include "app/game.h"
 #include "app/window_main.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   std::string bin = exeDir();
   opts.assetsDir = bin + "/../assets";
   opts.configPath = bin + "/quillmoor.json";
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) try {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
       if (i + 1 >= argc) {
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
     } else if (a == "--config") {
       opts.configPath = next();
     } else if (a == "--seed") {
-      opts.seed = std::stoull(next());
+      opts.seed = seedArg(next());
     } else if (a == "--screen") {
       std::string v = next();
       auto x = v.find('x');
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
         usage();
         return 2;
       }
-      opts.screenW = std::stoi(v.substr(0, x));
-      opts.screenH = std::stoi(v.substr(x + 1));
+      opts.screenW = static_cast<int>(wholeArg(v.substr(0, x), "W", 1, 16384));
+      opts.screenH = static_cast<int>(wholeArg(v.substr(x + 1), "H", 1, 16384));
     } else if (a == "--set") {
       window.storeSets.push_back(next());
     } else if (a == "--scene") {
@@ -81,10 +82,13 @@ int main(int argc, char** argv) {
       usage();
       return 0;
     } else {
-      std::cerr << "unknown option " << a << "\n";
+      std::cerr << "unknown option " << quoted(a) << "\n";
       usage();
       return 2;
     }
+  } catch (const std::exception& e) {
+    std::cerr << argv[i - 1] << ": " << e.what() << "\n";
+    return 2;
   }
 
   if (headless) {

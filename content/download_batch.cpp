@@ -1,20 +1,23 @@
-// Finished downloads made durable a batch at a time.
+// Finished downloads handed to the durable writer.
 #include "content/download_batch.h"
 
 namespace qm {
 
 bool DownloadBatch::keep(const std::string& name, const Bytes& bytes) {
-  if (batch_.count() == 0) firstKept_ = std::chrono::steady_clock::now();
-  if (!batch_.add(name, bytes)) return false;
-  const double ageSec = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstKept_).count();
-  if (batch_.count() >= kMaxFiles || batch_.bytes() >= kMaxBytes || ageSec >= kMaxAgeSec) flush();
-  return true;
+  const bool kept = writer_.add(name, bytes);
+  writer_.closeBatch();
+  poll();
+  return kept;
+}
+
+void DownloadBatch::poll() {
+  std::vector<std::string> names = writer_.takeDurable();
+  if (!names.empty() && onDurable_) onDurable_(names);
 }
 
 void DownloadBatch::flush() {
-  if (batch_.count() == 0) return;
-  std::vector<std::string> names = batch_.commit();
-  if (!names.empty() && onDurable_) onDurable_(names);
+  writer_.waitIdle();
+  poll();
 }
 
 }  // namespace qm

@@ -32,6 +32,10 @@ void GameAssetLoader::start() {
   if (Element* cover = element().findInChildren("LoadingCover")) cover->setActive(false);
 }
 
+void GameAssetLoader::update() {
+  if (batch_) batch_->poll();
+}
+
 void GameAssetLoader::onDestroy() {
   if (batch_) flushDownloads();
 }
@@ -42,6 +46,7 @@ DownloadBatch& GameAssetLoader::batch() {
       for (const std::string& name : names)
         if (auto level = lastDownloadedLevelFor(name, name.find("hardcore") != std::string::npos))
           recordLastDownloaded(*level);
+      engine().store().save();  // the batch is recorded in one transaction, after it is durable
     });
   return *batch_;
 }

@@ -26,6 +26,7 @@ class GameAssetLoader : public Component {
   Json inspect() const override;
   void start() override;
   void onDestroy() override;
+  void update() override;
 
   // Resets the picture lists, loads the shapes, and starts the downloads when sync is on.
   void StartLoading();

@@ -76,6 +76,10 @@ void InitialLoader::start() {
   LoadLootboxLevels();
 }
 
+void InitialLoader::update() {
+  if (batch_) batch_->poll();
+}
+
 void InitialLoader::onDestroy() {
   if (batch_) batch_->flush();
 }

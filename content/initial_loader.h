@@ -41,6 +41,7 @@ class InitialLoader : public Component {
   void awake() override;
   void start() override;
   void onDestroy() override;
+  void update() override;
 
   Sequence GetPacks();
   Sequence GetAuthorsInfo();

@@ -47,33 +47,6 @@ class AppDataFolder {
   std::string dir_;
 };
 
-// Many files made durable together. add() writes each to a temp file without syncing; commit()
-// runs one round of syncs for the whole batch (the data, then the renames into place), so a batch
-// costs about what one durable write costs. A file appears under its name only once its bytes are
-// on the disk: a power cut leaves the old state or whole files, never an empty one.
-class DurableBatch {
- public:
-  explicit DurableBatch(AppDataFolder& folder) : folder_(folder) {}
-  ~DurableBatch();  // commits what is pending
-  DurableBatch(const DurableBatch&) = delete;
-  DurableBatch& operator=(const DurableBatch&) = delete;
-
-  // False (and one log line) when the temp file cannot be written; nothing of it stays.
-  bool add(const std::string& name, const Bytes& bytes);
-  size_t count() const { return pending_.size(); }
-  size_t bytes() const { return bytes_; }
-  // The names now durable in place (all of them, or none when the sync failed).
-  std::vector<std::string> commit();
-
- private:
-  struct Pending {
-    std::string name, temp;
-  };
-  AppDataFolder& folder_;
-  std::vector<Pending> pending_;
-  size_t bytes_ = 0;
-};
-
 class AssetFolder {
  public:
   explicit AssetFolder(std::string dir = {});

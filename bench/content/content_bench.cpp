@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/download_batch.h"
 #include "content/level_files.h"
 #include "content_test_support.h"
 #include "platform/log.h"
@@ -69,6 +70,59 @@ std::vector<std::string> launchUrls() {
   fetch("api/getLootboxFilenames/", EntryKind::Lootbox);
   return urls;
 }
+
+// One first-launch sync through the loaders on a fresh data folder; its wall time in seconds.
+double loaderSyncSeconds(size_t* requests) {
+  test::TempDir tmp("bench-content");
+  auto t0 = Clock::now();
+  test::Launch launch(tmp.sub("data"), QM_ASSETS_SMALL_DIR, server().base());
+  launch.start();
+  for (long frames = 0; !launch.settled() && frames < 60 * 600; ++frames) launch.frame();
+  double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (requests) *requests = launch.transcript().size();
+  clearLogLines();
+  return seconds;
+}
+
+// curl fetching the URLs one after another in one process (it reuses its connection), each answer to a file.
+double curlSeconds(const std::vector<std::string>& urls, bool* ok) {
+  test::TempDir tmp("bench-curl");
+  std::string config = tmp.sub("curl.cfg");
+  {
+    std::ofstream cfg(config);
+    for (size_t i = 0; i < urls.size(); ++i)
+      cfg << "url = \"" << urls[i] << "\"\noutput = \"" << tmp.sub("f" + std::to_string(i)) << "\"\n";
+  }
+  std::string cmd = "curl -s -K " + config;
+  auto t0 = Clock::now();
+  int rc = std::system(cmd.c_str());
+  if (ok) *ok = rc == 0;
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The figure itself: the loader and curl take turns in the same run, so both meet the same disk and
+// machine load; `ratio` is the loader's time over curl's, summed over the turns.
+void BM_LoaderAgainstCurlInOneRun(benchmark::State& state) {
+  if (!ready(state)) return;
+  setLogToStderr(false);
+  auto urls = launchUrls();
+  double loaderTotal = 0, curlTotal = 0;
+  size_t requests = 0;
+  for (auto _ : state) {
+    bool ok = true;
+    const double curl = curlSeconds(urls, &ok);
+    const double loader = loaderSyncSeconds(&requests);
+    if (!ok) state.SkipWithError("curl failed");
+    curlTotal += curl;
+    loaderTotal += loader;
+    state.SetIterationTime(loader);
+  }
+  state.counters["requests"] = static_cast<double>(requests);
+  state.counters["curl_ms"] = 1000 * curlTotal / static_cast<double>(state.iterations());
+  state.counters["loader_ms"] = 1000 * loaderTotal / static_cast<double>(state.iterations());
+  state.counters["ratio"] = curlTotal > 0 ? loaderTotal / curlTotal : 0;
+}
+BENCHMARK(BM_LoaderAgainstCurlInOneRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoaderFirstLaunchSync(benchmark::State& state) {
   if (!ready(state)) return;
@@ -144,6 +198,30 @@ void BM_AtomicWritesOfTheSameFiles(benchmark::State& state) {
   state.counters["files"] = static_cast<double>(files.size());
 }
 BENCHMARK(BM_AtomicWritesOfTheSameFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same files through the download batch's durable writer: a round of syncs per batch of files.
+void BM_BatchedDurableWritesOfTheSameFiles(benchmark::State& state) {
+  if (!ready(state)) return;
+  test::TreeNames tree = test::readTreeNames(QM_SERVER_CONTENT_SMALL_DIR);
+  std::vector<std::pair<std::string, Bytes>> files;
+  for (auto& name : tree.all()) {
+    std::string text = test::readFile(std::string(QM_SERVER_CONTENT_SMALL_DIR) + "/files/" + name);
+    files.emplace_back(name, Bytes(text.begin(), text.end()));
+  }
+  for (auto _ : state) {
+    test::TempDir tmp("bench-batch");
+    AppDataFolder folder(tmp.sub("data"));
+    auto t0 = Clock::now();
+    {
+      DownloadBatch batch(folder, nullptr);
+      for (auto& [name, bytes] : files) batch.keep(name, bytes);
+      batch.flush();
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  state.counters["files"] = static_cast<double>(files.size());
+}
+BENCHMARK(BM_BatchedDurableWritesOfTheSameFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace qm

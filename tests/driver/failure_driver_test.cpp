@@ -111,4 +111,36 @@ TEST(DriverFailures, TempFilesOfKilledWritesAreRemovedAtStartUp) {
   EXPECT_TRUE(fs::exists(data / "051_adventureLevel_thumb.jpg"));
 }
 
+TEST(DriverFailures, NumbersThatAreNotFiniteOrInRangeAreRefusedNamingTheArgument) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"wait abc", "wait: SECONDS must be a number from 0 to 600, got \"abc\""},
+      {"wait 1e5", "wait: SECONDS must be a number from 0 to 600"},
+      {"wait nan", "wait: SECONDS must be"},
+      {"wait -1", "wait: SECONDS must be"},
+      {"frames 1e8", "frames: N must be a whole number from 0 to 36000"},
+      {"frames -5", "frames: N must be a whole number"},
+      {"frames 2.5", "frames: N must be a whole number"},
+      {"seed -1", "seed: N must be a whole number from 0 to 18446744073709551615"},
+      {"drag 1 1 2 2 1e7", "drag: SECONDS must be a number from 0 to 600"},
+      {"drag 1 inf 2 2 1", "drag: Y1 must be a number"},
+      {"press 1e300 5", "press: X must be a number"},
+      {"screen 0 5", "screen: W must be a whole number from 1 to 16384"},
+      {"reference-width -3", "reference-width: N must be a number"},
+      {std::string(5000, 'z'), "unknown command: " + std::string(200, 'z') + "\u2026"},
+  };
+  std::string script;
+  for (auto& [line, _] : cases) script += line + "\n";
+  script += "frames 3\nstate fastModeOn\n";
+  DriverRun r = runDriver(script);
+  EXPECT_EQ(r.exitCode, 1);
+  ASSERT_EQ(r.lines.size(), std::size(cases) + 1) << r.err;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].first.substr(0, 40));
+    Json a = answer(r.lines[i]);
+    ASSERT_TRUE(a.contains("error")) << r.lines[i];
+    EXPECT_EQ(a["error"].get<std::string>().rfind(cases[i].second, 0), 0u) << r.lines[i].substr(0, 300);
+  }
+  EXPECT_EQ(answer(r.lines.back())["field"], "fastModeOn") << "the run goes on after refused numbers";
+}
+
 }  // namespace

@@ -1,0 +1,34 @@
+// AdventurePieceImageLoader, the end of a season: the season completed window slides in.
+#include "adventure/adventure_piece_image_loader.h"
+
+#include "adventure/season_complete_handler.h"
+#include "platform/engine.h"
+#include "platform/fade.h"
+#include "platform/log.h"
+#include "state/global_state.h"
+
+namespace qm {
+
+void AdventurePieceImageLoader::FinishSeason() {
+  Element* window = engine().tryFind("SeasonCompleteWindow");
+  auto* handler = window ? window->getComponent<SeasonCompleteHandler>() : nullptr;
+  if (!handler) {
+    logLine("adventure: no season completed window on this screen");
+    return;
+  }
+  handler->SetFields(StaticFields::currentChosenSeason);
+  if (Interface) Interface->setActive(false);
+  window->setActive(true);
+  if (Element* confetti = window->findInChildren("SeasonCompleteConfetti")) confetti->playParticles();
+  startSequence(slideIn(*window));
+}
+
+Sequence AdventurePieceImageLoader::slideIn(Element& window) {
+  // Linear, from where it stands to the world origin.
+  Element* w = &window;
+  const Vec3 from = w->position();
+  Sequence slide = fade(0, 1, kSeasonWindowSlideSec, [w, from](float t) { w->setPosition(lerp(from, Vec3{}, t)); });
+  co_await slide;
+}
+
+}  // namespace qm
