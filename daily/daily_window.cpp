@@ -35,6 +35,10 @@ Element& buildDailyWindow(const ScreenBuilder& b, Element& parent, bool isFromGa
   bar.slider.emplace();
   bar.slider->backColor = Color::hex("#E8E6EE");
   bar.cornerRadius = 10;
+  Element& ready = b.label(card, "DailyReadyText", "", look::kBodySize, {0, y - 30, 0}, look::kBody, false, false);
+  ready.setSize({w - 120, 60});
+  ready.setActive(false);
+  handler.readyText = &ready;
   handler.loadingSlider = &bar;
   handler.LoadingLabel = &loading;
   handler.poster = &poster;
