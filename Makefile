@@ -27,13 +27,26 @@ bench: build
 	@cmake --build build --target assets_full -j $(JOBS)
 	@scripts/run-benchmarks
 
-# libFuzzer builds (clang) of the fuzz targets; FUZZ_SECONDS per target over the seed corpus.
+# libFuzzer builds (clang) of every fuzz target, each run FUZZ_SECONDS over its seeds (the picture
+# targets also over the generated small assets), inputs up to 1 MB, with the bracket dictionary.
+# Crash files go to build-fuzz/artifacts/<target>/; one worth keeping becomes a named seed under
+# fuzz/corpus/<target>/. The last line of each run gives its executions and coverage.
 FUZZ_SECONDS ?= 30
-fuzz: deps
+FUZZ_TARGETS := envelope listed_entry settings jpeg png astc json driver_commands content_request
+fuzz: build
+	@cmake --build build --target assets_small -j $(JOBS)
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_WERROR=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_envelope fuzz_listed_entry fuzz_settings fuzz_jpeg fuzz_png fuzz_astc
-	@for t in envelope listed_entry settings astc; do mkdir -p build-fuzz/corpus-$$t && cp -n fuzz/corpus/$$t/* build-fuzz/corpus-$$t/; \
-	  build-fuzz/bin/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus-$$t || exit 1; done
+	@cmake --build build-fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	@mkdir -p build-fuzz/corpus-jpeg build-fuzz/corpus-png
+	@cp -n build/assets-small/Season1/Thumbs/*.jpg build-fuzz/corpus-jpeg/ 2>/dev/null || true
+	@cp -n build/assets-small/UI/*.png build-fuzz/corpus-png/ 2>/dev/null || true
+	@for t in $(FUZZ_TARGETS); do mkdir -p build-fuzz/corpus-$$t build-fuzz/artifacts/$$t; \
+	  if [ -d fuzz/corpus/$$t ]; then cp -n fuzz/corpus/$$t/* build-fuzz/corpus-$$t/; fi; \
+	  echo "== fuzz_$$t"; \
+	  build-fuzz/bin/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=1048576 -dict=fuzz/brackets.dict \
+	    -artifact_prefix=build-fuzz/artifacts/$$t/ -print_final_stats=1 build-fuzz/corpus-$$t 2>build-fuzz/fuzz_$$t.log; \
+	  rc=$$?; grep -E '^#[0-9]+.*(DONE|pulse)|stat::number_of_executed_units|stat::peak_rss' build-fuzz/fuzz_$$t.log | tail -3; \
+	  if [ $$rc -ne 0 ]; then echo "fuzz_$$t failed: see build-fuzz/fuzz_$$t.log"; exit 1; fi; done
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

@@ -1,5 +1,7 @@
 #include "app/game.h"
 
+#include <chrono>
+
 #include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -12,7 +14,8 @@
 
 namespace qm {
 
-Game::Game(const GameOptions& opts) : headless_(opts.headless) {
+Game::Game(const GameOptions& opts)
+    : headless_(opts.headless), drawFrames_(opts.drawFrames), frameObserver_(opts.frameObserver) {
   treatFileSizeLimitAsWriteError();
   AppDataFolder appData(opts.dataDir);
   setLogFile(opts.dataDir + "/quillmoor.log");
@@ -57,7 +60,16 @@ FrameRenderer* Game::renderer() {
 
 void Game::frame(double dtSec) {
   if (headless_) http_->waitForInFlight();
+  using Clock = std::chrono::steady_clock;
+  auto t0 = Clock::now();
   engine_->step(dtSec);
+  auto t1 = Clock::now();
+  if (drawFrames_)
+    if (FrameRenderer* r = renderer()) r->drawFrame(*engine_);
+  if (frameObserver_) {
+    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    frameObserver_(*engine_, ms(t1 - t0), ms(Clock::now() - t1));
+  }
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 // The running game: engine, progress store, HTTP and the registered screens, for the window and the driver.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ struct GameOptions {
   int screenW = 1080, screenH = 2340;
   float referenceWidth = 1080;
   bool headless = true;
+  // Headless: paint every frame as the window does, so a script costs what the same play costs.
+  bool drawFrames = false;
+  // Called after every frame with what its update and its painting took (benchmarks).
+  std::function<void(Engine&, double updateMs, double drawMs)> frameObserver;
 };
 
 class Game {
@@ -49,6 +54,8 @@ class Game {
   bool ok_ = true;
   std::string error_;
   bool headless_;
+  bool drawFrames_;
+  std::function<void(Engine&, double, double)> frameObserver_;
   bool started_ = false;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Prefs> prefs_;

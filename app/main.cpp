@@ -18,7 +18,7 @@ using namespace qm;
 namespace {
 
 void usage() {
-  std::cerr << "usage: quillmoor [--headless --script FILE|-] [--data-dir DIR] [--assets DIR] [--config FILE]\n"
+  std::cerr << "usage: quillmoor [--headless --script FILE|-] [--draw-frames] [--data-dir DIR] [--assets DIR] [--config FILE]\n"
                "                 [--seed N] [--screen WxH] [--set KEY=VALUE]... [--scene NAME]\n";
 }
 
@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     };
     if (a == "--headless") {
       headless = true;
+    } else if (a == "--draw-frames") {
+      opts.drawFrames = true;
     } else if (a == "--script") {
       script = next();
     } else if (a == "--data-dir") {

@@ -4,7 +4,9 @@
 #include "app/game.h"
 #include "classic/game_screen.h"
 #include "menu/main_menu_screen.h"
+#include "menu/settings_screen.h"
 #include "pro/hardcore_gameplay_screen.h"
+#include "startrack/star_track_screen.h"
 
 namespace qm {
 
@@ -14,6 +16,8 @@ void registerScenes(Engine& engine) {
   registerAdventureScenes(engine);
   registerProScenes(engine);
   registerSeasonScenes(engine);
+  registerSettingsScenes(engine);
+  registerStarTrackScenes(engine);
 }
 
 }  // namespace qm

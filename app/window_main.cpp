@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/log.h"
+#include "platform/system_opener.h"
 #include "state/prefs.h"
 
 #include "platform/sdl/sdl_audio.h"
@@ -36,6 +37,7 @@ int runGameWindow(GameOptions opts, const WindowStart& start) {
   }
   game.prefs().save();
   game.engine().setAudioDevice(makeMixerAudioDevice(game.engine().assets()));
+  game.engine().openUrl = [](const std::string& url) { openWithXdgOpen(url); };
   game.start();
   if (!start.scene.empty() && !game.engine().loadScene(start.scene)) {
     std::cerr << "no scene named " << start.scene << "\n";

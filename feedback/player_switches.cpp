@@ -1,9 +1,12 @@
 // The switch rule: store, mirror, and the sound's immediate effect.
 #include "feedback/player_switches.h"
 
+#include "content/game_asset_loader.h"
 #include "feedback/audio_handler.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/services/platform_services.h"
+#include "platform/services/push_service.h"
 #include "platform/store/store.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
@@ -80,13 +83,47 @@ void applySoundSwitch(Engine& engine, bool on, SwitchSources sources) {
 void startScreenMusic(Engine& engine) {
   AudioHandler* audio = engine.findComponent<AudioHandler>();
   if (!audio) return;
-  if (engine.findComponentByClass("MainCanvasHandler")) {
+  if (engine.findComponentByClass("MainCanvasHandler") || engine.findComponentByClass("SettingsHandler")) {
     audio->playMenuMusic();
   } else if (engine.findComponentByClass("AdventurePieceImageLoader") || engine.findComponentByClass("PieceImageLoader")) {
     audio->playZenMusic();
   } else if (engine.findComponentByClass("HardcorePieceImageLoader")) {
     audio->playArcadeMusic();
   }
+}
+
+bool pushSwitchShownOn(const Store& store) { return store.getInt(keys::pushOn, defaults::pushOn) != 0; }
+
+bool flipPushSwitch(Engine& engine) {
+  const bool on = !pushSwitchShownOn(engine.store());
+  Prefs prefs(engine.store());
+  prefs.setInt(keys::pushOn, on ? 1 : 0);
+  if (!prefs.save()) logLine("switches: \"pushOn\" holds for this run only");
+  if (PlatformServices* services = PlatformServices::find(engine))
+    services->push().setSubscription(on);
+  else
+    logLine("switches: no push service to switch the reminders " + std::string(on ? "on" : "off"));
+  return on;
+}
+
+bool syncSwitchShownOn(const Store& store) {
+  return store.getInt(keys::syncEnabled, defaults::syncEnabledInSettings ? 1 : 0) == 1;
+}
+
+void setSyncSwitch(Engine& engine, bool on) {
+  Prefs prefs(engine.store());
+  prefs.setBool(keys::syncEnabled, on);
+  if (!prefs.save()) logLine("switches: \"syncEnabled\" holds for this run only");
+  StaticFields::syncEnabled = on;
+  GameAssetLoader* loader = GameAssetLoader::find(engine);
+  if (!loader) {
+    logLine("switches: no GameAssetLoader to " + std::string(on ? "start" : "stop") + " the downloads");
+    return;
+  }
+  if (on)
+    loader->LoadSomeLevels();
+  else
+    loader->StopLoading();
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
-// The player's four switches (sound, vibration, background drift, arrow hint): one rule for every
-// screen that shows them, so the pause windows and the settings agree on what a press does.
+// The player's switches (sound, vibration, background drift, arrow hint, and the settings' push
+// reminders and background downloads): one rule for every screen that shows them, so the pause
+// windows and the settings agree on what a press does.
 //
 //   bool on = flipPlayerSwitch(engine, PlayerSwitch::Sound, {audio.musicSource.get(), nullptr});
 //
@@ -45,5 +46,15 @@ void applySoundSwitch(Engine& engine, bool on, SwitchSources sources);
 // The music of the screen on show: the menu's, the adventure and classic music, or the pro music;
 // nothing on a screen without music of its own.
 void startScreenMusic(Engine& engine);
+
+// Push reminders: "pushOn" is an int; never chosen (-1) and anything but 0 show on. A flip stores 1
+// or 0, saves, and switches the push service's subscription. Returns the new state.
+bool pushSwitchShownOn(const Store& store);
+bool flipPushSwitch(Engine& engine);
+
+// Background downloads as the settings show them: off until "syncEnabled" is written. Setting it
+// stores the key and the mirror, saves, and starts or stops the level downloads at once.
+bool syncSwitchShownOn(const Store& store);
+void setSyncSwitch(Engine& engine, bool on);
 
 }  // namespace qm

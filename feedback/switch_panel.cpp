@@ -9,6 +9,25 @@ namespace qm {
 
 float switchPanelHeight(SwitchPanelOptions options) { return kSwitchRowHeight * (options.arrowHint ? 4 : 3); }
 
+Element& addSwitchRow(const ScreenBuilder& b, Element& parent, const std::string& name, const std::string& caption,
+                      float width, float y, std::function<void()> onPress) {
+  const Vec2 toggle{168, 84};
+  Element& line = b.node(parent, name + "Row", {width, kSwitchRowHeight}, {0, y, 0});
+  Element& text = b.label(line, name + "Caption", caption, look::kLabel, {-toggle.x / 2 - 12, 0, 0}, look::kInk, false);
+  text.setSize({width - toggle.x - 24, kSwitchRowHeight - 16});
+  text.text->align = TextAlign::Left;
+  // The whole row takes the press, so the caption is a target as well as the toggle.
+  line.raycastTarget = true;
+  line.onClick = std::move(onPress);
+  // A holder of its own, so the spring press shrinks the toggle and not the row.
+  Element& holder = b.node(line, name + "Holder", toggle, {width / 2 - toggle.x / 2, 0, 0});
+  Element& image = b.image(holder, name, "switch_off", toggle);
+  image.raycastTarget = true;
+  image.onClick = line.onClick;
+  image.addComponent<SpringButton>();
+  return image;
+}
+
 PauseScreenHandler& addSwitchPanel(const ScreenBuilder& b, Element& card, Vec3 at, float width,
                                    SwitchPanelOptions options) {
   const float height = switchPanelHeight(options);
@@ -33,26 +52,11 @@ PauseScreenHandler& addSwitchPanel(const ScreenBuilder& b, Element& card, Vec3 a
       {"ArrowHintButtonSwitch", "Arrow hint", &PauseScreenHandler::OnArrowHintPress,
        &PauseScreenHandler::ArrowHintButtonSwitch},
   };
-  const Vec2 toggle{168, 84};
   float y = height / 2 - kSwitchRowHeight / 2;
   for (const Row& row : rows) {
     if (row.field == &PauseScreenHandler::ArrowHintButtonSwitch && !options.arrowHint) continue;
-    Element& line = b.node(panel, std::string(row.name) + "Row", {width, kSwitchRowHeight}, {0, y, 0});
-    Element& caption = b.label(line, std::string(row.name) + "Caption", row.caption, look::kLabel,
-                               {-toggle.x / 2 - 12, 0, 0}, look::kInk, false);
-    caption.setSize({width - toggle.x - 24, kSwitchRowHeight - 16});
-    caption.text->align = TextAlign::Left;
     auto press = row.press;
-    // The whole row takes the press, so the caption is a target as well as the toggle.
-    line.raycastTarget = true;
-    line.onClick = [h, press] { (h->*press)(); };
-    // A holder of its own, so the spring press shrinks the toggle and not the row.
-    Element& holder = b.node(line, std::string(row.name) + "Holder", toggle, {width / 2 - toggle.x / 2, 0, 0});
-    Element& image = b.image(holder, row.name, "switch_off", toggle);
-    image.raycastTarget = true;
-    image.onClick = line.onClick;
-    image.addComponent<SpringButton>();
-    handler.*(row.field) = &image;
+    handler.*(row.field) = &addSwitchRow(b, panel, row.name, row.caption, width, y, [h, press] { (h->*press)(); });
     y -= kSwitchRowHeight;
   }
   return handler;

@@ -11,6 +11,7 @@
 #include "feedback/vibro_handler.h"
 #include "menu/main_canvas_handler.h"
 #include "menu/main_menu_canvas.h"
+#include "menu/menu_entry_buttons.h"
 #include "menu/zen_canvas.h"
 #include "onboarding/onboarding_screen.h"
 #include "onboarding/onboarding_windows.h"
@@ -134,6 +135,8 @@ void buildMainMenuScreen(Element& screen) {
   Element& badge = b.panel(proMode, "newHardcorsLabel", {84, 84}, {modeW / 2 - 20, 62, 0}, look::kCompass, 42);
   b.label(badge, "NewHardcoreLevelsText", "1", look::kSmall + 4, {}, look::kWhite, false).setSize({80, 60});
   badge.setActive(false);
+
+  addMenuEntryButtons(b, main, l.popupY);
 
   Element& locked = b.panel(main, "completeLevel10Label", {l.cardW, 110}, {0, l.popupY, 0}, {0, 0, 0, 0.7f}, 55);
   b.image(locked, "LockedIcon", "lock", {64, 64}, {-l.cardW / 2 + 70, 0, 0});

@@ -82,6 +82,7 @@ TexturePtr decodeJpeg(const uint8_t* data, size_t size, int scaleDenom, std::str
       return nullptr;
     }
   }
+  t->opaque = true;
   return t;
 }
 
@@ -119,6 +120,9 @@ TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error) {
     setError(error, std::string("PNG decode failed: ") + spng_strerror(r));
     return nullptr;
   }
+  uint8_t all = 255;
+  for (size_t i = 3; i < t->rgba.size(); i += 4) all &= t->rgba[i];
+  t->opaque = all == 255;
   return t;
 }
 

@@ -39,6 +39,7 @@ struct Texture {
   std::string name;           // file name it came from, for the driver and the log
   uint64_t id = nextId();     // stable key for the back ends' GPU caches
   uint32_t version = 0;       // raised when the pixels change, so caches re-upload
+  bool opaque = false;        // every alpha is 255 (decoders know; drawn-on pictures stay false)
 
   static uint64_t nextId() {
     static std::atomic<uint64_t> counter{1};

@@ -102,6 +102,7 @@ inline constexpr char daysInRow[] = "daysInRow";
 inline constexpr char lastReceivedDaysInRow[] = "lastReceivedDaysInRow";
 inline constexpr char rewardsToGet[] = "rewardsToGet";
 inline constexpr char rewardsReceived[] = "rewardsReceived";
+inline constexpr char lastVisit[] = "lastVisit";  // deleted by the gifts reset code
 inline constexpr char nextUpdateTime[] = "nextUpdateTime";
 inline constexpr char notificationsIds[] = "notificationsIds";  // string array
 inline constexpr char isPushRequested[] = "isPushRequested";

@@ -33,6 +33,7 @@ TexturePtr picture(int w, int h, int seed) {
       p[2] = static_cast<uint8_t>(128 + 127 * std::cos((u - v) * 23));
       p[3] = 255;
     }
+  t->opaque = true;  // as the JPEG decoder marks its pictures
   return t;
 }
 

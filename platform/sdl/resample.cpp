@@ -1,6 +1,8 @@
 // Separable resampling: area averaging when shrinking, linear interpolation when growing.
 #include "platform/sdl/resample.h"
 
+#include "platform/sdl/blend.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -86,66 +88,41 @@ std::vector<int32_t> fixedWeights(const AxisTaps& t, int bits) {
   return w;
 }
 
-// The four bytes of a pixel spread into 16-bit lanes, so one 64-bit multiply weighs them all.
-inline uint64_t spread(uint32_t p) {
-  uint64_t x = p;
-  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
-  return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
-}
-
-// Opaque pictures (every JPEG) need no premultiplying: integers all the way. Horizontal weights
-// have 8 bits, so a pixel times its weight fills a 16-bit lane without spilling; the vertical
-// pass is a plain multiply-add over whole rows.
+// Opaque pictures (every JPEG) need no premultiplying: integers all the way, in vector kernels.
+// Each output row first sums the picture rows under it (one pass over whole rows), then filters
+// that row along itself with the same taps for every row.
 void resampleOpaque(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys, Resampled& out) {
-  const int dstW = out.width, dstH = out.height, n = dstW * 4;
-  std::vector<int32_t> wx8 = fixedWeights(xs, 8), wy = fixedWeights(ys, 14);
-  // The same number of taps for every column (unused ones weigh nothing): no unpredictable
-  // loop ends in the innermost loop.
+  const int dstW = out.width, dstH = out.height, srcCols = xs.hi - xs.lo + 1;
+  std::vector<int32_t> wx8 = fixedWeights(xs, 8), wy = fixedWeights(ys, 15);
+  // The same number of taps for every column (unused ones weigh nothing), tap by tap.
   const int m = xs.maxCount;
-  std::vector<int32_t> tapIndex(static_cast<size_t>(dstW) * m), tapWeight(static_cast<size_t>(dstW) * m, 0);
+  std::vector<int32_t> tapIndex(static_cast<size_t>(dstW) * m);
+  std::vector<uint32_t> tapWeight(static_cast<size_t>(dstW) * m, 0);
   for (int x = 0; x < dstW; ++x)
     for (int j = 0; j < m; ++j) {
       bool real = j < xs.count[x];
       int k = xs.first[x] + (real ? j : 0);
-      tapIndex[x * m + j] = xs.index[k] * 4;
-      tapWeight[x * m + j] = real ? wx8[k] : 0;
+      tapIndex[static_cast<size_t>(j) * dstW + x] = xs.index[k];
+      tapWeight[static_cast<size_t>(j) * dstW + x] = real ? static_cast<uint32_t>(wx8[k]) : 0;
     }
-  int ring = ys.maxCount + 1;
-  std::vector<uint16_t> rows(static_cast<size_t>(ring) * n);
-  std::vector<int> rowHeld(ring, -1);
-  std::vector<int32_t> acc(n);
+  std::vector<uint32_t> summed(srcCols);
+  std::vector<const uint8_t*> rows(ys.maxCount);
+  std::vector<uint16_t> weights(ys.maxCount);
   for (int y = 0; y < dstH; ++y) {
-    std::fill(acc.begin(), acc.end(), 0);
-    int f = ys.first[y];
-    for (int k = 0; k < ys.count[y]; ++k) {
-      int r = ys.index[f + k], slot = r % ring;
-      uint16_t* row = &rows[static_cast<size_t>(slot) * n];
-      if (rowHeld[slot] != r) {
-        rowHeld[slot] = r;
-        const uint8_t* s = &tex.rgba[(static_cast<size_t>(ys.lo + r) * tex.width + xs.lo) * 4];
-        for (int x = 0; x < dstW; ++x) {
-          uint64_t a = 0;
-          const int32_t* ti = &tapIndex[x * m];
-          const int32_t* tw = &tapWeight[x * m];
-          for (int j = 0; j < m; ++j) {
-            uint32_t p;
-            std::memcpy(&p, s + ti[j], 4);
-            a += spread(p) * static_cast<uint64_t>(tw[j]);
-          }
-          // Lanes in memory order are the pixel's bytes in memory order on either endianness.
-          std::memcpy(&row[x * 4], &a, 8);
-        }
-      }
-      int32_t w = wy[f + k];
-      for (int i = 0; i < n; ++i) acc[i] += row[i] * w;
+    int f = ys.first[y], n = ys.count[y];
+    for (int k = 0; k < n; ++k) {
+      rows[k] = &tex.rgba[(static_cast<size_t>(ys.lo + ys.index[f + k]) * tex.width + xs.lo) * 4];
+      weights[k] = static_cast<uint16_t>(wy[f + k]);
     }
-    uint8_t* o = &out.rgba[static_cast<size_t>(y) * n];
-    for (int i = 0; i < n; ++i) o[i] = static_cast<uint8_t>(std::min((acc[i] + (1 << 21)) >> 22, 255));
+    sumWeightedRows(reinterpret_cast<uint8_t*>(summed.data()), rows.data(), weights.data(), n, srcCols * 4);
+    filterRow(reinterpret_cast<uint32_t*>(&out.rgba[static_cast<size_t>(y) * dstW * 4]), summed.data(), tapIndex.data(),
+              tapWeight.data(), m, dstW);
   }
   out.opaque = true;
 }
 
 bool regionOpaque(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys) {
+  if (tex.opaque) return true;
   for (int y = ys.lo; y <= ys.hi; ++y) {
     const uint8_t* s = &tex.rgba[(static_cast<size_t>(y) * tex.width + xs.lo) * 4];
     uint8_t all = 255;

@@ -185,8 +185,14 @@ class FramePainter {
     ++frame_;
     stats.frames = frame_;
     stats.elementsDrawn = 0;
+    stats.elementsHidden = 0;
     t.cleared = false;
     Frame root;
+    visit_ = 0;
+    coverIndex_ = -1;
+    if (Element* scene = eng.sceneRoot()) findCover(*scene, root, 1, t);
+    findCover(eng.persistentRoot(), root, 1, t);
+    visit_ = 0;
     if (Element* scene = eng.sceneRoot()) drawTree(*scene, root, 1, t, false);
     drawTree(eng.persistentRoot(), root, 1, t, false);
     prepare(t);
@@ -218,6 +224,9 @@ class FramePainter {
   std::unordered_map<std::string, TextEntry> texts_;
   std::unordered_map<const Element*, MaskState> masks_;
   std::set<std::string> logged_;
+  // Elements of the frame (not inside masks) numbered in drawing order; the last one that paints
+  // the whole frame opaquely hides every one before it.
+  int visit_ = 0, coverIndex_ = -1;
 
   void logOnce(const std::string& line) {
     if (logged_.insert(line).second) logLine(line);
@@ -286,9 +295,12 @@ class FramePainter {
 
   // A position or size that is not a number (or absurdly far) is refused with one line, with its
   // subtree: nothing below it can be placed either.
-  bool placeable(const Element& e, const Placed& p) {
+  static bool finite(const Placed& p) {
     auto ok = [](float v) { return std::isfinite(v) && std::abs(v) < 1e7f; };
-    if (ok(p.center.x) && ok(p.center.y) && ok(p.w) && ok(p.h) && ok(p.rot) && ok(p.ownScale)) return true;
+    return ok(p.center.x) && ok(p.center.y) && ok(p.w) && ok(p.h) && ok(p.rot) && ok(p.ownScale);
+  }
+  bool placeable(const Element& e, const Placed& p) {
+    if (finite(p)) return true;
     logOnce("draw: " + e.name() + " has no drawable position or size; it is not drawn");
     return false;
   }
@@ -553,14 +565,54 @@ class FramePainter {
     if (opacity <= kInvisible) return;
     Placed p = place(e, f);
     if (!placeable(e, p)) return;
+    bool hidden = !insideMask && visit_++ < coverIndex_;
+    if (hidden) ++stats.elementsHidden;
     if (e.isMask && !insideMask) {
-      drawMask(e, f, p, opacity, t);
+      if (!hidden) drawMask(e, f, p, opacity, t);
       return;
     }
     // A mask inside a mask only clips through the outer one.
-    if (!e.isMask || e.showMaskGraphic) drawContent(e, p, f, opacity, t);
+    if (!hidden && (!e.isMask || e.showMaskGraphic)) drawContent(e, p, f, opacity, t);
     Frame cf = childFrame(f, p);
     for (auto& c : e.children()) drawTree(*c, cf, opacity, t, insideMask);
+  }
+
+  // The same walk as drawTree (same order, same elements counted), drawing nothing.
+  void findCover(const Element& e, const Frame& f, float parentOpacity, const Target& t) {
+    if (!e.activeSelf() || e.destroyed()) return;
+    float opacity = parentOpacity * ownOpacity(e);
+    if (opacity <= kInvisible) return;
+    Placed p = place(e, f);
+    if (!finite(p)) return;
+    int index = visit_++;
+    if (coversTarget(e, p, opacity, t)) coverIndex_ = index;
+    if (e.isMask) return;
+    Frame cf = childFrame(f, p);
+    for (auto& c : e.children()) findCover(*c, cf, opacity, t);
+  }
+
+  // Whether the element's own content paints every pixel of the target opaquely.
+  bool coversTarget(const Element& e, const Placed& p, float opacity, const Target& t) const {
+    if (e.isMask && !e.showMaskGraphic) return false;
+    float r = std::fmod(std::abs(p.rot), 360.f);
+    if (r > 0.01f && r < 359.99f) return false;
+    float w = p.w, h = p.h;
+    Color col = e.color();
+    if (col.a * opacity < 0.999f) return false;
+    if (const SpritePtr& sp = e.sprite()) {
+      if (!sp->texture || !sp->texture->opaque || e.fillAmount < 1 || sp->rect.w <= 0 || sp->rect.h <= 0) return false;
+      if (e.preserveAspect) {
+        float aspect = sp->rect.w / sp->rect.h;
+        if (w / h > aspect)
+          w = h * aspect;
+        else
+          h = w / aspect;
+      }
+    } else if (!e.drawBackground || e.cornerRadius > 0) {
+      return false;
+    }
+    float top = canvasY(t, p.center.y) - h / 2;
+    return p.center.x - w / 2 <= 0 && p.center.x + w / 2 >= t.canvas.width && top <= 0 && top + h >= t.canvas.height;
   }
 
   // Everything that decides how a mask's children look, in the mask's own frame.

@@ -33,7 +33,10 @@ std::string SaveFailureNotice::reasonText(const std::string& failure) {
 
 Json SaveFailureNotice::inspect() const {
   const Element* card = element().findInChildren("SaveFailureCard");
-  return Json{{"shown", shown_}, {"visible", card && card->activeSelf()}};
+  const Store* store = engine().storePtr();
+  return Json{{"shown", shown_},
+              {"visible", card && card->activeSelf()},
+              {"failing", store && !store->saveFailure().empty()}};
 }
 
 void SaveFailureNotice::show(const std::string& failure) {

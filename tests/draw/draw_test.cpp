@@ -504,3 +504,45 @@ TEST_F(DrawFixture, BadElementsAreSkippedWithOneLineAndTheRestIsDrawn) {
   EXPECT_NE(lines[0].find("broken.png"), std::string::npos);
   EXPECT_NE(lines[1].find("Lost"), std::string::npos);
 }
+
+// Whatever lies under an opaque element covering the whole screen is neither drawn nor prepared;
+// anything less than such a cover leaves what is under it showing.
+TEST_F(DrawFixture, ElementsUnderAnOpaqueFullScreenCoverAreSkipped) {
+  struct Case {
+    const char* name;
+    std::function<void(Element&)> tweak;
+    bool hides;
+    int probeX = 5, probeY = 5;  // where the picture under shows, unless hidden
+  };
+  const Case cases[] = {
+      {"opaque picture", [](Element&) {}, true},
+      {"faded", [](Element& c) { c.setOpacity(0.9f); }, false},
+      {"letterboxed", [](Element& c) { c.preserveAspect = true; }, false},
+      {"turned", [](Element& c) { c.setRotation(2); }, false, 0, 0},
+      {"partly filled", [](Element& c) { c.fillAmount = 0.5f; }, false, 190, 100},
+      {"clear texels", [](Element& c) { c.setSprite(Sprite::whole(circleMask(64))); }, false},
+  };
+  for (const Case& k : cases) {
+    Element* cover = nullptr;
+    engine.registerScene({k.name, 0, [&](Element& root) {
+      pictureElement(root, "Under", {0, 0}, {200, 400}, Sprite::whole(quadrants(128)));
+      auto green = solid({0, 255, 0, 255}, 16, 64);
+      green->opaque = true;
+      cover = &pictureElement(root, "Cover", {0, 0}, {210, 410}, Sprite::whole(green));
+      box(root, "Above", {0, 0}, {20, 20}, {1, 0, 0, 1});
+    }});
+    engine.loadScene(k.name);
+    engine.step(1 / 60.);
+    k.tweak(*cover);
+    uint64_t resamples = stats().resamples;
+    Shot s = shot();
+    EXPECT_EQ(stats().elementsHidden > 0, k.hides) << k.name;
+    EXPECT_EQ(stats().resamples - resamples, k.hides ? 1u : 2u) << k.name;
+    EXPECT_TRUE(near(s.at(100, 200), {255, 0, 0, 255})) << k.name << ": what is above the cover still shows";
+    if (k.hides) {
+      EXPECT_TRUE(near(s.at(10, 10), {0, 255, 0, 255})) << str(s.at(10, 10));
+    } else {
+      EXPECT_FALSE(near(s.at(k.probeX, k.probeY), {0, 255, 0, 255})) << k.name << ": the picture under it shows";
+    }
+  }
+}

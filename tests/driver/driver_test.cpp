@@ -33,6 +33,9 @@ TEST(Driver, GoldenTranscriptLineByLine) {
   EXPECT_NE(a.exitCode, 0) << "a failing command makes the run exit non-zero";
   DriverRun b = runDriver(ss.str());
   EXPECT_EQ(a.lines, b.lines) << "same script, same seed, same answers";
+  // Painting every frame, as the window does, changes nothing a script can see.
+  DriverRun painted = runDriver(ss.str(), "--draw-frames");
+  EXPECT_EQ(painted.lines, a.lines) << painted.err;
 }
 
 TEST(Driver, CleanRunExitsZero) {

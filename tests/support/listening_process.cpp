@@ -10,7 +10,7 @@
 
 namespace qm::test {
 
-ListeningProcess::ListeningProcess(std::vector<std::string> argv) {
+ListeningProcess::ListeningProcess(std::vector<std::string> argv, const std::string& stderrPath) {
   int out[2];
   if (argv.empty() || ::pipe(out) != 0) {
     error_ = "cannot start a child process";
@@ -19,8 +19,9 @@ ListeningProcess::ListeningProcess(std::vector<std::string> argv) {
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(out[1], STDOUT_FILENO);
-    int devnull = ::open("/dev/null", O_WRONLY);
-    if (devnull >= 0) ::dup2(devnull, STDERR_FILENO);
+    int err = stderrPath.empty() ? ::open("/dev/null", O_WRONLY)
+                                 : ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    if (err >= 0) ::dup2(err, STDERR_FILENO);
     ::close(out[0]);
     ::close(out[1]);
     std::vector<char*> args;

@@ -8,10 +8,11 @@
 namespace qm::test {
 
 // Starts argv[0] with the given arguments and waits, bounded, for its "listening on URL" line on
-// standard output; the child is ended with SIGTERM when this goes. Its stderr goes to /dev/null.
+// standard output; the child is ended with SIGTERM when this goes. Its stderr goes to /dev/null, or
+// to `stderrPath` when given (a service's request log, for tests that read what it was asked).
 class ListeningProcess {
  public:
-  explicit ListeningProcess(std::vector<std::string> argv);
+  explicit ListeningProcess(std::vector<std::string> argv, const std::string& stderrPath = {});
   ~ListeningProcess();
   ListeningProcess(const ListeningProcess&) = delete;
   ListeningProcess& operator=(const ListeningProcess&) = delete;

@@ -1,0 +1,156 @@
+// Plays scripts/tour.qms through the script driver with every frame painted off-screen, as the
+// window paints it, and records what each frame cost (update + paint). Writes a table per screen
+// (p50, p99, max; frames while a finger is down apart) and a plot of every frame:
+//   build/bench-tour.md, build/bench-tour.svg
+// The anchor, measured in the same run: a memcpy of one full frame.
+//   bench_tour [--out-dir DIR] [--assets DIR]   (benchmark-library flags are ignored)
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/driver.h"
+#include "platform/log.h"
+#include "state/global_state.h"
+
+namespace fs = std::filesystem;
+using namespace qm;
+
+namespace {
+
+struct FrameCost {
+  std::string screen;
+  bool dragging;
+  double update, draw;
+  double total() const { return update + draw; }
+};
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(std::clamp(p * (v.size() - 1) + 0.5, 0.0, v.size() - 1.0));
+  return v[i];
+}
+
+double memcpyFrameMs(int w, int h) {
+  std::vector<uint8_t> a(static_cast<size_t>(w) * h * 4, 1), b(a.size(), 2);
+  std::vector<double> t;
+  for (int i = 0; i < 60; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(b.data(), a.data(), a.size());
+    asm volatile("" : : "r"(b.data()) : "memory");
+    t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return percentile(t, 0.5);
+}
+
+std::string colourOf(size_t i) {
+  static const char* c[] = {"#4C6FFF", "#FF7A3D", "#2BB673", "#C04CFF", "#E0B000", "#00A0C0", "#D0406A", "#707070"};
+  return c[i % 8];
+}
+
+void writeSvg(const std::string& path, const std::vector<FrameCost>& frames, const std::vector<std::string>& order) {
+  const double W = 1600, H = 500, left = 50, bottom = 40, top = 20;
+  double maxMs = 10;
+  for (auto& f : frames) maxMs = std::max(maxMs, f.total());
+  maxMs = std::min(maxMs, 40.0);  // taller spikes are clipped; the table has them
+  auto X = [&](size_t i) { return left + (W - left - 10) * i / std::max<size_t>(1, frames.size() - 1); };
+  auto Y = [&](double ms) { return H - bottom - (H - bottom - top) * std::min(ms, maxMs) / maxMs; };
+  std::ofstream o(path);
+  o << "<svg xmlns='http://www.w3.org/2000/svg' width='" << W << "' height='" << H + 20 * ((order.size() + 3) / 4)
+    << "' font-family='sans-serif' font-size='12'>\n<rect width='100%' height='100%' fill='white'/>\n";
+  for (double ms : {4.0, 8.3}) {
+    o << "<line x1='" << left << "' x2='" << W - 10 << "' y1='" << Y(ms) << "' y2='" << Y(ms)
+      << "' stroke='#c00' stroke-dasharray='4 3'/><text x='4' y='" << Y(ms) + 4 << "'>" << ms << " ms</text>\n";
+  }
+  o << "<line x1='" << left << "' x2='" << left << "' y1='" << top << "' y2='" << H - bottom << "' stroke='black'/>\n";
+  o << "<text x='4' y='" << top + 4 << "'>" << std::fixed << std::setprecision(0) << maxMs << " ms</text>\n";
+  std::map<std::string, size_t> index;
+  for (size_t i = 0; i < order.size(); ++i) index[order[i]] = i;
+  for (size_t i = 0; i < frames.size(); ++i)
+    o << "<line x1='" << X(i) << "' x2='" << X(i) << "' y1='" << Y(0) << "' y2='" << Y(frames[i].total())
+      << "' stroke='" << colourOf(index[frames[i].screen]) << "'/>\n";
+  o << "<text x='" << left << "' y='" << H - 15 << "'>frame (" << frames.size() << " in all), cost = update + paint, one core</text>\n";
+  for (size_t i = 0; i < order.size(); ++i)
+    o << "<rect x='" << left + 380 * (i % 4) << "' y='" << H + 20 * (i / 4) - 5 << "' width='10' height='10' fill='"
+      << colourOf(i) << "'/><text x='" << left + 15 + 380 * (i % 4) << "' y='" << H + 20 * (i / 4) + 4 << "'>"
+      << order[i] << "</text>\n";
+  o << "</svg>\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string outDir = QM_BUILD_DIR, assets = QM_ASSETS_FULL;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--out-dir" && i + 1 < argc) outDir = argv[++i];
+    else if (a == "--assets" && i + 1 < argc) assets = argv[++i];
+  }
+  if (!fs::exists(fs::path(assets) / "Season1")) {
+    std::cerr << "bench_tour: full assets not generated (cmake --build build --target assets_full)\n";
+    return 1;
+  }
+  setLogToStderr(false);
+  std::ifstream in(QM_TOUR_SCRIPT);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string script = text.str();
+  fs::path scratch = fs::temp_directory_path() / ("qm-bench-tour-" + std::to_string(::getpid()));
+  fs::create_directories(scratch / "shots");
+  for (size_t at; (at = script.find("@SHOTS@")) != std::string::npos;) script.replace(at, 7, (scratch / "shots").string());
+
+  std::vector<FrameCost> frames;
+  GameOptions opts;
+  opts.dataDir = (scratch / "data").string();
+  fs::create_directories(opts.dataDir);
+  opts.assetsDir = assets;
+  opts.configPath = (scratch / "no-settings.json").string();
+  opts.headless = true;
+  opts.drawFrames = true;
+  opts.frameObserver = [&](Engine& e, double update, double draw) {
+    frames.push_back({e.sceneName(), e.pointerHeld(), update, draw});
+  };
+  resetGlobalState();
+  std::istringstream scriptIn(script);
+  std::ostringstream answers;
+  int rc = runScript(scriptIn, answers, opts);
+  fs::remove_all(scratch);
+  double anchor = memcpyFrameMs(1080, 2340);
+  if (rc != 0) std::cerr << "bench_tour: the tour reported a failed command (the trace is still written)\n";
+
+  // Per screen in the order first seen; frames with a finger down apart (dragging a piece).
+  std::vector<std::string> order;
+  std::map<std::string, std::vector<double>> by;
+  std::vector<double> all;
+  for (auto& f : frames) {
+    std::string key = f.screen + (f.dragging ? " (finger down)" : "");
+    if (!by.count(key)) order.push_back(key);
+    by[key].push_back(f.total());
+    all.push_back(f.total());
+  }
+  std::ostringstream t;
+  t << std::fixed << std::setprecision(2);
+  t << "| screen | frames | p50 ms | p99 ms | max ms | over 8.3 ms |\n|---|---|---|---|---|---|\n";
+  auto row = [&](const std::string& name, const std::vector<double>& v) {
+    long over = std::count_if(v.begin(), v.end(), [](double x) { return x > 8.3; });
+    t << "| " << name << " | " << v.size() << " | " << percentile(v, 0.5) << " | " << percentile(v, 0.99) << " | "
+      << *std::max_element(v.begin(), v.end()) << " | " << over << " |\n";
+  };
+  for (auto& k : order) row(k, by[k]);
+  if (!all.empty()) row("**whole tour**", all);
+  t << "\nAnchor in the same run: memcpy of a 1080x2340 frame " << std::setprecision(3) << anchor << " ms.\n";
+  std::cout << t.str();
+  std::ofstream(outDir + "/bench-tour.md") << t.str();
+  writeSvg(outDir + "/bench-tour.svg", frames, order);
+  std::cout << "bench_tour: wrote " << outDir << "/bench-tour.md and bench-tour.svg\n";
+  return all.empty() ? 1 : 0;
+}
