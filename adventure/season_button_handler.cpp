@@ -6,6 +6,8 @@
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/texture.h"
+#include "platform/ui_kit.h"
 #include "pro/pro_ui.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
@@ -52,6 +54,7 @@ void SeasonButtonHandler::awake() {
   SeasonThumbImageMask = part("SeasonThumbImageMask");
   unlockButtonLabel = part("UnlockButtonLabel");
   lockedInfo = part("SeasonLockedInfo");
+  unlockButton = part("UnlockButton");
 }
 
 int SeasonButtonHandler::starsSum() const {
@@ -131,6 +134,11 @@ void SeasonButtonHandler::start() {
       show(loadingSlider, false);
       show(SeasonThumbImageMask, false);
       setText(unlockButtonLabel, "");
+      if (unlockButton) {
+        const bool affordable = coinsCost <= prefs.getInt(keys::coinsCount, 0);
+        const char* face = affordable ? "button" : "button_disabled";
+        unlockButton->setSprite(ui::packageSprite(e, std::string("UI/") + face, face));
+      }
       break;
     case SeasonCardLook::Resume:
       logLine("season " + seasonId + ": the download was interrupted; starting it again");

@@ -44,6 +44,8 @@ class SeasonButtonHandler : public Component {
   Element* SeasonThumbImageMask = nullptr;
   // The card's button caption: the price to pay, or what a press does now.
   Element* unlockButtonLabel = nullptr;
+  // Drawn in the refusal colour while the coins do not reach the price.
+  Element* unlockButton = nullptr;
   // What a locked season holds, in the space its stars take once it is bought.
   Element* lockedInfo = nullptr;
 

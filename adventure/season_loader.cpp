@@ -4,6 +4,7 @@
 #include "adventure/season_button_handler.h"
 #include "adventure/season_rules.h"
 #include "content/content_requests.h"
+#include "content/download_batch.h"
 #include "content/level_files.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -12,6 +13,9 @@
 #include "state/store_keys.h"
 
 namespace qm {
+
+SeasonLoader::SeasonLoader() = default;
+SeasonLoader::~SeasonLoader() = default;
 
 SeasonLoader* SeasonLoader::find(Engine& engine, const std::string& seasonId) {
   Element* e = engine.tryFind(objectName(seasonId));
@@ -87,7 +91,9 @@ Sequence SeasonLoader::GetSeason() {
   seasonLength = static_cast<int>(list.size());
   logLine("season " + seasonId + " files: " + std::to_string(seasonLength));
 
+  batch_ = std::make_unique<DownloadBatch>(e.appData(), nullptr);
   for (const std::string& entry : list) co_await DownloadLevel(entry);
+  batch_->flush();
 
   if (seasonGameobject) seasonGameobject->finishLoading();
   Prefs prefs(e.store());
@@ -110,7 +116,7 @@ Sequence SeasonLoader::DownloadLevel(std::string entryText) {
   const std::string name = entry->name;
   const ListedFileSteps steps{{},
                               [this, name](const Bytes& body) {
-                                if (!engine().appData().write(name, body)) {
+                                if (!batch_->keep(name, body)) {
                                   logLine("season " + seasonId + ": " + name + " could not be written");
                                   ++filesFailed;
                                 }

@@ -2,6 +2,7 @@
 // "_seasonLoader", across scene loads until the season is fetched, so a card that opens later finds
 // it by that name and shows its progress instead of starting a second download.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/component.h"
@@ -9,6 +10,7 @@
 
 namespace qm {
 
+class DownloadBatch;
 class Engine;
 class SeasonButtonHandler;
 
@@ -25,6 +27,8 @@ class SeasonLoader : public Component {
   // Creates the loader object for the season, kept across scenes, notifying `card`, and starts GetSeason.
   static SeasonLoader& start(Engine& engine, const std::string& seasonId, SeasonButtonHandler* card);
 
+  SeasonLoader();
+  ~SeasonLoader() override;
   const char* className() const override { return "SeasonLoader"; }
   Json inspect() const override;
   void onDestroy() override;
@@ -43,6 +47,8 @@ class SeasonLoader : public Component {
 
  private:
   Sequence waitUntilOnline();
+  // The season counts as downloaded only once its files are on the disk.
+  std::unique_ptr<DownloadBatch> batch_;
 };
 
 }  // namespace qm

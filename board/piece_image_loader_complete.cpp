@@ -40,7 +40,7 @@ void restartBoard(PieceImageLoader& piece, const TexturePtr& picture, const std:
     piece.WellDone->setPosition({-5, 0, 0});
     piece.WellDone->playState("FadeAnim");
   }
-  show(piece.Interface, true);
+  show(piece.rig.interface, true);
   if (!piece.imageLoader) return;
   if (!picture) {
     piece.imageLoader->ShowNothingToPlay(why.empty() ? "The picture is not on this device." : why);
@@ -251,11 +251,7 @@ void PieceImageLoader::HandleReplay() {
   const bool paused = PauseWindow && PauseWindow->activeSelf();
   if (!canGoNext && !paused) return;
   Engine& e = engine();
-  if (paused) {
-    show(PauseWindow, false);
-    show(Interface, true);
-    e.setTimeScale(1);
-  }
+  if (paused) rig.resume(e, PauseWindow);
   vibrateLight(e);
   if (timeManager) timeManager->ResetTimer();
   std::string why;

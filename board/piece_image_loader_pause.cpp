@@ -11,31 +11,33 @@ namespace qm {
 using namespace levelui;
 
 void PieceImageLoader::restorePieceOpacity() {
-  for (Element* e : {pieceMask, PieceBackground, animImage, PieceBackgroundMask, MaskPopBack})
-    if (e) e->setOpacity(1);
+  for (Element* e : rig.parts.travelling()) e->setOpacity(1);
 }
 
 void PieceImageLoader::OnPausePress(bool isFromWellDone) {
   Engine& e = engine();
   isPausedFromWellDone = isFromWellDone;
-  for (Element* el : {pieceMask, PieceBackground, animImage, PieceBackgroundMask, MaskPopBack})
-    if (el) el->setOpacity(0);
   vibrateLight(e);
-  show(PauseWindow, true);
-  show(isFromWellDone ? WellDone : Interface, false);
+  // The well-done panel stands in for the heads-up when the pause comes from it.
+  rig.pause(e, PauseWindow);
+  if (isFromWellDone) {
+    show(WellDone, false);
+    show(rig.interface, false);
+  }
   if (timeManager) timeManager->StopTimer();
-  e.setTimeScale(0);
 }
 
 void PieceImageLoader::OnResumePress() {
   Engine& e = engine();
   // A solved piece stays hidden: only a level still in play gets its piece back.
   if (gameOn) restorePieceOpacity();
-  show(isPausedFromWellDone ? WellDone : Interface, true);
   vibrateLight(e);
-  e.setTimeScale(1);
+  rig.resume(e, PauseWindow);
+  if (isPausedFromWellDone) {
+    show(rig.interface, false);
+    show(WellDone, true);
+  }
   if (timeManager) timeManager->StartTimer();
-  show(PauseWindow, false);
 }
 
 void PieceImageLoader::OpenWindow() {
@@ -47,9 +49,7 @@ void PieceImageLoader::CloseWindow(bool isBack) {
   Engine& e = engine();
   show(MaskChooseWindow, false);
   if (PauseWindow && PauseWindow->activeSelf() && !isBack) {
-    show(PauseWindow, false);
-    show(Interface, true);
-    e.setTimeScale(1);
+    rig.resume(e, PauseWindow);
     // A level still in play gets its piece and its stopwatch back: a frozen stopwatch would score
     // the rest of the level as if no time passed.
     if (gameOn) {

@@ -106,7 +106,7 @@ Sequence PieceImageLoader::scoreUpdate(bool fast) {
     if (!all || !fast) setSlider(bar, std::min(fraction, 1.f));
     if (fraction >= 1 && !all && !unlockedLegendaries.empty()) {
       setSlider(bar, 1);
-      if (StaticFields::soundOn && source) source->playOneShot(newLevelSound);
+      if (StaticFields::soundOn && rig.sound) rig.sound->playOneShot(newLevelSound);
       co_await legendaryWindow();
       if (!fast) setText(label, FormatTotalScore(newTotal));
       showProgressBar(bar, allLegendariesUnlocked());
@@ -144,7 +144,7 @@ Sequence PieceImageLoader::shapeProgressUpdate() {
   setSlider(maskProgressSlider, 1);
   if (!step.unlocksShape || !newMaskWindow) co_return;
   newMaskWindow->setActive(true);
-  if (StaticFields::soundOn && source) source->playOneShot(newMaskSound);
+  if (StaticFields::soundOn && rig.sound) rig.sound->playOneShot(newMaskSound);
   isMaskWindowOpened = true;
   Element* window = newMaskWindow;
   co_await fade(0, 1, 0.5f, [window](float a) { window->setOpacity(a); });

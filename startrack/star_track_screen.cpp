@@ -18,7 +18,8 @@ namespace {
 constexpr Vec2 kItemSize{290, 470};
 
 Element& buildItemTemplate(const ScreenBuilder& b, Element& parent) {
-  Element& item = b.node(parent, "StarTrackItemPrefab", kItemSize);
+  // A faint card of its own holds the item's texts wherever the track has slid it.
+  Element& item = b.panel(parent, "StarTrackItemPrefab", kItemSize, {}, {1, 1, 1, 0.06f}, 40);
   // The lit or unlit star comes first: the track lights items through their first child.
   b.image(item, "RewardImage", "star_inactive", {110, 110}, {0, 170, 0});
   b.panel(item, "Link", {50, 14}, {-kItemSize.x / 2 - 20, 170, 0}, look::kGoldShade, 7);
@@ -69,9 +70,10 @@ void buildStarTrackScreen(Element& screen) {
   // The counter: the stars the track shows now.
   Element& counter = b.panel(root, "StarsCounter", {520, 190}, {0, 420, 0}, {0, 0, 0, 0.35f}, 95);
   b.image(counter, "StarsCounterIcon", "star_active", {130, 130}, {-150, 0, 0});
+  // The burst comes first, so it plays behind the number.
+  Element& burst = ui::particles(counter, "starsParticles", {520, 300}, ParticleStyle::Sparkles, look::kGold, 1.5f, 40);
   Element& number = b.label(counter, "currentStarsNumber", "0", look::kTitle, {70, 0, 0});
   number.setSize({300, 130});
-  Element& burst = ui::particles(counter, "starsParticles", {520, 300}, ParticleStyle::Sparkles, look::kGold, 1.5f, 40);
 
   // The track: the reached item is brought to the middle of the viewport.
   Element& view = b.node(root, "StarTrackScroll", {2 * b.halfW, 640}, {0, -90, 0});

@@ -100,6 +100,16 @@ double curlSeconds(const std::vector<std::string>& urls, bool* ok) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The sample set's files, by name, as the server sends them.
+std::vector<std::pair<std::string, Bytes>> sampleFiles() {
+  std::vector<std::pair<std::string, Bytes>> files;
+  for (auto& name : test::readTreeNames(QM_SERVER_CONTENT_SMALL_DIR).all()) {
+    std::string text = test::readFile(std::string(QM_SERVER_CONTENT_SMALL_DIR) + "/files/" + name);
+    files.emplace_back(name, Bytes(text.begin(), text.end()));
+  }
+  return files;
+}
+
 // The figure itself: the loader and curl take turns in the same run, so both meet the same disk and
 // machine load; `ratio` is the loader's time over curl's, summed over the turns.
 void BM_LoaderAgainstCurlInOneRun(benchmark::State& state) {
@@ -161,18 +171,9 @@ void BM_CurlSameUrlsInOneProcess(benchmark::State& state) {
   if (!ready(state)) return;
   auto urls = launchUrls();
   for (auto _ : state) {
-    test::TempDir tmp("bench-curl");
-    std::string config = tmp.sub("curl.cfg");
-    {
-      std::ofstream cfg(config);
-      for (size_t i = 0; i < urls.size(); ++i)
-        cfg << "url = \"" << urls[i] << "\"\noutput = \"" << tmp.sub("f" + std::to_string(i)) << "\"\n";
-    }
-    std::string cmd = "curl -s -K " + config;
-    auto t0 = Clock::now();
-    int rc = std::system(cmd.c_str());
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-    if (rc != 0) state.SkipWithError("curl failed");
+    bool ok = true;
+    state.SetIterationTime(curlSeconds(urls, &ok));
+    if (!ok) state.SkipWithError("curl failed");
   }
   state.counters["requests"] = static_cast<double>(urls.size());
 }
@@ -182,12 +183,7 @@ BENCHMARK(BM_CurlSameUrlsInOneProcess)->UseManualTime()->Unit(benchmark::kMillis
 // atomic write (temp file, fsync, rename), with no network at all.
 void BM_AtomicWritesOfTheSameFiles(benchmark::State& state) {
   if (!ready(state)) return;
-  test::TreeNames tree = test::readTreeNames(QM_SERVER_CONTENT_SMALL_DIR);
-  std::vector<std::pair<std::string, Bytes>> files;
-  for (auto& name : tree.all()) {
-    std::string text = test::readFile(std::string(QM_SERVER_CONTENT_SMALL_DIR) + "/files/" + name);
-    files.emplace_back(name, Bytes(text.begin(), text.end()));
-  }
+  const auto files = sampleFiles();
   for (auto _ : state) {
     test::TempDir tmp("bench-writes");
     AppDataFolder folder(tmp.sub("data"));
@@ -202,12 +198,7 @@ BENCHMARK(BM_AtomicWritesOfTheSameFiles)->UseManualTime()->Unit(benchmark::kMill
 // The same files through the download batch's durable writer: a round of syncs per batch of files.
 void BM_BatchedDurableWritesOfTheSameFiles(benchmark::State& state) {
   if (!ready(state)) return;
-  test::TreeNames tree = test::readTreeNames(QM_SERVER_CONTENT_SMALL_DIR);
-  std::vector<std::pair<std::string, Bytes>> files;
-  for (auto& name : tree.all()) {
-    std::string text = test::readFile(std::string(QM_SERVER_CONTENT_SMALL_DIR) + "/files/" + name);
-    files.emplace_back(name, Bytes(text.begin(), text.end()));
-  }
+  const auto files = sampleFiles();
   for (auto _ : state) {
     test::TempDir tmp("bench-batch");
     AppDataFolder folder(tmp.sub("data"));

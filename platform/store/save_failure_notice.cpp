@@ -1,6 +1,8 @@
 // The "progress cannot be saved" card and the save retries behind it.
 #include "platform/store/save_failure_notice.h"
 
+#include <cctype>
+
 #include "platform/element.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -24,7 +26,9 @@ void SaveFailureNotice::install(Engine& engine) {
 }
 
 std::string SaveFailureNotice::reasonText(const std::string& failure) {
-  auto has = [&](const char* s) { return failure.find(s) != std::string::npos; };
+  std::string lower = failure;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto has = [&](const char* s) { return lower.find(s) != std::string::npos; };
   std::string why = has("full") || has("too large") || has("big")   ? "The device's storage is full."
                     : has("readonly") || has("read-only") || has("permission") ? "The progress file is read-only."
                                                                              : "The progress file cannot be written.";

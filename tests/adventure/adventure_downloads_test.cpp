@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#define REQUIRE_GENERATED()                                                                             \
-  if (!fs::is_directory(QM_ASSETS_SMALL_DIR) || !fs::is_directory(QM_SERVER_CONTENT_SMALL_DIR))          \
-  GTEST_SKIP() << "generated content is missing (make check generates it first)"
-
 std::string picture(Play& play) {
   return play.images() ? play.images()->inspect()["picture"].get<std::string>() : "";
 }

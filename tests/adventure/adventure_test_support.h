@@ -4,6 +4,7 @@
 #include "tests/support/listening_process.h"
 #include <sys/types.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,12 @@
 
 #include "app/game.h"
 #include "platform/engine.h"
+
+// Tests that need the generated small content skip without it.
+#define REQUIRE_GENERATED()                                                                              \
+  if (!std::filesystem::is_directory(QM_ASSETS_SMALL_DIR) ||                                           \
+      !std::filesystem::is_directory(QM_SERVER_CONTENT_SMALL_DIR))                                     \
+  GTEST_SKIP() << "generated content is missing (make check generates it first)"
 
 namespace qm {
 

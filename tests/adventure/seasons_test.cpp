@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#define REQUIRE_GENERATED()                                                                             \
-  if (!fs::is_directory(QM_ASSETS_SMALL_DIR) || !fs::is_directory(QM_SERVER_CONTENT_SMALL_DIR))          \
-  GTEST_SKIP() << "generated content is missing (make check generates it first)"
-
 // A server tree with one season's generated list and files, and `extra` entries appended to its list.
 void writeSeasonTree(const std::string& root, int season, const std::vector<std::string>& extra = {}) {
   const fs::path from(QM_SERVER_CONTENT_SMALL_DIR), to(root);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <algorithm>
 
@@ -207,7 +208,7 @@ TEST(FullDisk, SavesThatFailAreShownRetriedAndNothingSavedIsLost) {
     std::string line;
     ASSERT_TRUE(game.readLine(&line));  // the game is running and 7 is saved
     disk.fill();
-    game.send("store set coinsCount int 9\nframes 2\ninspect SaveFailureNotice\n");
+    game.send("store set coinsCount int 9\nframes 2\ninspect SaveFailureNotice\nget SaveFailureText\n");
     ASSERT_TRUE(game.readLine(&line));
     EXPECT_NE(line.find("could not save"), std::string::npos) << line;
     ASSERT_TRUE(game.readLine(&line));
@@ -215,6 +216,8 @@ TEST(FullDisk, SavesThatFailAreShownRetriedAndNothingSavedIsLost) {
     EXPECT_EQ(notice["shown"], true) << line;
     EXPECT_EQ(notice["visible"], true);
     EXPECT_EQ(notice["failing"], true);
+    ASSERT_TRUE(game.readLine(&line));
+    EXPECT_NE(line.find("storage is full"), std::string::npos) << line;
     disk.unfill();
     // The notice retries on its own; no command of the game saves meanwhile.
     game.send("wait 6\ninspect SaveFailureNotice\nquit\n");

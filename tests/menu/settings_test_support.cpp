@@ -23,6 +23,7 @@ SettingsHandler& openSettings(GameRun& run, const std::string& settingsJson) {
 }
 
 void enterCode(GameRun& run, const std::string& code) {
+  if (run.find("CodeResultWindow").activeSelf()) run.tap("CloseCodeResultButton");
   run.tap("EnterCodeButton");
   run.frames(20);  // the window pops in
   run.find("codeInput").setText(code);

@@ -102,6 +102,9 @@ void setLongest(Engine& engine) {
       {"PraiseText", "AWESOME!"},
       {"NewHardcoreTitleImage", "PRO MODE UNLOCKED!"},
       {"NewHardcoreSubtitle", "Ten turns against the clock. Pro level 35 is yours."},
+      {"currentStarsNumber", "2147483647"},
+      {"CodeResultText", "Network error :("},
+      {"codeInput", "a-promotion-code@quillmoor-friends"},
   };
   for (auto& [name, text] : longest)
     if (Element* e = engine.tryFind(name)) e->setText(text);
@@ -136,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, TextFit,
                          ::testing::Values(Screen{"MainMenu", 1080, 2340}, Screen{"MainMenu", 1440, 2560},
                                            Screen{"AdventureGameplayScreen", 1080, 2340},
                                            Screen{"HardcoreGameplayScreen", 1080, 2340},
-                                           Screen{"OnboardingScreen", 1080, 2340}, Screen{"GameScreen", 1080, 2340}),
+                                           Screen{"OnboardingScreen", 1080, 2340}, Screen{"GameScreen", 1080, 2340},
+                                           Screen{"SettingsScreen", 1080, 2340}, Screen{"StarTrackScreen", 1080, 2340},
+                                           Screen{"SettingsScreen", 1440, 2560}),
                          [](const auto& info) {
                            return std::string(info.param.scene) + std::to_string(info.param.width);
                          });
