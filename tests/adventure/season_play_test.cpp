@@ -84,6 +84,13 @@ TEST(SeasonPlay, FivePicturesRaiseTheLevelsStarsTheStarsCountByTheGainOnlyAndThe
   EXPECT_EQ(*play.find("seasonStarsCountText")->textString(), "3");
   play.tap("SeasonBackButton");
   play.frames(2);
+  EXPECT_EQ(play.engine().sceneName(), "AdventureScreen") << "the panel takes the touches while it shows";
+  play.runFor(0.4);
+  play.tap("HideUnlockedLevelButton");
+  play.runFor(0.2);
+  EXPECT_FALSE(play.isShown("UnlockedLevelPanel"));
+  play.tap("SeasonBackButton");
+  play.frames(2);
   ASSERT_EQ(play.engine().sceneName(), "SeasonsScreen");
   EXPECT_EQ(*play.find("StarsCountText")->textString(), "12") << "the player's stars total";
   EXPECT_EQ(*play.find("starsCountLabel1")->textString(), "3/27");
