@@ -129,24 +129,31 @@ int main(int argc, char** argv) {
 
   // Per screen in the order first seen; frames with a finger down apart (dragging a piece).
   std::vector<std::string> order;
-  std::map<std::string, std::vector<double>> by;
-  std::vector<double> all;
+  std::map<std::string, std::vector<double>> by, byUpdate, byDraw;
+  std::vector<double> all, allUpdate, allDraw;
   for (auto& f : frames) {
     std::string key = f.screen + (f.dragging ? " (finger down)" : "");
     if (!by.count(key)) order.push_back(key);
     by[key].push_back(f.total());
+    byUpdate[key].push_back(f.update);
+    byDraw[key].push_back(f.draw);
     all.push_back(f.total());
+    allUpdate.push_back(f.update);
+    allDraw.push_back(f.draw);
   }
   std::ostringstream t;
   t << std::fixed << std::setprecision(2);
-  t << "| screen | frames | p50 ms | p99 ms | max ms | over 8.3 ms |\n|---|---|---|---|---|---|\n";
-  auto row = [&](const std::string& name, const std::vector<double>& v) {
+  t << "| screen | frames | p50 ms | p99 ms | max ms | over 8.3 ms | update p50 / p99 | paint p50 / p99 |\n"
+       "|---|---|---|---|---|---|---|---|\n";
+  auto row = [&](const std::string& name, const std::vector<double>& v, const std::vector<double>& u,
+                 const std::vector<double>& d) {
     long over = std::count_if(v.begin(), v.end(), [](double x) { return x > 8.3; });
     t << "| " << name << " | " << v.size() << " | " << percentile(v, 0.5) << " | " << percentile(v, 0.99) << " | "
-      << *std::max_element(v.begin(), v.end()) << " | " << over << " |\n";
+      << *std::max_element(v.begin(), v.end()) << " | " << over << " | " << percentile(u, 0.5) << " / "
+      << percentile(u, 0.99) << " | " << percentile(d, 0.5) << " / " << percentile(d, 0.99) << " |\n";
   };
-  for (auto& k : order) row(k, by[k]);
-  if (!all.empty()) row("**whole tour**", all);
+  for (auto& k : order) row(k, by[k], byUpdate[k], byDraw[k]);
+  if (!all.empty()) row("**whole tour**", all, allUpdate, allDraw);
   t << "\nAnchor in the same run: memcpy of a 1080x2340 frame " << std::setprecision(3) << anchor << " ms.\n";
   std::cout << t.str();
   std::ofstream(outDir + "/bench-tour.md") << t.str();

@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sdl/canvas.h"
+#include "platform/sdl/damage.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/particles.h"
 #include "platform/sdl/png_write.h"
@@ -85,10 +86,20 @@ struct Hasher {
     }
   }
   void add(Color c) {
-    add(q1k(c.r));
-    add(q1k(c.g));
-    add(q1k(c.b));
-    add(q1k(c.a));
+    q1k(c.r);
+    q1k(c.g);
+    q1k(c.b);
+    q1k(c.a);
+  }
+  // Positions to an eighth of a pixel and fractions to a thousandth, or to the last bit when a
+  // frame must know of any change at all.
+  bool exact = false;
+  void q8(float v) { exact ? bits(v) : add(qm::q8(v)); }
+  void q1k(float v) { exact ? bits(v) : add(qm::q1k(v)); }
+  void bits(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    add(static_cast<uint64_t>(u));
   }
 };
 
@@ -112,6 +123,7 @@ struct Scaled {
 struct ElementState {
   ScaledKey lastWanted, lastBuilt;
   bool hasBuilt = false;
+  bool approximate = false;  // showing a copy made for another size, until the size holds
   uint64_t lastFrame = 0;
 };
 
@@ -139,6 +151,8 @@ struct Target {
   SDL_Renderer* sw = nullptr;
   bool ownsSurface = false, ownsRenderer = false;
   bool cleared = true;  // the frame clears itself lazily, so a covering background skips it
+  // A window onto a larger frame: where its first pixel sits there, and that frame's height.
+  int ox = 0, oy = 0, fullH = 0;
 
   Target() = default;
   Target(const Target&) = delete;
@@ -155,6 +169,17 @@ struct Target {
   void over(uint8_t* px, int w, int h, int pitch) {
     release();
     canvas = {px, w, h, pitch};
+    ox = oy = 0;
+    fullH = h;
+  }
+  // Draws only into box b of `frame`, in the frame's coordinates.
+  void window(const Target& frame, const Box& b) {
+    release();
+    canvas = {frame.canvas.px + static_cast<size_t>(b.y0) * frame.canvas.pitch + static_cast<size_t>(b.x0) * 4,
+              b.x1 - b.x0, b.y1 - b.y0, frame.canvas.pitch};
+    ox = b.x0;
+    oy = b.y0;
+    fullH = frame.fullH;
   }
   SDL_Renderer* triangles() {
     if (sw) return sw;
@@ -186,17 +211,50 @@ class FramePainter {
     stats.frames = frame_;
     stats.elementsDrawn = 0;
     stats.elementsHidden = 0;
-    t.cleared = false;
     Frame root;
     visit_ = 0;
     coverIndex_ = -1;
-    if (Element* scene = eng.sceneRoot()) findCover(*scene, root, 1, t);
-    findCover(eng.persistentRoot(), root, 1, t);
-    visit_ = 0;
-    if (Element* scene = eng.sceneRoot()) drawTree(*scene, root, 1, t, false);
-    drawTree(eng.persistentRoot(), root, 1, t, false);
-    prepare(t);
-    if (t.sw) SDL_RenderFlush(t.sw);
+    now_.clear();
+    if (Element* scene = eng.sceneRoot()) survey(*scene, root, 1, t);
+    survey(eng.persistentRoot(), root, 1, t);
+
+    // What changed since the last frame, by drawing order: its old and its new place.
+    const Box frameBox{0, 0, t.canvas.width, t.canvas.height};
+    Damage damage(frameBox);
+    bool whole = forceWhole_ || t.canvas.px != lastPx_ || !(frameBox == lastFrameBox_) || now_.size() != last_.size() ||
+                 coverIndex_ != lastCover_;
+    for (size_t i = 0; i < now_.size(); ++i) {
+      Drawn& d = now_[i];
+      if (static_cast<int>(i) < coverIndex_) {
+        d.changed = false;
+        d.bounds = {};
+      } else if (!whole && d.look == last_[i].look) {
+        d.changed = false;
+        d.bounds = last_[i].bounds;
+      } else if (!whole) {
+        damage.add(last_[i].bounds);
+        damage.add(d.bounds);
+      }
+    }
+    if (whole) damage.addAll();
+    for (const Box& b : damage.boxes()) paintRegion(eng, t, b);
+    // A changed element that reached past what was repainted (a text wider than its box) has the
+    // rest repainted too.
+    Damage extra(frameBox);
+    for (const Drawn& d : now_)
+      if (d.changed && !damage.covers(d.drawn.clipped(frameBox))) extra.add(d.drawn);
+    for (const Box& b : extra.boxes()) paintRegion(eng, t, b);
+    repainted_ = {};
+    for (const Box& b : damage.boxes()) repainted_ = repainted_.united(b);
+    for (const Box& b : extra.boxes()) repainted_ = repainted_.united(b);
+    stats.repaintedPixels = damage.area() + extra.area();
+    for (Drawn& d : now_)
+      if (d.changed) d.bounds = d.drawn;
+    last_.swap(now_);
+    lastCover_ = coverIndex_;
+    lastPx_ = t.canvas.px;
+    lastFrameBox_ = frameBox;
+    forceWhole_ = false;
     if (frame_ % 30 == 0) evict();
     stats.cachedPictures = scaled_.size() + texts_.size() + masks_.size();
     stats.cachedBytes = cachedBytes();
@@ -207,7 +265,11 @@ class FramePainter {
     }
   }
 
+  // The frame pixels that the last paint changed (empty when nothing did).
+  Box repainted() const { return repainted_; }
+
   void clear() {
+    forceWhole_ = true;
     scaled_.clear();
     elements_.clear();
     texts_.clear();
@@ -227,6 +289,47 @@ class FramePainter {
   // Elements of the frame (not inside masks) numbered in drawing order; the last one that paints
   // the whole frame opaquely hides every one before it.
   int visit_ = 0, coverIndex_ = -1;
+  // Each numbered element's look (a hash of everything that decides its pixels) and where it
+  // draws, this frame and the last: an element whose look holds is not repainted.
+  struct Drawn {
+    uint64_t look = 0;
+    Box bounds;  // where it draws: expected before painting, then where it drew
+    Box drawn;   // where it drew in this frame's painting
+    bool changed = true;
+  };
+  std::vector<Drawn> now_, last_;
+  int lastCover_ = -2;
+  const uint8_t* lastPx_ = nullptr;
+  Box lastFrameBox_, region_, repainted_;
+  bool forceWhole_ = true;
+  int current_ = -1;                   // the numbered element being drawn into the frame
+  const Target* paintTarget_ = nullptr;  // the frame (or its window) being painted
+
+  void paintRegion(Engine& eng, Target& t, const Box& box) {
+    Target window;
+    Target* into = &t;
+    if (!(box == Box{0, 0, t.canvas.width, t.canvas.height})) {
+      window.window(t, box);
+      into = &window;
+    }
+    region_ = box;
+    paintTarget_ = into;
+    into->cleared = false;
+    visit_ = 0;
+    Frame root;
+    if (Element* scene = eng.sceneRoot()) drawTree(*scene, root, 1, *into, false);
+    drawTree(eng.persistentRoot(), root, 1, *into, false);
+    prepare(*into);
+    if (into->sw) SDL_RenderFlush(into->sw);
+    paintTarget_ = nullptr;
+    current_ = -1;
+  }
+
+  // Notes where the element being drawn reaches, in frame pixels.
+  void reach(const Target& t, const Box& b) {
+    if (&t != paintTarget_ || current_ < 0 || current_ >= static_cast<int>(now_.size())) return;
+    now_[current_].drawn = now_[current_].drawn.united(b);
+  }
 
   void logOnce(const std::string& line) {
     if (logged_.insert(line).second) logLine(line);
@@ -270,7 +373,8 @@ class FramePainter {
     t.cleared = true;
   }
 
-  static float canvasY(const Target& t, float yUp) { return static_cast<float>(t.canvas.height) - yUp; }
+  static float canvasY(const Target& t, float yUp) { return static_cast<float>(t.fullH - t.oy) - yUp; }
+  static float canvasX(const Target& t, float x) { return x - static_cast<float>(t.ox); }
 
   // --- placement -------------------------------------------------------------------------------
 
@@ -316,6 +420,7 @@ class FramePainter {
     ElementState& st = elements_[&e];
     st.lastFrame = frame_;
     auto found = scaled_.find(key);
+    st.approximate = false;
     if (found != scaled_.end()) {
       found->second.lastUsed = frame_;
       st.lastWanted = key;
@@ -329,6 +434,7 @@ class FramePainter {
       if (prev != scaled_.end() && ratio > 0.5f && ratio < 2.f) {
         prev->second.lastUsed = frame_;
         st.lastWanted = key;
+        st.approximate = true;
         return &prev->second.img;
       }
     }
@@ -353,7 +459,7 @@ class FramePainter {
 
   static Placement placement(const Target& t, Vec2 centerUp, float w, float h, float rot) {
     Placement pl;
-    pl.cx = centerUp.x;
+    pl.cx = canvasX(t, centerUp.x);
     pl.cy = canvasY(t, centerUp.y);
     pl.w = w;
     pl.h = h;
@@ -362,6 +468,7 @@ class FramePainter {
   }
 
   void image(Target& t, const Image& img, const Placement& pl, Color tint, float alpha) {
+    reach(t, Box::around(pl.cx + t.ox, pl.cy + t.oy, pl.w, pl.h, pl.rotDeg, 2));
     if (!t.cleared) {
       if (coversCanvas(t.canvas, img, pl, alpha, tint))
         t.cleared = true;  // about to be painted over entirely
@@ -460,7 +567,8 @@ class FramePainter {
   void rect(Target& t, Vec2 centerUp, float w, float h, float radius, float rot, Color col) {
     if (col.a <= kInvisible) return;
     prepare(t);
-    fillRoundedRect(t.canvas, centerUp.x, canvasY(t, centerUp.y), w, h, radius, rot, col);
+    reach(t, Box::around(centerUp.x, canvasY(t, centerUp.y) + t.oy, w, h, rot, 2));
+    fillRoundedRect(t.canvas, canvasX(t, centerUp.x), canvasY(t, centerUp.y), w, h, radius, rot, col);
   }
 
   void drawSlider(const Element& e, const Placed& p, float opacity, Target& t) {
@@ -493,15 +601,17 @@ class FramePainter {
     auto shapes = particleShapes(info, area, engine_->canvasScale(), trail);
     if (shapes.empty()) return;
     prepare(t);
+
     std::vector<SDL_Vertex> tris;
     for (auto& s : shapes) {
       Vec2 c = f.apply(s.center + p.offsetPx);
-      float cx = c.x, cy = canvasY(t, c.y);
+      float cx = canvasX(t, c.x), cy = canvasY(t, c.y);
       float w = s.size.x * f.k, h = s.size.y * f.k;
       Color col = s.color;
       col.a *= opacity;
       if (col.a <= kInvisible) continue;
       if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(w) || !std::isfinite(h)) continue;
+      reach(t, Box::around(cx + t.ox, cy + t.oy, w, h, 0, static_cast<int>(std::max(w, h) / 2) + 2));
       if (s.kind == ParticleShape::Circle) {
         fillDisc(t.canvas, cx, cy, w / 2, col);
         continue;
@@ -565,20 +675,29 @@ class FramePainter {
     if (opacity <= kInvisible) return;
     Placed p = place(e, f);
     if (!placeable(e, p)) return;
-    bool hidden = !insideMask && visit_++ < coverIndex_;
-    if (hidden) ++stats.elementsHidden;
+    bool skip = false;
+    if (!insideMask) {
+      int index = visit_++;
+      bool hidden = index < coverIndex_;
+      if (hidden) ++stats.elementsHidden;
+      // Outside the part of the frame being repainted: what it drew there last time still shows.
+      bool outside = index < static_cast<int>(now_.size()) && !now_[index].bounds.intersects(region_);
+      skip = hidden || outside;
+      current_ = index;
+    }
     if (e.isMask && !insideMask) {
-      if (!hidden) drawMask(e, f, p, opacity, t);
+      if (!skip) drawMask(e, f, p, opacity, t);
       return;
     }
     // A mask inside a mask only clips through the outer one.
-    if (!hidden && (!e.isMask || e.showMaskGraphic)) drawContent(e, p, f, opacity, t);
+    if (!skip && (!e.isMask || e.showMaskGraphic)) drawContent(e, p, f, opacity, t);
     Frame cf = childFrame(f, p);
     for (auto& c : e.children()) drawTree(*c, cf, opacity, t, insideMask);
   }
 
-  // The same walk as drawTree (same order, same elements counted), drawing nothing.
-  void findCover(const Element& e, const Frame& f, float parentOpacity, const Target& t) {
+  // The same walk as drawTree (same order, same elements numbered), drawing nothing: finds the
+  // cover, each element's look and where it is expected to draw.
+  void survey(const Element& e, const Frame& f, float parentOpacity, const Target& t) {
     if (!e.activeSelf() || e.destroyed()) return;
     float opacity = parentOpacity * ownOpacity(e);
     if (opacity <= kInvisible) return;
@@ -586,9 +705,34 @@ class FramePainter {
     if (!finite(p)) return;
     int index = visit_++;
     if (coversTarget(e, p, opacity, t)) coverIndex_ = index;
+    Drawn d;
+    Hasher h;
+    h.exact = true;
+    hashOwn(e, p, opacity, h);
+    if (auto it = elements_.find(&e); it != elements_.end()) {
+      // Kept warm while shown, drawn or not; a copy made for another size is replaced next frame.
+      it->second.lastFrame = frame_;
+      if (auto sc = scaled_.find(it->second.lastWanted); sc != scaled_.end()) sc->second.lastUsed = frame_;
+      if (it->second.approximate) h.add(frame_);
+    }
+    if (e.isMask) {
+      if (auto m = masks_.find(&e); m != masks_.end()) m->second.lastFrame = frame_;
+      Frame mf = Frame::make(1, -e.worldRotation(), p.rawCenter, {std::round(p.baseW) / 2.f, std::round(p.baseH) / 2.f});
+      for (auto& c : e.children()) hashTree(*c, mf, 1, h);
+    }
+    d.look = h.h;
+    // Sparks are where they were a frame ago, near enough; any that flew further are repainted
+    // once they are drawn.
+    if (e.particles && e.particles->playing)
+      d.bounds = static_cast<size_t>(index) < last_.size() && !last_[index].bounds.empty()
+                     ? last_[index].bounds
+                     : Box{0, 0, t.canvas.width, t.canvas.height};
+    else
+      d.bounds = Box::around(p.center.x, canvasY(t, p.center.y), p.w, p.h, p.rot, 3);
+    now_.push_back(d);
     if (e.isMask) return;
     Frame cf = childFrame(f, p);
-    for (auto& c : e.children()) findCover(*c, cf, opacity, t);
+    for (auto& c : e.children()) survey(*c, cf, opacity, t);
   }
 
   // Whether the element's own content paints every pixel of the target opaquely.
@@ -622,52 +766,57 @@ class FramePainter {
     if (opacity <= kInvisible) return;
     Placed p = place(e, f);
     if (!placeable(e, p)) return;
+    hashOwn(e, p, opacity, h);
+    Frame cf = childFrame(f, p);
+    for (auto& c : e.children()) hashTree(*c, cf, opacity, h);
+  }
+
+  // What decides how the element itself looks where it is, without its children.
+  void hashOwn(const Element& e, const Placed& p, float opacity, Hasher& h) {
     h.add(&e);
     h.add(e.contentVersion());
-    h.add(q8(p.center.x));
-    h.add(q8(p.center.y));
-    h.add(q8(p.w));
-    h.add(q8(p.h));
-    h.add(q8(p.rot));
-    h.add(q1k(opacity));
+    h.q8(p.center.x);
+    h.q8(p.center.y);
+    h.q8(p.w);
+    h.q8(p.h);
+    h.q8(p.rot);
+    h.q1k(opacity);
     h.add(e.color());
     h.add(static_cast<long long>(p.flipX + 2 * p.flipY + 4 * e.preserveAspect + 8 * e.drawBackground + 16 * e.isMask +
                                  32 * e.showMaskGraphic + 64 * static_cast<int>(e.fillMethod)));
-    h.add(q1k(e.fillAmount));
-    h.add(q1k(e.cornerRadius));
+    h.q1k(e.fillAmount);
+    h.q1k(e.cornerRadius);
     if (const SpritePtr& sp = e.sprite()) {
       h.add(sp.get());
       if (sp->texture) {
         h.add(sp->texture->id);
         h.add(static_cast<uint64_t>(sp->texture->version));
       }
-      h.add(q8(sp->rect.x));
-      h.add(q8(sp->rect.y));
-      h.add(q8(sp->rect.w));
-      h.add(q8(sp->rect.h));
+      h.q8(sp->rect.x);
+      h.q8(sp->rect.y);
+      h.q8(sp->rect.w);
+      h.q8(sp->rect.h);
     }
     if (e.text) {
       h.add(e.text->text);
-      h.add(q1k(e.text->fontSize));
+      h.q1k(e.text->fontSize);
       h.add(e.text->color);
       h.add(e.text->outlineColor);
-      h.add(q1k(e.text->outline));
+      h.q1k(e.text->outline);
       h.add(static_cast<long long>(e.text->bold * 8 + static_cast<int>(e.text->align)));
     }
     if (e.slider) {
-      h.add(q1k(e.slider->normalized()));
+      h.q1k(e.slider->normalized());
       h.add(e.slider->backColor);
       h.add(e.slider->fillColor);
     }
     if (e.particles && e.particles->playing) {
-      h.add(q1k(e.particles->t));
+      h.q1k(e.particles->t);
       for (Vec2 w : e.particles->trailPoints) {
-        h.add(q8(w.x * 100));
-        h.add(q8(w.y * 100));
+        h.q8(w.x * 100);
+        h.q8(w.y * 100);
       }
     }
-    Frame cf = childFrame(f, p);
-    for (auto& c : e.children()) hashTree(*c, cf, opacity, h);
   }
 
   void drawMask(const Element& e, const Frame& f, const Placed& p, float opacity, Target& t) {
@@ -780,6 +929,8 @@ struct SdlRenderer::Impl {
   Target target;
   SDL_Surface* surface = nullptr;
   SDL_Texture* texture = nullptr;
+  bool uploaded_ = false;  // the texture holds a whole frame
+  Box pending_;            // repainted since the last upload
 
   explicit Impl(SDL_Renderer* renderer) : r(renderer) {}
   ~Impl() { release(); }
@@ -789,6 +940,7 @@ struct SdlRenderer::Impl {
     if (surface) SDL_FreeSurface(surface);
     texture = nullptr;
     surface = nullptr;
+    uploaded_ = false;
   }
 
   bool paint(Engine& engine) {
@@ -805,6 +957,7 @@ struct SdlRenderer::Impl {
       target.surface = surface;
     }
     painter.paint(engine, target);
+    pending_ = pending_.united(painter.repainted());
     return true;
   }
 
@@ -818,7 +971,15 @@ struct SdlRenderer::Impl {
       SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     }
-    SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
+    // Only what the frame repainted goes up; the texture holds the rest from earlier frames.
+    Box b = uploaded_ ? pending_ : Box{0, 0, surface->w, surface->h};
+    pending_ = {};
+    if (!b.empty()) {
+      SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+      SDL_UpdateTexture(texture, &r, static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(b.y0) * surface->pitch + static_cast<size_t>(b.x0) * 4,
+                        surface->pitch);
+    }
+    uploaded_ = true;
     SDL_FRect dst{x, y, w, h};
     SDL_RenderCopyF(r, texture, nullptr, &dst);
   }

@@ -23,6 +23,7 @@ class Engine;
 struct DrawStats {
   int elementsDrawn = 0;   // in the last frame
   int elementsHidden = 0;  // in the last frame, skipped under an opaque element covering the screen
+  long long repaintedPixels = 0;  // in the last frame: only where something changed
   uint64_t frames = 0;
   uint64_t resamples = 0;  // pictures resampled to a new size, since the start
   uint64_t textRenders = 0;

@@ -546,3 +546,52 @@ TEST_F(DrawFixture, ElementsUnderAnOpaqueFullScreenCoverAreSkipped) {
     }
   }
 }
+
+// Frame to frame only what changed is repainted, and the result is the frame a fresh renderer
+// paints from nothing: a moved box, a text grown far past its box, a picture turned.
+TEST_F(DrawFixture, FramesRepaintOnlyWhatChangedAndMatchAFreshPaint) {
+  Element *box1 = nullptr, *label = nullptr, *turned = nullptr;
+  scene([&](Element& root) {
+    pictureElement(root, "Back", {0, 0}, {200, 400}, Sprite::whole(quadrants(128)));
+    box1 = &box(root, "Moving", {-50, 100}, {20, 20}, {1, 1, 1, 1});
+    label = &root.addChild("Label");
+    label->setLocalPosition({0, -100, 0});
+    label->setSize({20, 30});
+    label->setText("1");
+    label->text->fontSize = 20;
+    turned = &pictureElement(root, "Turned", {50, 0}, {40, 40}, Sprite::whole(circleMask(32)));
+  });
+  auto same = [&](const char* what) {
+    Shot a = shot();
+    auto fresh = makeOffscreenRenderer(200, 400);
+    std::string path = dir + "/fresh.png";
+    ASSERT_TRUE(fresh->saveScreenshot(engine, path));
+    auto bytes = AppDataFolder(dir).read("fresh.png");
+    auto b = decodePng(bytes->data(), bytes->size());
+    ASSERT_EQ(a.tex->rgba.size(), b->rgba.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < b->rgba.size(); ++i) differ += a.tex->rgba[i] != b->rgba[i];
+    EXPECT_EQ(differ, 0u) << what;
+  };
+  renderer->drawFrame(engine);
+  renderer->drawFrame(engine);
+  EXPECT_EQ(stats().repaintedPixels, 0) << "nothing changed";
+
+  const long long screen = 200 * 400;
+  box1->setLocalPosition({-40, 110, 0});
+  renderer->drawFrame(engine);
+  EXPECT_GT(stats().repaintedPixels, 0);
+  EXPECT_LT(stats().repaintedPixels, screen / 20) << "a small box moved";
+  same("moved box");
+
+  label->setText("a text far wider than its box");
+  renderer->drawFrame(engine);
+  EXPECT_LT(stats().repaintedPixels, screen / 2);
+  same("grown text");
+
+  turned->setRotation(30);
+  renderer->drawFrame(engine);
+  same("turned picture");
+  renderer->drawFrame(engine);
+  EXPECT_EQ(stats().repaintedPixels, 0) << "settled";
+}
