@@ -154,12 +154,12 @@ void buildMainMenuScreen(Element& screen) {
 
   addZenButton(b, main, menu, l.popupY);
 
-  // The daily gift button and the money box sit in the card's upper corners; the gift style toggle
-  // under the gift button waits for it.
-  const float cardTop = l.cardY + l.cardH / 2, cardRight = l.cardW / 2;
-  const Vec3 giftAt{cardRight - 110, cardTop - 110, 0};
+  // The daily gift button and the money box sit in the card's upper left corner; the gift style
+  // toggle under the gift button waits for it.
+  const float cardTop = l.cardY + l.cardH / 2, cardLeft = -l.cardW / 2;
+  const Vec3 giftAt{cardLeft + 110, cardTop - 110, 0};
   Element& daily = b.button(main, "DailyChangeModeButton", "button_secondary", {300, 90},
-                            {cardRight - 190, giftAt.y - 140, 0}, [m] { m->OnPressChangeDailyMode(); });
+                            {cardLeft + 190, giftAt.y - 140, 0}, [m] { m->OnPressChangeDailyMode(); });
   b.label(daily, "DailyChangeModeText", "Daily: stack", look::kSmall, {}, look::kWhite, false).setSize({270, 56});
   daily.parent()->setActive(false);
 
@@ -195,7 +195,7 @@ void buildMainMenuScreen(Element& screen) {
   gifts.refreshCoins = [m] { m->SetupCoinsCount(); };
   gifts.styleToggle = daily.parent();
   gifts.giftAt = giftAt;
-  gifts.moneyboxAt = {-giftAt.x, giftAt.y, 0};
+  gifts.moneyboxAt = {giftAt.x + 175, giftAt.y, 0};
   addDailyGifts(main, root, gifts);
 
   b.panel(root, "BlackLoadingScreen", b.full(), {}, {0, 0, 0, 1}, 0);
