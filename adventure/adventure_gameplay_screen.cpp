@@ -8,7 +8,7 @@
 #include "adventure/adventure_piece_image_loader.h"
 #include "adventure/season_level_play.h"
 #include "board/board_canvas.h"
-#include "board/mask_back_animation.h"
+#include "board/piece_builder.h"
 #include "board/piece_mover_drag_script.h"
 #include "board/time_manager.h"
 #include "content/loading_screens.h"
@@ -50,51 +50,15 @@ void addBoard(const Layout& L, Element& root, ControllerRef& refs) {
 
 void addPiece(const Layout& L, Element& canvas, ControllerRef& refs) {
   const float side = L.engine.screenHeight() / 7.f / L.engine.canvasScale();
-  const Vec2 sq{side, side};
 
-  // The frame behind the piece: it glides in with it and then marks the start place.
-  Element& holder = L.node(canvas, "PieceBackground", sq);
-  holder.isMask = true;
-  Element& backing = L.node(holder, "BottomPieceBackground", sq);
-  backing.drawBackground = true;
-  backing.setColor({1, 1, 1, 0.42f});
-  backing.animator.emplace();
-  backing.animator->states.push_back({MaskBackAnimation::kState, Tween::None, 0.45f, false});
-  backing.addComponent<MaskBackAnimation>();
-
-  Element& pointer = L.node(canvas, "PointerPrefab", {40, 40});
-  for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", look::kFreeze}}) {
-    ui::particles(pointer, name, {36, 36}, ParticleStyle::Trail, colour, 0).particles->playing = true;
-  }
-
-  // A soft shadow in two layers that pops as the piece arrives, the white rim, then the piece.
-  Element& shadow = L.node(canvas, "MaskPopBack", sq);
-  shadow.animator.emplace();
-  shadow.animator->states.push_back({"MaskPopBackExtend", Tween::Pop, 0.35f, false});
-  Element& soft = L.node(shadow, "PieceShadowSoft", sq, {10, -16, 0});
-  soft.setColor({0, 0, 0, 0.16f});
-  soft.setLocalScale(1.1f);
-  Element& hard = L.node(shadow, "PieceShadow", sq, {5, -8, 0});
-  hard.setColor({0, 0, 0, 0.28f});
-  hard.setLocalScale(1.05f);
-  Element& rim = L.node(canvas, "PieceBackgroundMask", sq);
-  rim.setColor(kWhite);
-  rim.setLocalScale(1.045f);
-
-  Element& mask = L.node(canvas, "Mask", sq);
-  mask.isMask = true;
-  refs.piece = &L.node(mask, "ImagePiece", sq).addComponent<AdventurePieceImageLoader>();
-
-  Element& flash = L.node(canvas, "FlashAnim", sq);
-  flash.setColor({1, 1, 1, 0.6f});  // a short glow, not a white square
-  flash.animator.emplace();
-  flash.animator->states.push_back({"FlashAnim", Tween::Flash, 0.35f, false});
-  flash.animator->opacityMul = 0;  // at rest the flash is spent
+  // The flash is a short glow, not a white square.
+  BuiltPiece built = buildPiece(L, canvas, side, {.shadowPops = true, .flashColour = {1, 1, 1, 0.6f}});
+  refs.piece = &built.image->addComponent<AdventurePieceImageLoader>(built.parts);
 
   // Start and end of the glide are both off the true place; the panel covers the screen for the drag.
   Element& panel = L.node(canvas, "MoverPanel", L.full());
   panel.raycastTarget = true;
-  panel.addComponent<PieceMoverDragScript>();
+  panel.addComponent<PieceMoverDragScript>(built.parts);
 
   // The arrow points from the piece to its place; its small cross switches the hint off for good.
   Element& arrow = L.image(canvas, "ArrowHint", "arrow", {120, 120});

@@ -21,16 +21,9 @@ namespace qm {
 
 void AdventureImageLoader::awake() {
   Engine& e = engine();
-  backgroundImage = e.tryFind("BackgroundImage");
-  backCanvas = e.tryFind("BackCanvas");
-  pieceImage = e.tryFind("ImagePiece");
-  pieceMask = e.tryFind("Mask");
-  pieceBackground = e.tryFind("PieceBackground");
-  MaskPopBack = e.tryFind("MaskPopBack");
-  currentLevelLabel = e.tryFind("currentLevelLabel");
-  nextLevelLabel = e.tryFind("nextLevelLabel");
-  CloudLoadingLabel = e.tryFind("CloudLoadingHint");
-  LoadMoreLevelsWindow = e.tryFind("LoadMoreLevelsWindow");
+  board.find(e);
+  findElements({{&currentLevelLabel, "currentLevelLabel"}, {&nextLevelLabel, "nextLevelLabel"},
+                 {&CloudLoadingLabel, "CloudLoadingHint"}, {&LoadMoreLevelsWindow, "LoadMoreLevelsWindow"}});
 }
 
 Json AdventureImageLoader::inspect() const {
@@ -55,7 +48,7 @@ void AdventureImageLoader::start() {
   canvasScale = e.canvasScale();
   const float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
   // Drawn at 1.05 times the screen, so it overhangs every edge by 2.5 %.
-  if (backgroundImage) backgroundImage->setSize({(W + 0.05f * W) / canvasScale, (H + 0.05f * H) / canvasScale});
+  if (board.backgroundImage) board.backgroundImage->setSize({(W + 0.05f * W) / canvasScale, (H + 0.05f * H) / canvasScale});
   SetPieceSize(canvasScale);
   showLevel(true);
 }
@@ -86,8 +79,8 @@ bool AdventureImageLoader::showLevel(bool isInitial) {
     return false;
   }
   // Only one level picture at a time: the last one leaves its elements before the next is decoded.
-  if (backgroundImage) backgroundImage->setSprite(nullptr);
-  if (pieceImage) pieceImage->setSprite(nullptr);
+  if (board.backgroundImage) board.backgroundImage->setSprite(nullptr);
+  if (board.pieceImage) board.pieceImage->setSprite(nullptr);
   e.releaseUnusedImages();
   TexturePtr picture = loc.inPackage ? e.images().asset(loc.path) : e.images().appData(loc.path);
   if (!picture || picture->width <= 0 || picture->height <= 0) {
@@ -124,7 +117,7 @@ void AdventureImageLoader::showLoadMore(const std::string& why) {
 
 void AdventureImageLoader::SetPieceSize(float s) {
   const float side = engine().screenHeight() / 7.f / s;
-  for (Element* el : {pieceMask, pieceBackground, MaskPopBack, pieceImage})
+  for (Element* el : {board.pieceMask, board.pieceBackground, board.MaskPopBack, board.pieceImage})
     if (el) el->setSize({side, side});
   // The piece's dressing has its size too.
   for (const char* name : {"PieceBackgroundMask", "FlashAnim", "BottomPieceBackground", "PieceShadow", "PieceShadowSoft"})
@@ -135,7 +128,7 @@ void AdventureImageLoader::SetPieceMask() {
   TexturePtr basic = engine().images().asset(kBasicMask);
   if (!basic) logLine("adventure: the basic shape is missing from the package; the piece is square");
   SpritePtr sprite = basic ? Sprite::whole(basic, "basicmask") : nullptr;
-  for (Element* el : {pieceMask, pieceBackground})
+  for (Element* el : {board.pieceMask, board.pieceBackground})
     if (el) el->setSprite(sprite);
   for (const char* name : {"PieceBackgroundMask", "FlashAnim", "PieceShadow", "PieceShadowSoft"})
     if (Element* el = engine().tryFind(name)) el->setSprite(sprite);
@@ -148,7 +141,7 @@ void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool /*
     return;
   }
   if (currentLevelLabel) currentLevelLabel->setText(levelCaption());
-  if (backgroundImage) backgroundImage->setPosition({0, 0, 0});
+  if (board.backgroundImage) board.backgroundImage->setPosition({0, 0, 0});
   SetPieceMask();
 
   const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
@@ -163,10 +156,10 @@ void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool /*
   marginY_ = crop.marginY;
   cropW_ = crop.width;
   cropH_ = crop.height;
-  if (backgroundImage)
-    backgroundImage->setSprite(Sprite::cut(texture, {crop.marginX, crop.marginY, crop.width, crop.height}, 100));
+  if (board.backgroundImage)
+    board.backgroundImage->setSprite(Sprite::cut(texture, {crop.marginX, crop.marginY, crop.width, crop.height}, 100));
 
-  auto* controller = pieceImage ? pieceImage->getComponent<AdventurePieceImageLoader>() : nullptr;
+  auto* controller = board.pieceImage ? board.pieceImage->getComponent<AdventurePieceImageLoader>() : nullptr;
   if (!controller) {
     logLine("adventure: no AdventurePieceImageLoader on \"ImagePiece\"; the level cannot start");
     return;

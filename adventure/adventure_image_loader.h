@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "board/level_rig.h"
 #include "platform/component.h"
 #include "platform/texture_fwd.h"
 
@@ -26,12 +27,8 @@ class AdventureImageLoader : public Component {
   void SetPieceMask();
   void OnPressLoadMore();
 
-  Element* backgroundImage = nullptr;
-  Element* backCanvas = nullptr;
-  Element* pieceImage = nullptr;
-  Element* pieceMask = nullptr;
-  Element* pieceBackground = nullptr;
-  Element* MaskPopBack = nullptr;
+  // The board and the piece as the set-up sizes and shapes them.
+  BoardElements board;
   Element* currentLevelLabel = nullptr;
   Element* nextLevelLabel = nullptr;
   Element* CloudLoadingLabel = nullptr;

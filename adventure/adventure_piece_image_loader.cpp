@@ -7,7 +7,6 @@
 #include "adventure/adventure_image_loader.h"
 #include "adventure/season_level_play.h"
 #include "board/board_math.h"
-#include "board/piece_image_loader.h"
 #include "board/piece_mover_drag_script.h"
 #include "board/time_manager.h"
 #include "content/level_files.h"
@@ -35,43 +34,20 @@ void show(Element* e, bool on) {
   if (e) e->setActive(on);
 }
 
-void opacity(Element* e, float a) {
-  if (e) e->setOpacity(a);
-}
-
-// The celebration's own pieces outlive the controller's sequences (HandleSetNewImage stops them all),
-// so each carries its motion on itself and goes when it is done.
+// The praise outlives the controller's sequences (HandleSetNewImage stops them all), so it carries
+// its motion on itself and goes when it is done.
 class CelebrationMotion : public Component {
  public:
-  enum class Kind { Firework, Praise };
-  explicit CelebrationMotion(Kind k) : kind_(k) {}
   const char* className() const override { return "CelebrationMotion"; }
-  void start() override {
-    if (kind_ == Kind::Firework) {
-      startSequence(removeAfter(1));
-      return;
-    }
-    startSequence(grow());
-    startSequence(fadeAway());
-  }
+  void start() override { startSequence(run()); }
 
  private:
-  Sequence removeAfter(double sec) {
-    co_await wait(sec);
+  // The word grows from nothing to twice its size over a second, and from 0.55 s on fades out over
+  // half a second, after which it goes.
+  Sequence run() {
+    co_await popAndFade(element(), 2, 1, 0.55f, 0.5f);
     element().destroy();
   }
-  // The word grows from nothing to twice its size over a second ...
-  Sequence grow() {
-    Element* e = &element();
-    co_await fade(0, 2, 1, [e](float s) { e->setLocalScale(s); });
-  }
-  // ... and from 0.55 s on fades out over half a second, after which it goes.
-  Sequence fadeAway() {
-    co_await wait(0.55);
-    co_await fadeOpacity(element(), 1, 0, 0.5f);
-    element().destroy();
-  }
-  Kind kind_;
 };
 
 EventLogger* logger(Engine& e) { return EventLogger::find(e); }
@@ -80,27 +56,12 @@ EventLogger* logger(Engine& e) { return EventLogger::find(e); }
 
 void AdventurePieceImageLoader::awake() {
   Engine& e = engine();
-  pieceMask = e.tryFind("Mask");
-  PieceBackground = e.tryFind("PieceBackground");
-  PieceBackgroundMask = e.tryFind("PieceBackgroundMask");
-  MaskPopBack = e.tryFind("MaskPopBack");
-  animImage = e.tryFind("FlashAnim");
-  arrow = e.tryFind("ArrowHint");
-  backgroundImage = e.tryFind("BackgroundImage");
-  buttonsCanvas = e.tryFind("ButtonsCanvas");
-  Interface = e.tryFind("Interface");
-  PauseWindow = e.tryFind("PauseWindow");
-  NewHardcoreUnlockedWindow = e.tryFind("NewHardcoreUnlockedWindow");
-  newHardcoreImage = e.tryFind("newHardcoreImage");
-  NewHardcoreTitleImage = e.tryFind("NewHardcoreTitleImage");
-  newHardcoreCardEffect = e.tryFind("newHardcoreCardEffect");
-  newHardcoreImageEffect = e.tryFind("newHardcoreImageEffect");
-  CloudLoadingWindow = e.tryFind("CloudLoadingWindow");
-  thatsAllWindow = e.tryFind("thatsAllWindow");
-  whiteLabel = e.tryFind("whiteLabel");
-  SalutPrefab = e.tryFind("SalutPrefab");
-  ScoreTextPrefab = e.tryFind("ScoreTextPrefab");
-  source = std::make_unique<SoundSource>(e);
+  rig.bind(e);
+  findElements({{&arrow, "ArrowHint"}, {&PauseWindow, "PauseWindow"},
+                 {&NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {&newHardcoreImage, "newHardcoreImage"},
+                 {&NewHardcoreTitleImage, "NewHardcoreTitleImage"}, {&newHardcoreCardEffect, "newHardcoreCardEffect"},
+                 {&newHardcoreImageEffect, "newHardcoreImageEffect"}, {&CloudLoadingWindow, "CloudLoadingWindow"},
+                 {&thatsAllWindow, "thatsAllWindow"}, {&whiteLabel, "whiteLabel"}});
   show(arrow, false);
   if (PieceMoverDragScript* m = mover()) m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p, false); };
 }
@@ -120,48 +81,27 @@ Json AdventurePieceImageLoader::inspect() const {
               {"arrowShown", arrowShown_ && arrow && arrow->activeSelf()},
               {"arrowRunning", isRunning(arrowSequence)},
               {"paused", paused()},
-              {"pieceOpacity", pieceMask ? pieceMask->opacity() : 0.f},
+              {"pieceOpacity", rig.parts.piece ? rig.parts.piece->opacity() : 0.f},
               {"newHardcoreLevel", shownProLevel_},
               {"newHardcoreTitle", shownTitle_}};
 }
 
-PieceMoverDragScript* AdventurePieceImageLoader::mover() const {
-  Element* panel = element().engine() ? engine().tryFind("MoverPanel") : nullptr;
-  return panel ? panel->getComponent<PieceMoverDragScript>() : nullptr;
-}
+PieceMoverDragScript* AdventurePieceImageLoader::mover() const { return rig.mover(); }
 
 TimeManager* AdventurePieceImageLoader::stopwatch() const { return findTimeManager(engine()); }
 
 bool AdventurePieceImageLoader::paused() const { return PauseWindow && PauseWindow->activeSelf(); }
 
 Vec3 AdventurePieceImageLoader::pieceScreenPosition() const {
-  if (!pieceMask) return truePosition;
-  Vec3 s = engine().worldToScreen(pieceMask->position());
+  if (!rig.parts.piece) return truePosition;
+  Vec3 s = engine().worldToScreen(rig.parts.piece->position());
   return {s.x, s.y, 0};
 }
 
 void AdventurePieceImageLoader::setDressingOpacity(float piece, float others) {
-  opacity(pieceMask, piece);
-  opacity(PieceBackgroundMask, piece);  // the rim shows through a fading piece otherwise
-  opacity(PieceBackground, others);
-  opacity(MaskPopBack, others);
-  opacity(animImage, others);
-}
-
-void AdventurePieceImageLoader::moveTogether(Vec3 p, bool withBacking) {
-  for (Element* e : {pieceMask, PieceBackgroundMask, MaskPopBack, animImage})
-    if (e) e->setPosition(p);
-  if (withBacking && PieceBackground) PieceBackground->setPosition(p);
-}
-
-Sequence AdventurePieceImageLoader::fadeOutSound() {
-  SoundSource* s = source.get();
-  if (!s) co_return;
-  float start = s->volume();
-  // Falls by its start volume twice a second: half a second to silence.
-  if (start > 0 && s->isPlaying()) co_await fade(start, 0, 0.5f, [s](float v) { s->setVolume(v); });
-  s->stop();
-  s->setVolume(1);
+  const PieceParts& p = rig.parts;
+  LevelRig::setOpacity({p.piece, p.rim}, piece);  // the rim shows through a fading piece otherwise
+  LevelRig::setOpacity({p.holder, p.shadow, p.flash}, others);
 }
 
 void AdventurePieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMarginX, float textureMarginY,
@@ -170,7 +110,7 @@ void AdventurePieceImageLoader::SetPieceImage(const TexturePtr& texture, float t
   const int W = e.screenWidth(), H = e.screenHeight();
   isSolved = false;
   e.setTimeScale(1);
-  startSequence(fadeOutSound());
+  startSequence(rig.fadeOutSound(true));
   setDressingOpacity(0.9f, 1);
   canvasScale = scale;
 
@@ -185,7 +125,7 @@ void AdventurePieceImageLoader::SetPieceImage(const TexturePtr& texture, float t
 
   Element& self = element();
   self.setSprite(Sprite::cut(texture, {x + textureMarginX, y + textureMarginY, layout.cutSide, layout.cutSide}, 100));
-  if (pieceMask) self.setSize(pieceMask->size());
+  if (rig.parts.piece) self.setSize(rig.parts.piece->size());
   self.setColor({1, 1, 1, 1});
 
   if (PieceMoverDragScript* m = mover()) m->startFlashing();
@@ -207,28 +147,22 @@ Sequence AdventurePieceImageLoader::glideIn(Vec3 fromScreen, Vec3 toScreen) {
   PieceMaskStartPos = e.screenToWorld(fromScreen);
   PieceMaskFinalPos = e.screenToWorld(toScreen);
   PieceMaskStartPos.z = PieceMaskFinalPos.z = 0;
-  moveTogether(PieceMaskStartPos, true);
+  rig.moveTo(PieceMaskStartPos);
   isMovingPuzzle = true;
   velocity = {};
   startSequence(playPopBackLater());
   while (isMovingPuzzle) {
     co_await nextFrame();
-    Vec3 now = pieceMask ? pieceMask->position() : PieceMaskFinalPos;
-    Vec3 next = smoothDamp(now, PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime());
-    moveTogether(next, true);
-    if (std::fabs(next.y - PieceMaskFinalPos.y) < 0.01f) {
-      velocity = {};
-      isMovingPuzzle = false;
-    }
+    if (rig.glideStep(PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime())) isMovingPuzzle = false;
   }
   timerOn = true;
   timerValue = 0;
-  if (PieceMoverDragScript* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, buttonsCanvas);
+  if (PieceMoverDragScript* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, rig.buttonsCanvas);
 }
 
 Sequence AdventurePieceImageLoader::playPopBackLater() {
   co_await wait(kPopBackDelaySec);
-  if (MaskPopBack) MaskPopBack->playState("MaskPopBackExtend");
+  if (rig.parts.shadow) rig.parts.shadow->playState("MaskPopBackExtend");
 }
 
 Sequence AdventurePieceImageLoader::arrowHint() {
@@ -245,7 +179,7 @@ void AdventurePieceImageLoader::update() {
     if (!StaticFields::arrowHintOn) {
       arrowShown_ = false;
       show(arrow, false);
-    } else if (pieceMask) {
+    } else if (Element* pieceMask = rig.parts.piece) {
       Vec3 p = pieceScreenPosition();
       float angle = arrowAngleDeg(p.x, p.y, truePosition.x, truePosition.y);
       // Beside the piece on the side of its place, so it reads as "that way" and leaves the piece free.
@@ -257,12 +191,10 @@ void AdventurePieceImageLoader::update() {
       arrow->setOpacity(paused() ? 0.f : 1.f);
     }
   }
-  if (!isMovingPuzzle && !isSolved && !paused() && pieceMask) {
+  if (!isMovingPuzzle && !isSolved && !paused() && rig.parts.piece) {
     Vec3 home = e.screenToWorld(truePosition);
-    Vec3 d = pieceMask->position() - home;
-    float a = nearnessOpacity(std::sqrt(d.x * d.x + d.y * d.y));
-    opacity(pieceMask, a);
-    opacity(PieceBackgroundMask, a);
+    Vec3 d = rig.parts.piece->position() - home;
+    LevelRig::setOpacity({rig.parts.piece, rig.parts.rim}, nearnessOpacity(std::sqrt(d.x * d.x + d.y * d.y)));
   }
 }
 
@@ -277,7 +209,7 @@ bool AdventurePieceImageLoader::CheckIsRight(Vec3 mousePos, bool isSkip) {
   stopSequence(glide_);
   isMovingPuzzle = false;
   Vec3 target = e.screenToWorld({truePosition.x, truePosition.y, 0});
-  Vec3 start = isSkip && pieceMask ? pieceMask->position() : e.screenToWorld({mousePos.x, mousePos.y, 0});
+  Vec3 start = isSkip && rig.parts.piece ? rig.parts.piece->position() : e.screenToWorld({mousePos.x, mousePos.y, 0});
   target.z = start.z = 0;
   isSolved = true;
   startSequence(success(target, start));
@@ -307,36 +239,19 @@ void AdventurePieceImageLoader::DisableArrowHint() {
 }
 
 void AdventurePieceImageLoader::PlayHitSound() {
-  if (!StaticFields::soundOn || hitSounds.empty() || !source) return;
-  source->playOneShot(hitSounds[static_cast<size_t>(engine().random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
-}
-
-void AdventurePieceImageLoader::showFirework() {
-  if (!SalutPrefab || !pieceMask) return;
-  Element* parent = buttonsCanvas ? buttonsCanvas : element().parent();
-  if (!parent) return;
-  auto copy = SalutPrefab->clone("Salut");
-  copy->setActive(true);
-  Element& salut = parent->adopt(std::move(copy));
-  salut.setPosition(pieceMask->position());
-  salut.playParticles();
-  salut.addComponent<CelebrationMotion>(CelebrationMotion::Kind::Firework);
+  if (!StaticFields::soundOn || hitSounds.empty() || !rig.sound) return;
+  rig.sound->playOneShot(hitSounds[static_cast<size_t>(engine().random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
 }
 
 void AdventurePieceImageLoader::showPraise() {
-  if (!ScoreTextPrefab || !pieceMask || !buttonsCanvas) return;
-  auto copy = ScoreTextPrefab->clone("ScoreText");
-  copy->setActive(true);
-  Element& label = buttonsCanvas->adopt(std::move(copy));
-  label.setPosition(pieceMask->position());
+  Element* copy = rig.copyAtPiece(rig.scoreTextPrefab, "ScoreText", nullptr);
+  if (!copy) return;
+  Element& label = *copy;
   label.setLocalScale(0.f);
-  if (Element* word = label.child(0)) {
-    const int n = static_cast<int>(std::size(PieceImageLoader::kPraise));
-    word->setText(toCapitals(PieceImageLoader::kPraise[engine().random().rangeInt(0, n)]));
-  }
+  if (Element* word = label.child(0)) word->setText(praiseWord(engine().random()));
   // No coins in adventure play: the coins group stays hidden.
   show(label.child(1), false);
-  label.addComponent<CelebrationMotion>(CelebrationMotion::Kind::Praise);
+  label.addComponent<CelebrationMotion>();
 }
 
 Sequence AdventurePieceImageLoader::success(Vec3 target, Vec3 start) {
@@ -346,25 +261,19 @@ Sequence AdventurePieceImageLoader::success(Vec3 target, Vec3 start) {
   if (EventLogger* l = logger(e)) l->LogLevelSpentTime(StaticFields::currentZenLevel, timerValue);
   vibratePop(e);
   PlayHitSound();
-  if (Element* backing = e.tryFind("BottomPieceBackground")) {
-    if (backing->animator) backing->animator->playing = false;
-    backing->setOpacity(0);
-  }
+  rig.stopBacking();
 
-  Vec3 home = target + (backgroundImage ? backgroundImage->position() : Vec3{});
+  Vec3 home = target + (rig.background ? rig.background->position() : Vec3{});
   home.z = 0;
-  // Named, not a temporary in the co_await: g++ 12 destroys such temporaries twice, and this one owns
-  // heap storage for its captures.
-  Sequence glideHome = fade(0, 1, kSuccessGlideSec, [this, start, home](float u) { moveTogether(lerp(start, home, u), true); });
+  // Named, not a temporary in the co_await: g++ 12 destroys such temporaries twice.
+  Sequence glideHome = rig.glideHome(start, home, kSuccessGlideSec, {});
   co_await glideHome;
-  opacity(pieceMask, 0);
-  opacity(PieceBackgroundMask, 0);
-  opacity(MaskPopBack, 0);
-  if (backgroundImage) backgroundImage->setTrigger("PopAnimTrigger");
+  rig.hidePiece();
+  if (rig.background) rig.background->setTrigger("PopAnimTrigger");
 
-  showFirework();
+  rig.firework(element().parent());
   showPraise();
-  if (animImage) animImage->playState("FlashAnim");
+  if (rig.parts.flash) rig.parts.flash->playState("FlashAnim");
   if (PlatformServices::find(e)) reportLevelEvent(e, "level_finish", StaticFields::currentZenLevel);
 
   co_await wait(kAfterSuccessSec);
@@ -495,7 +404,7 @@ Sequence AdventurePieceImageLoader::proUnlocked(int k, int frontier) {
     if (Element* card = window->child(0)) card->playState("hardcoreUnlockedIdle");
   }
   if (auto* audio = e.findComponent<AudioHandler>()) audio->PlayDropboxSound();
-  show(Interface, false);
+  show(rig.interface, false);
   if (window) co_await fadeOpacity(*window, 0, 1, 0.5f);
   if (window)
     if (Element* card = window->child(0)) card->playState("ImageUnlockHardcore");
@@ -522,7 +431,7 @@ Sequence AdventurePieceImageLoader::proUnlocked(int k, int frontier) {
   show(window, false);
   // The picture's pixels can go once the window no longer shows them.
   if (newHardcoreImage) newHardcoreImage->setSprite(nullptr);
-  show(Interface, true);
+  show(rig.interface, true);
   const int downloaded = prefs.getInt(keys::lastDownloadedClassicLevelNumber, defaults::lastDownloadedClassicLevelNumber);
   switch (decideAfterProUnlock(k, frontier, downloaded)) {
     case AfterUnlock::PathFinished: openThatsAll(); break;
@@ -538,27 +447,22 @@ void AdventurePieceImageLoader::OnPausePress() {
   Engine& e = engine();
   vibrateLight(e);
   if (auto* audio = e.findComponent<AudioHandler>()) audio->PlayTapMenuSound();
-  show(PauseWindow, true);
-  setDressingOpacity(0, 0);
-  show(Interface, false);
   timerOn = false;
   if (TimeManager* t = stopwatch()) t->StopTimer();
-  e.setTimeScale(0);
+  rig.pause(e, PauseWindow);
 }
 
 void AdventurePieceImageLoader::OnResumePress() {
   Engine& e = engine();
-  show(Interface, true);
   // A solved piece stays gone; only a level still in play gets its piece and clock back.
   if (!isSolved) setDressingOpacity(0.9f, 1);
   vibrateLight(e);
   if (auto* audio = e.findComponent<AudioHandler>()) audio->PlayTapMenuSound();
-  e.setTimeScale(1);
   if (!isSolved) {
     if (!isMovingPuzzle) timerOn = true;
     if (TimeManager* t = stopwatch()) t->StartTimer();
   }
-  show(PauseWindow, false);
+  rig.resume(e, PauseWindow);
 }
 
 void AdventurePieceImageLoader::OnPressCross() {

@@ -1,12 +1,11 @@
 // AdventurePieceImageLoader: the adventure level's piece and flow — the glide in, the arrow hint, the drop,
 // the celebration, and what comes after the level (next level, pro unlock, cloud wait, the end).
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "adventure/adventure_rules.h"
-#include "platform/audio.h"
+#include "board/level_rig.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/texture_fwd.h"
@@ -19,6 +18,8 @@ class PieceMoverDragScript;
 
 class AdventurePieceImageLoader : public Component {
  public:
+  // The screen builder hands over the piece it made.
+  explicit AdventurePieceImageLoader(const PieceParts& piece = {}) { rig.parts = piece; }
   static constexpr float kGlideSmoothSec = 0.1f;
   static constexpr float kSuccessGlideSec = 0.1f;
   static constexpr double kPopBackDelaySec = 0.2;
@@ -64,16 +65,10 @@ class AdventurePieceImageLoader : public Component {
   SequenceHandle arrowSequence = 0;
   bool solvedBySkip = false;  // the last piece was placed by the skip button
 
-  // Scene objects, found by name when the screen starts.
-  Element* pieceMask = nullptr;
-  Element* PieceBackground = nullptr;
-  Element* PieceBackgroundMask = nullptr;  // the white rim, dressing that follows the piece
-  Element* MaskPopBack = nullptr;
-  Element* animImage = nullptr;
+  // The piece, what travels with it, the heads-up, the celebration's templates and the sound.
+  LevelRig rig;
+  // The mode's own scene objects, found by name when the screen starts.
   Element* arrow = nullptr;
-  Element* backgroundImage = nullptr;
-  Element* buttonsCanvas = nullptr;
-  Element* Interface = nullptr;
   Element* PauseWindow = nullptr;
   Element* NewHardcoreUnlockedWindow = nullptr;
   Element* newHardcoreImage = nullptr;
@@ -83,13 +78,9 @@ class AdventurePieceImageLoader : public Component {
   Element* CloudLoadingWindow = nullptr;
   Element* thatsAllWindow = nullptr;
   Element* whiteLabel = nullptr;
-  Element* SalutPrefab = nullptr;
-  Element* ScoreTextPrefab = nullptr;
   std::vector<std::string> hitSounds{"LevelupSound", "ArcadeStarSound"};
-  std::unique_ptr<SoundSource> source;
 
  private:
-  Sequence fadeOutSound();
   Sequence glideIn(Vec3 fromScreen, Vec3 toScreen);
   Sequence playPopBackLater();
   Sequence arrowHint();
@@ -97,14 +88,12 @@ class AdventurePieceImageLoader : public Component {
   Sequence proUnlocked(int k, int frontier);
   Sequence askForPush();
   Sequence slideIn(Element& window);
-  void showFirework();
   void showPraise();
   void goToNextFrontierLevel(int frontier);
   void showNewImage();
   void openCloudWindow();
   void openThatsAll();
   void setDressingOpacity(float piece, float others);
-  void moveTogether(Vec3 world, bool withBacking);
   PieceMoverDragScript* mover() const;
   TimeManager* stopwatch() const;
   bool paused() const;

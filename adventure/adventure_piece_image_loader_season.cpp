@@ -17,7 +17,7 @@ void AdventurePieceImageLoader::FinishSeason() {
     return;
   }
   handler->SetFields(StaticFields::currentChosenSeason);
-  if (Interface) Interface->setActive(false);
+  if (rig.interface) rig.interface->setActive(false);
   window->setActive(true);
   if (Element* confetti = window->findInChildren("SeasonCompleteConfetti")) confetti->playParticles();
   startSequence(slideIn(*window));
@@ -27,7 +27,7 @@ Sequence AdventurePieceImageLoader::slideIn(Element& window) {
   // Linear, from where it stands to the world origin.
   Element* w = &window;
   const Vec3 from = w->position();
-  Sequence slide = fade(0, 1, kSeasonWindowSlideSec, [w, from](float t) { w->setPosition(lerp(from, Vec3{}, t)); });
+  Sequence slide = glide(from, Vec3{}, kSeasonWindowSlideSec, [w](Vec3 p) { w->setPosition(p); });
   co_await slide;
 }
 

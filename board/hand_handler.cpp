@@ -29,14 +29,12 @@ Sequence HandHandler::cycle() {
   Element* hand = &element();
   for (;;) {
     co_await fadeOpacity(*hand, 0, 1, 0.2f);
-    float t = 0;
-    for (;;) {
-      t += engine().deltaTime();
+    // The path's ends are read every frame: the level may move them while the hand is on its way.
+    Sequence along = fade(0, 1, 1, [hand](float t) {
       Vec3 from = world(HandHandlerStatics::endPoint), to = world(HandHandlerStatics::startPoint);
-      hand->setPosition(from + (to - from) * clamp01(t));
-      if (t >= 1) break;
-      co_await nextFrame();
-    }
+      hand->setPosition(from + (to - from) * t);
+    }, {.fromThisFrame = true});
+    co_await along;
     co_await fadeOpacity(*hand, 1, 0, 0.2f);
     hand->setPosition(world(HandHandlerStatics::endPoint));
     co_await wait(1);

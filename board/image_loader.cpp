@@ -13,11 +13,7 @@ namespace qm {
 
 void ImageLoader::awake() {
   Engine& e = engine();
-  backgroundImage = e.tryFind("BackgroundImage");
-  pieceImage = e.tryFind("ImagePiece");
-  pieceMask = e.tryFind("Mask");
-  backCanvas = e.tryFind("BackCanvas");
-  pieceBackground = e.tryFind("PieceBackground");
+  board.find(e);
   texturesLoader = e.tryFind("ZenTexturesLoader");
 }
 
@@ -37,7 +33,7 @@ void ImageLoader::start() {
   if (auto* audio = e.findComponent<AudioHandler>()) audio->playZenMusic(1);
   StaticFields::currentPackProgress = 0;
   canvasScale = e.canvasScale();
-  if (backgroundImage) backgroundImage->setSize(backgroundSizeCanvasUnits(e.screenWidth(), e.screenHeight(), canvasScale));
+  if (Element* bg = board.backgroundImage) bg->setSize(backgroundSizeCanvasUnits(e.screenWidth(), e.screenHeight(), canvasScale));
   SetPieceSize(canvasScale);
   std::string why = "This screen has no picture pool.";
   TexturePtr first = getNextTexture ? getNextTexture(&why) : nullptr;
@@ -50,7 +46,7 @@ void ImageLoader::start() {
 
 void ImageLoader::SetPieceSize(float s) {
   float side = pieceSideCanvasUnits(engine().screenHeight(), s);
-  for (Element* el : {pieceMask, pieceBackground})
+  for (Element* el : {board.pieceMask, board.pieceBackground})
     if (el) el->setSize({side, side});
 }
 
@@ -80,7 +76,7 @@ SpritePtr ImageLoader::shapeSprite() {
 
 void ImageLoader::SetPieceMask() {
   SpritePtr sprite = shapeSprite();
-  for (Element* el : {pieceMask, pieceBackground})
+  for (Element* el : {board.pieceMask, board.pieceBackground})
     if (el) el->setSprite(sprite);
   // The piece's rim, shadow and flash take the same shape.
   for (const char* name : {"PieceBackgroundMask", "FlashAnim", "PieceShadow", "PieceShadowSoft"})
@@ -110,7 +106,7 @@ void ImageLoader::SetBackgroundImage(const TexturePtr& texture) {
       if (Element* el = e.tryFind(name)) el->setActive(true);
   }
   SetPieceMask();
-  if (backgroundImage) backgroundImage->setPosition({0, 0, 0});
+  if (board.backgroundImage) board.backgroundImage->setPosition({0, 0, 0});
 
   float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
   WindowShape shape = backgroundWindowShape(e.screenWidth(), e.screenHeight(), tw, th);
@@ -120,9 +116,9 @@ void ImageLoader::SetBackgroundImage(const TexturePtr& texture) {
   windowW_ = w.width;
   windowH_ = w.height;
   fullHeight_ = w.fullHeight;
-  if (backgroundImage) backgroundImage->setSprite(Sprite::cut(texture, {w.marginX, w.marginY, w.width, w.height}, 100));
+  if (Element* bg = board.backgroundImage) bg->setSprite(Sprite::cut(texture, {w.marginX, w.marginY, w.width, w.height}, 100));
 
-  PieceImageLoader* loader = pieceImage ? pieceImage->getComponent<PieceImageLoader>() : nullptr;
+  PieceImageLoader* loader = board.pieceImage ? board.pieceImage->getComponent<PieceImageLoader>() : nullptr;
   if (!loader) {
     logLine("board: no PieceImageLoader on \"ImagePiece\"; the level cannot start");
     return;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/level_rig.h"
 #include "platform/component.h"
 #include "platform/texture_fwd.h"
 
@@ -30,11 +31,8 @@ class ImageLoader : public Component {
   std::function<void()> setNewImagesOrder;
   std::function<TexturePtr(std::string* whyNone)> getNextTexture;
 
-  Element* backgroundImage = nullptr;
-  Element* pieceImage = nullptr;
-  Element* pieceMask = nullptr;
-  Element* backCanvas = nullptr;
-  Element* pieceBackground = nullptr;
+  // The board and the piece as the set-up sizes and shapes them.
+  BoardElements board;
   Element* texturesLoader = nullptr;
   float canvasScale = 1;
   std::vector<std::string> masksNames{"m1", "m2", "m3", "m5", "m7"};  // not read

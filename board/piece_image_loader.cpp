@@ -30,11 +30,6 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b) {
          });
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 void show(Element* e, bool on) {
   if (e) e->setActive(on);
 }
@@ -57,32 +52,15 @@ void setColour(Element* e, const char* hex) {
 
 void PieceImageLoader::awake() {
   Engine& e = engine();
-  buttonsCanvas = e.tryFind("ButtonsCanvas");
-  Interface = e.tryFind("Interface");
-  pieceMask = e.tryFind("Mask");
-  PieceBackground = e.tryFind("PieceBackground");
-  animImage = e.tryFind("FlashAnim");
-  flashAnim = animImage;
-  trailParticle = e.tryFind("PieceTrail");
-  authorButton = e.tryFind("authorButton");
-  authorNicknameText = e.tryFind("authorNicknameText");
-  NewHighscoreIcon = e.tryFind("NewHighscoreIcon");
-  highscoreText = e.tryFind("highscoreText");
-  highscoreLabelText = e.tryFind("highscoreLabelText");
-  maskProgressSlider = e.tryFind("maskProgressSlider");
-  progressSlider = e.tryFind("progressSlider");
-  presentIcon = e.tryFind("presentIcon");
-  totalScoreText = e.tryFind("totalScoreText");
-  scoreText = e.tryFind("scoreText");
-  timerText = e.tryFind("timerText");
-  nextLevelText = e.tryFind("nextLevelText");
-  SalutPrefab = e.tryFind("SalutPrefab");
-  ScoreTextPrefab = e.tryFind("ScoreTextPrefab");
-  PieceBackgroundMask = e.tryFind("PieceBackgroundMask");
-  MaskPopBack = e.tryFind("MaskPopBack");
-  interfaceTimerText = e.tryFind("interfaceTimerText");
+  rig.bind(e);
+  findElements({{&trailParticle, "PieceTrail"}, {&authorButton, "authorButton"},
+                 {&authorNicknameText, "authorNicknameText"}, {&NewHighscoreIcon, "NewHighscoreIcon"},
+                 {&highscoreText, "highscoreText"}, {&highscoreLabelText, "highscoreLabelText"},
+                 {&maskProgressSlider, "maskProgressSlider"}, {&progressSlider, "progressSlider"},
+                 {&presentIcon, "presentIcon"}, {&totalScoreText, "totalScoreText"}, {&scoreText, "scoreText"},
+                 {&timerText, "timerText"}, {&nextLevelText, "nextLevelText"},
+                 {&interfaceTimerText, "interfaceTimerText"}});
   timeManager = findTimeManager(e);
-  source = std::make_unique<SoundSource>(e);
 }
 
 Json PieceImageLoader::inspect() const {
@@ -103,16 +81,7 @@ void PieceImageLoader::update() {
 }
 
 void PieceImageLoader::setPieceOpacity(float a) {
-  for (Element* e : {pieceMask, PieceBackgroundMask, MaskPopBack})
-    if (e) e->setOpacity(a);
-}
-
-Sequence PieceImageLoader::fadeOutSound() {
-  SoundSource* s = source.get();
-  float start = s->volume();
-  if (start > 0) co_await fade(start, 0, 1.f / 2.f, [s](float v) { s->setVolume(v); });
-  s->stop();
-  s->setVolume(1);
+  LevelRig::setOpacity({rig.parts.piece, rig.parts.rim, rig.parts.shadow}, a);
 }
 
 void PieceImageLoader::showAuthor() {
@@ -143,14 +112,14 @@ void PieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMar
   const int W = e.screenWidth(), H = e.screenHeight();
 
   e.setTimeScale(1);
-  startSequence(fadeOutSound());
+  startSequence(rig.fadeOutSound());
 
-  if (Element* bg = e.tryFind("BackgroundImage")) bg->setPosition({0, 0, 0});
+  const PieceParts& parts = rig.parts;
+  if (rig.background) rig.background->setPosition({0, 0, 0});
   gameOn = true;
   canGoNext = false;
   setPieceOpacity(1);
-  if (PieceBackground) PieceBackground->setOpacity(1);
-  if (animImage) animImage->setOpacity(1);
+  LevelRig::setOpacity({parts.holder, parts.flash}, 1);
   show(NewHighscoreIcon, false);
   show(highscoreText, false);
   show(highscoreLabelText, false);
@@ -160,8 +129,8 @@ void PieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMar
 
   showAuthor();
 
-  Vec2 mask = pieceMask ? pieceMask->size() : Vec2{};
-  Vec2 back = PieceBackground ? PieceBackground->size() : mask;
+  Vec2 mask = parts.piece ? parts.piece->size() : Vec2{};
+  Vec2 back = parts.holder ? parts.holder->size() : mask;
   PieceLayout layout = pieceLayout(W, H, scale, imageWidth, imageHeight, mask.x, mask.y, back.x, back.y);
   Random& rnd = e.random();
   float X = rnd.range(layout.cutX.lo, layout.cutX.hi);
@@ -197,8 +166,8 @@ void PieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMar
   setText(scoreText, "0");
   setText(timerText, "00.00.000");
 
-  if (PieceBackground) PieceBackground->setPosition(P);
-  if (pieceMask) pieceMask->setPosition(P);
+  for (Element* el : {parts.holder, parts.piece})
+    if (el) el->setPosition(P);
   if (trailParticle) {
     trailParticle->setActive(false);
     trailParticle->setPosition(P);
@@ -207,9 +176,8 @@ void PieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMar
   }
   if (Element* pointer = e.tryFind("PointerPrefab")) pointer->setPosition(P);
 
-  PieceMoverDragScript* mover = nullptr;
-  if (Element* panel = e.tryFind("MoverPanel")) mover = panel->getComponent<PieceMoverDragScript>();
-  if (mover) mover->SetInitialPosition(P, buttonsCanvas);
+  PieceMoverDragScript* mover = rig.mover();
+  if (mover) mover->SetInitialPosition(P, rig.buttonsCanvas);
 
   Element& self = element();
   float cut = layout.d * scale;
@@ -242,14 +210,9 @@ bool PieceImageLoader::CheckIsRight(Vec3 m) {
   return true;
 }
 
-Sequence PieceImageLoader::destroyAfter(Element* target, double sec) {
-  co_await wait(sec);
-  target->destroy();
-}
-
 Sequence PieceImageLoader::success(Vec3 S, Vec3 D) {
   Engine& e = engine();
-  show(Interface, false);
+  show(rig.interface, false);
   vibratePop(e);
   PlayHitSound();
 
@@ -258,35 +221,19 @@ Sequence PieceImageLoader::success(Vec3 S, Vec3 D) {
     timer = timeManager->GetTime();
   }
 
-  Element* bg = e.tryFind("BackgroundImage");
+  Element* bg = rig.background;
   Vec3 F = S + (bg ? bg->position() : Vec3{});
   F.z = 0;
-  float t = 0;
-  while (t < 1) {
-    t += e.deltaTime() / kGlideSec;
-    float u = clamp01(t * t * t);
-    Vec3 p = D + (F - D) * u;
-    for (Element* el : {pieceMask, animImage, PieceBackground, PieceBackgroundMask, MaskPopBack})
-      if (el) el->setPosition(p);
-    if (t >= 1) break;
-    co_await nextFrame();
-  }
-  setPieceOpacity(0);
+  // Slow off the drop, quick onto the home; its first step is taken on the frame of the drop.
+  Sequence glideHome = rig.glideHome(D, F, kGlideSec, {.ease = Ease::InCubic, .fromThisFrame = true});
+  co_await glideHome;
+  rig.hidePiece();
   if (bg) bg->setTrigger("PopAnimTrigger");
-
-  if (SalutPrefab && pieceMask) {
-    Element* parent = buttonsCanvas ? buttonsCanvas : &element();
-    auto copy = SalutPrefab->clone("Salut");
-    copy->setActive(true);
-    Element& salut = parent->adopt(std::move(copy));
-    salut.setPosition(pieceMask->position());
-    salut.playParticles();
-    startSequence(destroyAfter(&salut, 1));
-  }
+  rig.firework(&element());
 
   CheckHighscore();
   if (StaticFields::fastModeOn) showPraiseLabel();
-  if (flashAnim) flashAnim->playState("FlashAnim");
+  if (rig.parts.flash) rig.parts.flash->playState("FlashAnim");
 
   if (nextLevelText) {
     if (StaticFields::currentPackProgress < StaticFields::currentPackLength)
@@ -301,17 +248,12 @@ Sequence PieceImageLoader::success(Vec3 S, Vec3 D) {
 }
 
 void PieceImageLoader::showPraiseLabel() {
-  if (!ScoreTextPrefab) return;
-  Element* parent = buttonsCanvas ? buttonsCanvas : element().parent();
-  if (!parent) return;
-  auto copy = ScoreTextPrefab->clone("ScoreText");
-  copy->setActive(true);
-  Element& label = parent->adopt(std::move(copy));
-  if (pieceMask) label.setPosition(pieceMask->position());
+  Element* copy = rig.copyAtPiece(rig.scoreTextPrefab, "ScoreText", element().parent());
+  if (!copy) return;
+  Element& label = *copy;
   auto& handler = label.addComponent<ScoreTextPrefabHandler>();
-  Random& rnd = engine().random();
   if (Element* praise = label.child(0)) {
-    praise->setText(upper(kPraise[rnd.rangeInt(0, 6)]));
+    praise->setText(praiseWord(engine().random()));
     praise->setLocalScale(0.f);
   }
   int prize = getCoinsPrize(timer);
@@ -367,22 +309,19 @@ void PieceImageLoader::CheckHighscore() {
 
 void PieceImageLoader::PlayHitSound() {
   // The sound switch binds every sound of the game, this one too.
-  if (!StaticFields::soundOn || hitSounds.empty() || !source) return;
-  source->playOneShot(hitSounds[engine().random().rangeInt(0, static_cast<int>(hitSounds.size()))]);
+  if (!StaticFields::soundOn || hitSounds.empty() || !rig.sound) return;
+  rig.sound->playOneShot(hitSounds[engine().random().rangeInt(0, static_cast<int>(hitSounds.size()))]);
 }
 
 void PieceImageLoader::PlaySkipSound() {
   if (!canSkip) return;
   StaticFields::skipCounter += 1;
-  if (StaticFields::soundOn && source) source->playOneShot(skipSound);
+  if (StaticFields::soundOn && rig.sound) rig.sound->playOneShot(skipSound);
   canSkip = false;
 }
 
 std::string PieceImageLoader::FormatTotalScore(int totalScore) const { return qm::FormatTotalScore(totalScore); }
 
-int PieceImageLoader::getPresentNeededScore() const {
-  int k = StaticFields::legendaryCount;
-  return k >= 0 && k < 5 ? legendaryScoresToUnlock[static_cast<size_t>(k)] : 100000;
-}
+int PieceImageLoader::getPresentNeededScore() const { return presentNeededScore(StaticFields::legendaryCount); }
 
 }  // namespace qm

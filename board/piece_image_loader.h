@@ -2,11 +2,10 @@
 // success sequence and keeps the picture's best score.
 #pragma once
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "board/level_rig.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/texture_fwd.h"
@@ -19,6 +18,8 @@ class TimeManager;
 
 class PieceImageLoader : public Component {
  public:
+  // The screen builder hands over the piece it made.
+  explicit PieceImageLoader(const PieceParts& piece = {}) { rig.parts = piece; }
   const char* className() const override { return "PieceImageLoader"; }
   Json inspect() const override;
   void awake() override;
@@ -53,12 +54,8 @@ class PieceImageLoader : public Component {
   float timer = 0;
   int currentBonusSum = 0;
 
-  Element* buttonsCanvas = nullptr;
-  Element* Interface = nullptr;
-  Element* pieceMask = nullptr;
-  Element* PieceBackground = nullptr;
-  Element* animImage = nullptr;
-  Element* flashAnim = nullptr;  // the element whose animator plays "FlashAnim"
+  // The piece, what travels with it, the heads-up, the celebration's templates and the sound.
+  LevelRig rig;
   Element* trailParticle = nullptr;
   Element* authorButton = nullptr;
   Element* authorNicknameText = nullptr;
@@ -72,25 +69,16 @@ class PieceImageLoader : public Component {
   Element* scoreText = nullptr;
   Element* timerText = nullptr;
   Element* nextLevelText = nullptr;
-  Element* SalutPrefab = nullptr;
-  Element* ScoreTextPrefab = nullptr;
-  // The rim and shadow that dress the piece: they go wherever the piece goes.
-  Element* PieceBackgroundMask = nullptr;
-  Element* MaskPopBack = nullptr;
   // The heads-up stopwatch, shown while the level runs.
   Element* interfaceTimerText = nullptr;
   std::vector<std::string> hitSounds{"LevelupSound"};
   std::string skipSound = "DropFadeSound";
-  std::unique_ptr<SoundSource> source;
 
   static constexpr float kGlideSec = 0.2f;
-  static constexpr const char* kPraise[6] = {"Fantastic!", "Amazing!", "Wonderful!", "Nice!", "Great!", "Awesome!"};
 
  private:
-  Sequence fadeOutSound();
   Sequence releaseThenAllowSkip();
   Sequence success(Vec3 home, Vec3 drop);
-  Sequence destroyAfter(Element* e, double sec);
   void showPraiseLabel();
   void showAuthor();
   float factor() const;

@@ -22,17 +22,13 @@ Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 void PieceMoverDragScript::awake() {
   Engine& e = engine();
   pieceImage = e.tryFind("ImagePiece");
-  pieceMask = e.tryFind("Mask");
   PointerPrefab = e.tryFind("PointerPrefab");
-  flashImage = e.tryFind("FlashAnim");
-  pieceBackground = e.tryFind("BottomPieceBackground");
-  MaskPopBack = e.tryFind("MaskPopBack");
-  pieceBackgroundMask = e.tryFind("PieceBackgroundMask");
+  if (!parts.piece) logLine("MoverPanel: no piece was handed over; there is nothing to drag");
   trailParticle = e.tryFind("PieceTrail");
   backgroundImage = e.tryFind("BackgroundImage");
   truePositionMask = e.tryFind("TruePositionMask");
   GetCanvas(&element());
-  if (pieceMask) {
+  if (Element* pieceMask = parts.piece) {
     initialPosition = pieceMask->position();
     startWorldPos = toScreen(initialPosition);
   }
@@ -76,7 +72,7 @@ void PieceMoverDragScript::GetCanvas(Element* g) {
 }
 
 void PieceMoverDragScript::movePieceTo(Vec3 p) {
-  for (Element* e : {pieceMask, flashImage, pieceBackgroundMask, MaskPopBack})
+  for (Element* e : {parts.piece, parts.flash, parts.rim, parts.shadow})
     if (e) e->setPosition(p);
   if (PointerPrefab) PointerPrefab->setPosition({p.x, p.y, p.z + 10});
 }
@@ -92,9 +88,9 @@ void PieceMoverDragScript::SetInitialPosition(Vec3 position, Element* canvasElem
   currentVelocity = {};
   movePieceTo(position);
   // A solve shrank the backing to nothing; a new level gives it the piece's size again.
-  if (pieceBackground) {
-    Element* holder = pieceBackground->parent();
-    pieceBackground->setSize(holder && holder != &element() ? holder->size() : pieceMask ? pieceMask->size() : Vec2{});
+  if (Element* backing = parts.backing) {
+    Element* holder = backing->parent();
+    backing->setSize(holder && holder != &element() ? holder->size() : parts.piece ? parts.piece->size() : Vec2{});
   }
 }
 
@@ -112,13 +108,14 @@ void PieceMoverDragScript::onPointerDown(const PointerEvent& ev) {
     if (auto* h = hand->getComponent<HandHandler>()) h->HideHand();
   if (stopHelp) stopHelp();
   StopCoroutines();
-  if (pieceBackground) {
-    if (pieceBackground->animator) pieceBackground->animator->playing = false;
-    pieceBackground->setOpacity(0);
+  if (Element* backing = parts.backing) {
+    if (backing->animator) backing->animator->playing = false;
+    backing->setOpacity(0);
   }
 }
 
 void PieceMoverDragScript::update() {
+  Element* pieceMask = parts.piece;
   if (isSuccess || !isTouched || !pieceMask) return;
   Engine& e = engine();
   Vec3 pointer;
@@ -136,10 +133,7 @@ void PieceMoverDragScript::update() {
     pressMargin = toWorld(pointer) - pieceMask->position();
     return;
   }
-  Vec3 target = toWorld(pointer) - pressMargin;
-  Vec3 corner = toWorld({topRightCorner.x * e.screenWidth(), topRightCorner.y * e.screenHeight(), 0});
-  float cx = std::fabs(corner.x), cy = std::fabs(corner.y);
-  target = {std::clamp(target.x, -cx, cx), std::clamp(target.y, -cy, cy), 0};
+  Vec3 target = dragTarget(pointer);
   float dt = e.deltaTime();
   Vec3 next = smoothDamp(pieceMask->position(), target, currentVelocity, kSmoothTimeSec, dt);
   movePieceTo(next);
@@ -150,6 +144,14 @@ void PieceMoverDragScript::update() {
   }
 }
 
+Vec3 PieceMoverDragScript::dragTarget(Vec3 pointer) const {
+  Engine& e = engine();
+  Vec3 target = toWorld(pointer) - pressMargin;
+  Vec3 corner = toWorld({topRightCorner.x * e.screenWidth(), topRightCorner.y * e.screenHeight(), 0});
+  float cx = std::fabs(corner.x), cy = std::fabs(corner.y);
+  return {std::clamp(target.x, -cx, cx), std::clamp(target.y, -cy, cy), 0};
+}
+
 bool PieceMoverDragScript::askController(Vec3 screenPoint) {
   if (checkIsRight) return checkIsRight(screenPoint);
   if (pieceImage)
@@ -158,14 +160,20 @@ bool PieceMoverDragScript::askController(Vec3 screenPoint) {
   return false;
 }
 
-void PieceMoverDragScript::onPointerUp(const PointerEvent&) {
+void PieceMoverDragScript::onPointerUp(const PointerEvent& ev) {
+  Element* pieceMask = parts.piece;
   if (isSuccess || !pieceMask) return;
   dragging = false;
+  // The smoothing lags behind a quick finger. It is finished here, at the release point, so the piece
+  // is judged where the player saw it land and, after a miss, rests there.
+  lastSavedMousePos = {ev.x, ev.y, 0};
+  currentVelocity = {};
+  movePieceTo(dragTarget(lastSavedMousePos));
   Vec3 screen = toScreen(pieceMask->position());
   isSuccess = askController(screen);
   if (isSuccess) {
     StopCoroutines();
-    if (pieceBackground) pieceBackground->setSize({0, 0});
+    if (parts.backing) parts.backing->setSize({0, 0});
   } else {
     initialPosition = pieceMask->position();
     startWorldPos = toScreen(initialPosition);
@@ -181,10 +189,11 @@ Sequence PieceMoverDragScript::flashAfterMiss() {
 }
 
 void PieceMoverDragScript::startFlashing() {
-  if (!pieceBackground) return;
-  pieceBackground->setLocalScale(0.f);
-  if (!pieceBackground->animator) pieceBackground->animator.emplace();
-  pieceBackground->playState("MaskBack");
+  Element* backing = parts.backing;
+  if (!backing) return;
+  backing->setLocalScale(0.f);
+  if (!backing->animator) backing->animator.emplace();
+  backing->playState("MaskBack");
 }
 
 void PieceMoverDragScript::StopCoroutines() {

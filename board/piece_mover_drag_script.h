@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 
+#include "board/level_rig.h"
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -13,6 +14,8 @@ class BoardCanvas;
 
 class PieceMoverDragScript : public Component {
  public:
+  // The screen builder hands over the piece it made.
+  explicit PieceMoverDragScript(const PieceParts& piece = {}) : parts(piece) {}
   const char* className() const override { return "PieceMoverDragScript"; }
   Json inspect() const override;
   void awake() override;
@@ -35,17 +38,14 @@ class PieceMoverDragScript : public Component {
   std::function<void()> showHelp;
 
   bool dragging = false;
+  // Handed over by the screen builder; the backing's holder stays at the start place.
+  PieceParts parts;
   Element* pieceImage = nullptr;
-  Element* pieceMask = nullptr;
   Element* PointerPrefab = nullptr;
-  Element* flashImage = nullptr;
   BoardCanvas* canvas = nullptr;
   Vec3 initialPosition{};
   bool isSuccess = true;
   Vec3 pressMargin{};
-  Element* pieceBackground = nullptr;  // "BottomPieceBackground"
-  Element* MaskPopBack = nullptr;
-  Element* pieceBackgroundMask = nullptr;
   Vec3 initialMouseWorldPosition{};  // a screen point, despite the name
   Vec3 startWorldPos{};
   Vec3 mousePos{};  // not used
@@ -72,6 +72,9 @@ class PieceMoverDragScript : public Component {
   Vec3 toWorld(Vec3 screen) const;
   Vec3 toScreen(Vec3 world) const;
   bool askController(Vec3 screenPoint);
+  // Where the piece heads for with the finger at this screen point: the finger's world point less
+  // where it holds the piece, kept on the screen.
+  Vec3 dragTarget(Vec3 pointer) const;
   void movePieceTo(Vec3 p);
 };
 

@@ -26,43 +26,25 @@ void ScoreTextPrefabHandler::ShowOrHideCoins(bool isVisible) {
 
 void ScoreTextPrefabHandler::Play() { startSequence(grow()); }
 
+// The word grows to twice its size over a second and fades out over 0.3 s from 0.65 s on; the coins
+// come in at 0.4 s.
 Sequence ScoreTextPrefabHandler::grow() {
   Element* praise = element().child(0);
   Element* group = element().child(1);
   if (!praise || !group) co_return;
-  float t = 0;
-  bool coinsStarted = false, fadeStarted = false;
-  while (t < 1) {
-    t += engine().deltaTime();
-    praise->setLocalScale(2 * clamp01(t));
-    if (t >= 0.4f && !coinsStarted) {
-      coinsStarted = true;
-      group->setActive(true);
-      startSequence(coins());
-    }
-    if (t >= 0.65f && !fadeStarted) {
-      fadeStarted = true;
-      startSequence(fadeOpacity(*praise, 1, 0, 0.3f));
-    }
-    co_await nextFrame();
-  }
+  float grown = 0;
+  float* progress = &grown;
+  auto coinsDue = [progress] { return *progress >= 0.4f; };
+  Sequence word = popAndFade(*praise, 2, 1, 0.65f, 0.3f, {.fromThisFrame = true}, progress);
+  Sequence both = all(std::move(word), when(coinsDue, coins()));
+  co_await both;
 }
 
+// The coins grow for 0.8 s and go on growing while they fade out over 0.2 s; then the label goes.
 Sequence ScoreTextPrefabHandler::coins() {
   Element* group = element().child(1);
-  float t = 0;
-  while (t < 0.8f) {
-    t += engine().deltaTime();
-    group->setLocalScale(2 * clamp01(t));
-    co_await nextFrame();
-  }
-  // The group keeps growing while it fades.
-  SequenceHandle fading = startSequence(fadeOpacity(*group, 1, 0, 0.2f));
-  while (isRunning(fading)) {
-    co_await nextFrame();
-    t += engine().deltaTime();
-    group->setLocalScale(2 * clamp01(t));
-  }
+  group->setActive(true);
+  co_await popAndFade(*group, 2, 1, 0.8f, 0.2f, {.fromThisFrame = true});
   element().destroy();
 }
 

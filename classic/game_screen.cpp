@@ -5,7 +5,7 @@
 #include "board/board_canvas.h"
 #include "board/hand_handler.h"
 #include "board/image_loader.h"
-#include "board/mask_back_animation.h"
+#include "board/piece_builder.h"
 #include "board/piece_image_loader.h"
 #include "board/piece_mover_drag_script.h"
 #include "board/time_manager.h"
@@ -68,47 +68,12 @@ struct Builder : ScreenBuilder {
     loader.getNextTexture = [p](std::string* why) { return p->GetNextTexture(why); };
   }
 
-  void piece(Element& canvas) {
+  // The piece and its dressing; the level controller and the touch panel get them as handles.
+  void piece(Element& canvas, PieceMoverDragScript& mover) {
     float side = engine.screenHeight() / 6.f / engine.canvasScale();
-    Vec2 sq{side, side};
-
-    Element& holder = node(canvas, "PieceBackground", sq);
-    holder.isMask = true;
-    Element& backing = node(holder, "BottomPieceBackground", sq);
-    backing.drawBackground = true;
-    backing.setColor({1, 1, 1, 0.42f});
-    backing.animator.emplace();
-    backing.animator->states.push_back({MaskBackAnimation::kState, Tween::None, 0.45f, false});
-    backing.addComponent<MaskBackAnimation>();
-
-    Element& pointer = node(canvas, "PointerPrefab", {40, 40});
-    for (auto [name, colour] : {std::pair{"GoldTrail", kGold}, std::pair{"BlueTrail", look::kFreeze}}) {
-      ui::particles(pointer, name, {64, 64}, ParticleStyle::Trail, colour, 0).particles->playing = true;
-    }
-    // The plain trail rides with the pointer marker too, after the two unlockable ones.
-    ui::particles(pointer, "PieceTrail", {40, 40}, ParticleStyle::Trail, {1, 1, 1, 0.35f}, 0);
-
-    // A soft shadow in two layers, then the white rim, then the piece itself.
-    Element& shadow = node(canvas, "MaskPopBack", sq);
-    Element& soft = node(shadow, "PieceShadowSoft", sq, {10, -16, 0});
-    soft.setColor({0, 0, 0, 0.16f});
-    soft.setLocalScale(1.1f);
-    Element& hard = node(shadow, "PieceShadow", sq, {5, -8, 0});
-    hard.setColor({0, 0, 0, 0.28f});
-    hard.setLocalScale(1.05f);
-    Element& rim = node(canvas, "PieceBackgroundMask", sq);
-    rim.setColor(kWhite);
-    rim.setLocalScale(1.045f);
-
-    Element& mask = node(canvas, "Mask", sq);
-    mask.isMask = true;
-    node(mask, "ImagePiece", sq).addComponent<PieceImageLoader>();
-
-    Element& flash = node(canvas, "FlashAnim", sq);
-    flash.setColor(kWhite);
-    flash.animator.emplace();
-    flash.animator->states.push_back({"FlashAnim", Tween::Flash, 0.35f, false});
-    flash.animator->opacityMul = 0;  // at rest the flash is spent
+    BuiltPiece built = buildPiece(*this, canvas, side, {.trailSide = 64, .plainTrail = true});
+    built.image->addComponent<PieceImageLoader>(built.parts);
+    mover.parts = built.parts;
   }
 
   void hud(Element& canvas, SceneLoader& nav) {
@@ -207,10 +172,10 @@ void buildGameScreen(Element& screen) {
   canvas.addComponent<BoardCanvas>();
   Element& mover = b.node(canvas, "MoverPanel", {2 * b.halfW, 2 * b.halfH});
   mover.raycastTarget = true;
-  mover.addComponent<PieceMoverDragScript>();
+  auto& drag = mover.addComponent<PieceMoverDragScript>();
   b.hud(canvas, nav);
   b.results(canvas);
-  b.piece(canvas);
+  b.piece(canvas, drag);
   Element& hand = b.image(canvas, "hand", "hand", {160, 160});
   hand.setOpacity(0);
   hand.addComponent<HandHandler>();

@@ -15,13 +15,8 @@ namespace qm {
 
 void OnboardingImageLoader::awake() {
   Engine& e = engine();
-  backgroundImage = e.tryFind("BackgroundImage");
-  pieceImage = e.tryFind("ImagePiece");
-  pieceMask = e.tryFind("Mask");
+  board.find(e);
   truePositionMask = e.tryFind("TruePositionMask");
-  backCanvas = e.tryFind("BackCanvas");
-  pieceBackground = e.tryFind("PieceBackground");
-  MaskPopBack = e.tryFind("MaskPopBack");
 }
 
 Json OnboardingImageLoader::inspect() const {
@@ -32,7 +27,7 @@ Json OnboardingImageLoader::inspect() const {
 template <class Fn>
 void OnboardingImageLoader::forPieceShapes(Fn fn) {
   Element* named = engine().tryFind("TruePositionMask");
-  for (Element* el : {pieceMask, truePositionMask, pieceBackground, MaskPopBack})
+  for (Element* el : {board.pieceMask, truePositionMask, board.pieceBackground, board.MaskPopBack})
     if (el) fn(*el);
   if (named && named != truePositionMask) fn(*named);
 }
@@ -43,7 +38,7 @@ void OnboardingImageLoader::start() {
     if (auto* audio = a->getComponent<AudioHandler>()) audio->playZenMusic(1);
   // The board canvas follows the screen's own reference width.
   canvasScale = e.canvasScale();
-  if (backgroundImage) backgroundImage->setSize(onboardingBackgroundSize(e.screenWidth(), e.screenHeight(), canvasScale));
+  if (Element* bg = board.backgroundImage) bg->setSize(onboardingBackgroundSize(e.screenWidth(), e.screenHeight(), canvasScale));
 
   Prefs prefs(e.store());
   int stored = prefs.getInt(keys::onboardingProgress, 0);
@@ -82,9 +77,9 @@ void OnboardingImageLoader::SetBackgroundImage(const TexturePtr& texture) {
   shownW_ = crop.width;
   shownH_ = crop.height;
   fullHeight_ = crop.fullHeight;
-  if (backgroundImage) backgroundImage->setSprite(Sprite::cut(texture, {0, 0, crop.width, crop.height}, 100));
-  if (pieceImage)
-    if (auto* piece = pieceImage->getComponent<OnboardingPieceImageLoader>())
+  if (board.backgroundImage) board.backgroundImage->setSprite(Sprite::cut(texture, {0, 0, crop.width, crop.height}, 100));
+  if (board.pieceImage)
+    if (auto* piece = board.pieceImage->getComponent<OnboardingPieceImageLoader>())
       piece->SetPieceImage(texture, 0, 0, crop.width, crop.height, canvasScale, crop.fullHeight);
 }
 

@@ -1,5 +1,6 @@
 // The tutorial screen's set-up: music, the board's size, the step's picture and the piece's shape and size.
 #pragma once
+#include "board/level_rig.h"
 #include "platform/component.h"
 #include "platform/texture_fwd.h"
 
@@ -18,13 +19,9 @@ class OnboardingImageLoader : public Component {
   void SetPieceMask();
   void SetBackgroundImage(const TexturePtr& texture);
 
-  Element* backgroundImage = nullptr;
-  Element* pieceImage = nullptr;
-  Element* pieceMask = nullptr;
+  // The board and the piece as the set-up sizes and shapes them.
+  BoardElements board;
   Element* truePositionMask = nullptr;
-  Element* backCanvas = nullptr;
-  Element* pieceBackground = nullptr;
-  Element* MaskPopBack = nullptr;
   float canvasScale = 1;
 
   static constexpr const char* kBasicMask = "Helpers/BasicMask";

@@ -7,7 +7,6 @@
 #include "board/board_math.h"
 #include "board/board_canvas.h"
 #include "board/hand_handler.h"
-#include "board/piece_image_loader.h"
 #include "board/piece_mover_drag_script.h"
 #include "board/score_text_prefab_handler.h"
 #include "feedback/vibro_handler.h"
@@ -27,11 +26,6 @@ namespace {
 
 Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // World corners of an element's rectangle.
 Vec3 lowerLeftWorld(const Element& e, const Engine& engine) {
   Rect r = e.screenRect();
@@ -48,26 +42,11 @@ Vec3 upperRightWorld(const Element& e, const Engine& engine) {
 
 void OnboardingPieceImageLoader::awake() {
   Engine& e = engine();
-  buttonsCanvas = e.tryFind("ButtonsCanvas");
-  pieceMask = e.tryFind("Mask");
-  SalutPrefab = e.tryFind("SalutPrefab");
-  PieceBackground = e.tryFind("PieceBackground");
-  MaskPopBack = e.tryFind("MaskPopBack");
-  TruePositionMask = e.tryFind("TruePositionMask");
-  animImage = e.tryFind("FlashAnim");
-  flashAnim = animImage;
-  ScoreTextPrefab = e.tryFind("ScoreTextPrefab");
-  DarkBack = e.tryFind("DarkBack");
-  dots = e.tryFind("dots");
-  handHandler = e.tryFind("hand");
-  backgroundImage = e.tryFind("BackgroundImage");
-  TopRightCorner = e.tryFind("TopRightCorner");
-  LeftBottomCorner = e.tryFind("LeftBottomCorner");
-  arrow = e.tryFind("arrow");
-  whiteLabel = e.tryFind("whiteLabel");
-  rim_ = e.tryFind("PieceBackgroundMask");
+  rig.bind(e);
+  findElements({{&TruePositionMask, "TruePositionMask"}, {&DarkBack, "DarkBack"}, {&dots, "dots"},
+                 {&handHandler, "hand"}, {&TopRightCorner, "TopRightCorner"}, {&LeftBottomCorner, "LeftBottomCorner"},
+                 {&arrow, "arrow"}, {&whiteLabel, "whiteLabel"}});
   for (int i = 0; i < kOnboardingSteps; ++i) answerPositions.push_back(onboardingAnswerPosition(i));
-  source_ = std::make_unique<SoundSource>(e);
   // The drag behaviour asks this controller about drops and about its hint.
   if (PieceMoverDragScript* m = mover()) {
     m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p); };
@@ -96,13 +75,10 @@ Json OnboardingPieceImageLoader::inspect() const {
               {"answerPositions", answers}};
 }
 
-PieceMoverDragScript* OnboardingPieceImageLoader::mover() const {
-  Element* panel = engine().tryFind("MoverPanel");
-  return panel ? panel->getComponent<PieceMoverDragScript>() : nullptr;
-}
+PieceMoverDragScript* OnboardingPieceImageLoader::mover() const { return rig.mover(); }
 
 Vec3 OnboardingPieceImageLoader::toWorld(Vec3 screen) const {
-  BoardCanvas* c = canvasAbove(buttonsCanvas);
+  BoardCanvas* c = canvasAbove(rig.buttonsCanvas);
   Vec3 w = c ? c->screenToWorld(screen) : engine().screenToWorld(screen);
   w.z = 0;
   return w;
@@ -110,30 +86,15 @@ Vec3 OnboardingPieceImageLoader::toWorld(Vec3 screen) const {
 
 Vec3 OnboardingPieceImageLoader::trueWorld() const { return toWorld(truePosition); }
 
-std::vector<Element*> OnboardingPieceImageLoader::pieceParts() const {
-  std::vector<Element*> parts;
-  for (Element* e : {pieceMask, PieceBackground, MaskPopBack, animImage, rim_})
-    if (e) parts.push_back(e);
-  return parts;
-}
-
 float OnboardingPieceImageLoader::GetAngle(Vec3 puzzlePos, Vec3 truePos) { return qm::GetAngle(puzzlePos, truePos); }
-
-Sequence OnboardingPieceImageLoader::fadeOutSound() {
-  SoundSource* s = source_.get();
-  float start = s->volume();
-  // The volume drops by its start value × 2 per second.
-  if (start > 0) co_await fade(start, 0, 0.5f, [s](float v) { s->setVolume(v); });
-  s->stop();
-  s->setVolume(1);
-}
 
 void OnboardingPieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMarginX, float textureMarginY,
                                                float imageWidth, float imageHeight, float scale, bool /*fullHeight*/) {
   Engine& e = engine();
   const int W = e.screenWidth(), H = e.screenHeight();
   e.setTimeScale(1);
-  startSequence(fadeOutSound());
+  startSequence(rig.fadeOutSound());
+  Element* pieceMask = rig.parts.piece;
   if (pieceMask) pieceMask->setOpacity(0.9f);
   if (TruePositionMask) TruePositionMask->setOpacity(1);
   canvasScale = scale;
@@ -154,7 +115,7 @@ void OnboardingPieceImageLoader::SetPieceImage(const TexturePtr& texture, float 
   startSequence(MovePuzzleInitial(fw * 0.5f, fh - fh / 6.5f, fh / 5 + fh));
 
   if (TruePositionMask) {
-    Vec3 bg = backgroundImage ? backgroundImage->position() : Vec3{};
+    Vec3 bg = rig.background ? rig.background->position() : Vec3{};
     Vec3 at = trueWorld() + bg;
     at.z = 0;
     TruePositionMask->setPosition(at);
@@ -178,6 +139,7 @@ void OnboardingPieceImageLoader::SetPieceImage(const TexturePtr& texture, float 
 
 void OnboardingPieceImageLoader::placeHandPath() {
   Engine& e = engine();
+  Element* pieceMask = rig.parts.piece;
   // The corners sit on the piece's place and on the hole, so the hand shows the very gesture: from
   // the waiting place while the piece glides in, from where it was dropped after a miss.
   Vec3 from = isMovingPuzzle || !pieceMask
@@ -202,18 +164,19 @@ void OnboardingPieceImageLoader::placeHandPath() {
 Sequence OnboardingPieceImageLoader::MovePuzzleInitial(float puzzleX, float puzzleY, float initialPuzzleY) {
   PieceMaskFinalPos = toWorld({puzzleX, puzzleY, 0});
   PieceMaskStartPos = toWorld({puzzleX, initialPuzzleY, 0});
-  for (Element* p : pieceParts()) p->setPosition(PieceMaskStartPos);
+  rig.moveTo(PieceMaskStartPos);
   velocity = {};
   isMovingPuzzle = true;
   co_await wait(0.2);
-  if (MaskPopBack) MaskPopBack->playState("MaskPopBackExtend");
+  if (rig.parts.shadow) rig.parts.shadow->playState("MaskPopBackExtend");
   co_await until([this] { return !isMovingPuzzle; });
   placeArrow();
   placeDots();
-  if (PieceMoverDragScript* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, buttonsCanvas);
+  if (PieceMoverDragScript* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, rig.buttonsCanvas);
 }
 
 void OnboardingPieceImageLoader::placeArrow() {
+  Element* pieceMask = rig.parts.piece;
   if (!arrow || !pieceMask) return;
   Vec3 p = pieceMask->position(), t = trueWorld();
   arrow->setPosition({(p.x + t.x) * 0.5f, (p.y + t.y) * 0.5f, 0});
@@ -221,6 +184,7 @@ void OnboardingPieceImageLoader::placeArrow() {
 }
 
 void OnboardingPieceImageLoader::placeDots() {
+  Element* pieceMask = rig.parts.piece;
   if (!dots || !pieceMask) return;
   // The dots mark the way from the waiting piece to its place.
   Vec3 p = pieceMask->position(), t = trueWorld();
@@ -249,14 +213,9 @@ void OnboardingPieceImageLoader::StopHelpCoroutine() {
 
 void OnboardingPieceImageLoader::update() {
   Engine& e = engine();
-  if (isMovingPuzzle && pieceMask) {
-    Vec3 next = smoothDamp(pieceMask->position(), PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime());
-    for (Element* p : pieceParts()) p->setPosition(next);
-    if (std::fabs(next.y - PieceMaskFinalPos.y) < 0.01f) {
-      velocity = {};
-      isMovingPuzzle = false;
-    }
-  }
+  Element* pieceMask = rig.parts.piece;
+  if (isMovingPuzzle && pieceMask && rig.glideStep(PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime()))
+    isMovingPuzzle = false;
   if (arrow && pieceMask && arrow->activeInHierarchy()) arrow->setRotation(GetAngle(pieceMask->position(), trueWorld()));
 }
 
@@ -273,91 +232,60 @@ bool OnboardingPieceImageLoader::CheckIsRight(Vec3 mousePos) {
   return true;
 }
 
-Sequence OnboardingPieceImageLoader::destroyAfter(Element* target, double sec) {
-  co_await wait(sec);
-  target->destroy();
-}
-
 Sequence OnboardingPieceImageLoader::success(Vec3 successPosition, Vec3 mousePosition) {
   Engine& e = engine();
   // The instruction has done its work, as the board's heads-up goes at a solve.
-  if (Element* ui = e.tryFind("Interface")) ui->setActive(false);
+  if (rig.interface) rig.interface->setActive(false);
   vibratePop(e);
   if (StaticFields::soundOn && !hitSounds.empty())
-    source_->playOneShot(hitSounds[static_cast<size_t>(e.random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
-  if (Element* backing = e.tryFind("BottomPieceBackground")) {
-    if (backing->animator) backing->animator->playing = false;
-    backing->setOpacity(0);
-  }
+    rig.sound->playOneShot(hitSounds[static_cast<size_t>(e.random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
+  rig.stopBacking();
 
-  Vec3 target = successPosition + (backgroundImage ? backgroundImage->position() : Vec3{});
+  Vec3 target = successPosition + (rig.background ? rig.background->position() : Vec3{});
   target.z = 0;
-  float t = 0;
-  for (;;) {
-    t += e.deltaTime() / kSettleSec;
-    Vec3 p = lerp(mousePosition, target, clamp01(t));
-    for (Element* el : {pieceMask, animImage, PieceBackground, MaskPopBack, rim_})
-      if (el) el->setPosition(p);
-    if (t >= 1) break;
-    co_await nextFrame();
-  }
-  for (Element* el : {pieceMask, MaskPopBack, TruePositionMask, rim_})
-    if (el) el->setOpacity(0);
-  if (backgroundImage) backgroundImage->setTrigger("PopAnimTrigger");
+  Sequence settle = rig.glideHome(mousePosition, target, kSettleSec, {.fromThisFrame = true});
+  co_await settle;
+  rig.hidePiece();
+  if (TruePositionMask) TruePositionMask->setOpacity(0);
+  if (rig.background) rig.background->setTrigger("PopAnimTrigger");
 
   // Under the buttons canvas, at the piece: the piece itself is masked and now transparent.
-  Element* parent = buttonsCanvas ? buttonsCanvas : &element();
-  Vec3 at = pieceMask ? pieceMask->position() : target;
-  if (SalutPrefab) {
-    auto copy = SalutPrefab->clone("Salut");
-    copy->setActive(true);
-    Element& salut = parent->adopt(std::move(copy));
-    salut.setPosition(at);
-    salut.playParticles();
-    startSequence(destroyAfter(&salut, 1));
-  }
+  rig.firework(&element());
   if (DarkBack) DarkBack->setActive(false);
 
-  if (ScoreTextPrefab) {
-    auto copy = ScoreTextPrefab->clone("ScoreText");
-    copy->setActive(true);
-    Element& popup = parent->adopt(std::move(copy));
-    popup.setPosition(at);
-    auto& handler = popup.addComponent<ScoreTextPrefabHandler>();
+  if (Element* popup = rig.copyAtPiece(rig.scoreTextPrefab, "ScoreText", &element())) {
+    auto& handler = popup->addComponent<ScoreTextPrefabHandler>();
     handler.ShowOrHideCoins(false);
-    if (Element* group = popup.child(1)) group->setActive(false);
-    lastPraise_ = upper(PieceImageLoader::kPraise[e.random().rangeInt(0, 6)]);
-    if (Element* word = popup.child(0)) {
+    if (Element* group = popup->child(1)) group->setActive(false);
+    lastPraise_ = praiseWord(e.random());
+    if (Element* word = popup->child(0)) {
       word->setText(lastPraise_);
       word->setLocalScale(0.f);
     }
-    startSequence(praise(&popup));
+    startSequence(praise(popup));
   }
 
-  if (flashAnim) flashAnim->playState("FlashAnim");
+  if (rig.parts.flash) rig.parts.flash->playState("FlashAnim");
   co_await wait(1.5);
   if (whiteLabel) whiteLabel->setActive(true);
   co_await wait(0.5);
   HandleGoToClassic();
 }
 
+// The word grows to twice its size over 1.2 s; once it is past 0.65 of the way it fades out over 0.2 s,
+// and the label goes when either is done.
 Sequence OnboardingPieceImageLoader::praise(Element* popup) {
   Element* word = popup->child(0);
-  float t = 0, u = 0;
-  bool fading = false;
-  for (;;) {
-    co_await nextFrame();
-    float dt = engine().deltaTime();
-    t += dt / 1.2f;
-    if (word) word->setLocalScale(2 * std::min(t, 1.f));
-    if (fading) {
-      u += dt / 0.2f;
-      if (word) word->setOpacity(1 - std::min(u, 1.f));
-    } else if (t >= 0.65f) {
-      fading = true;
-    }
-    if (u >= 1 || t >= 1) break;
-  }
+  float grown = 0;
+  float* progress = &grown;
+  Sequence grow = fade(0, 1, 1.2f, [word, progress](float t) {
+    *progress = t;
+    if (word) word->setLocalScale(2 * t);
+  });
+  auto late = [progress] { return *progress >= 0.65f; };
+  Sequence fadeOut = when(late, word ? fadeOpacity(*word, 1, 0, 0.2f) : fade(1, 0, 0.2f, [](float) {}));
+  Sequence both = race(std::move(grow), std::move(fadeOut));
+  co_await both;
   popup->destroy();
 }
 

@@ -1,10 +1,9 @@
 // The tutorial's piece: the fixed hole and its mark, the entry glide, the hint, the drop and the way back to the menu.
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "board/level_rig.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/texture_fwd.h"
@@ -16,6 +15,8 @@ class PieceMoverDragScript;
 
 class OnboardingPieceImageLoader : public Component {
  public:
+  // The screen builder hands over the piece it made.
+  explicit OnboardingPieceImageLoader(const PieceParts& piece = {}) { rig.parts = piece; }
   const char* className() const override { return "OnboardingPieceImageLoader"; }
   Json inspect() const override;
   void awake() override;
@@ -30,20 +31,13 @@ class OnboardingPieceImageLoader : public Component {
   void HandleGoToClassic();
   static float GetAngle(Vec3 puzzlePos, Vec3 truePos);
 
-  Element* buttonsCanvas = nullptr;
+  // The piece, what travels with it, the heads-up, the celebration's templates and the sound.
+  LevelRig rig;
   std::vector<std::string> hitSounds{"LevelupSound"};
-  Element* pieceMask = nullptr;
-  Element* SalutPrefab = nullptr;
-  Element* PieceBackground = nullptr;
-  Element* MaskPopBack = nullptr;
   Element* TruePositionMask = nullptr;
-  Element* animImage = nullptr;
-  Element* flashAnim = nullptr;
-  Element* ScoreTextPrefab = nullptr;
   Element* DarkBack = nullptr;
   Element* dots = nullptr;
   Element* handHandler = nullptr;
-  Element* backgroundImage = nullptr;
   Element* TopRightCorner = nullptr;
   Element* LeftBottomCorner = nullptr;
   Element* arrow = nullptr;
@@ -65,19 +59,13 @@ class OnboardingPieceImageLoader : public Component {
   Sequence MovePuzzleInitial(float puzzleX, float puzzleY, float initialPuzzleY);
   Sequence success(Vec3 successPosition, Vec3 mousePosition);
   Sequence praise(Element* popup);
-  Sequence destroyAfter(Element* target, double sec);
-  Sequence fadeOutSound();
   Vec3 toWorld(Vec3 screen) const;
   Vec3 trueWorld() const;
   PieceMoverDragScript* mover() const;
   void placeArrow();
   void placeHandPath();
   void placeDots();
-  // The elements that travel with the piece.
-  std::vector<Element*> pieceParts() const;
 
-  Element* rim_ = nullptr;
-  std::unique_ptr<SoundSource> source_;
   int step_ = 0;
   bool holeAdapted_ = false;
   bool solved_ = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "onboarding/onboarding_rules.h"
+#include "platform/fade.h"
 #include "platform/engine.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
@@ -28,13 +29,8 @@ void OnboardingProgress::ProgressPiece(int index) {
 Sequence OnboardingProgress::fill(float target) {
   Element* bar = &element();
   float from = bar->slider ? bar->slider->value : 0.f;
-  float t = 0;
-  for (;;) {
-    co_await nextFrame();
-    t += 2 * engine().deltaTime();
-    bar->setSliderValue(from + (target - from) * std::min(t, 1.f));
-    if (t >= 1) break;
-  }
+  Sequence filling = fade(0, 1, 0.5f, [bar, from, target](float t) { bar->setSliderValue(from + (target - from) * t); });
+  co_await filling;
 }
 
 }  // namespace qm

@@ -4,7 +4,7 @@
 
 #include "board/board_canvas.h"
 #include "board/hand_handler.h"
-#include "board/mask_back_animation.h"
+#include "board/piece_builder.h"
 #include "board/piece_mover_drag_script.h"
 #include "feedback/audio_handler.h"
 #include "feedback/vibro_handler.h"
@@ -40,52 +40,19 @@ void board(ScreenBuilder& b, Element& root, float side) {
   back.addComponent<OnboardingImageLoader>();
 }
 
-void piece(ScreenBuilder& b, Element& canvas, float side) {
-  const Vec2 sq{side, side};
-  Element& holder = b.node(canvas, "PieceBackground", sq);
-  holder.isMask = true;
-  Element& backing = b.node(holder, "BottomPieceBackground", sq);
-  backing.drawBackground = true;
-  backing.setColor({1, 1, 1, 0.42f});
-  backing.animator.emplace();
-  backing.animator->states.push_back({MaskBackAnimation::kState, Tween::None, 0.45f, false});
-  backing.addComponent<MaskBackAnimation>();
-
-  Element& pointer = b.node(canvas, "PointerPrefab", {40, 40});
-  for (auto [name, colour] : {std::pair{"GoldTrail", look::kGold}, std::pair{"BlueTrail", look::kFreeze}}) {
-    ui::particles(pointer, name, {36, 36}, ParticleStyle::Trail, colour, 0).particles->playing = true;
-  }
-
-  Element& dots = b.node(canvas, "dots", {1, 1});
-  for (int i = 0; i < 5; ++i) {
-    Element& d = b.node(dots, "Dot" + std::to_string(i), {30, 30});
-    b.panel(d, "DotShade", {30, 30}, {}, {0, 0, 0, 0.3f}, 15);
-    b.panel(d, "DotFill", {20, 20}, {}, {1, 1, 1, 0.9f}, 10);
-  }
-
-  Element& shadow = b.node(canvas, "MaskPopBack", sq);
-  shadow.setColor({1, 1, 1, 0});  // it carries the shape; its children draw the shadow
-  shadow.animator.emplace();
-  shadow.animator->states.push_back({"MaskPopBackExtend", Tween::Pop, 0.35f, false});
-  Element& soft = b.node(shadow, "PieceShadowSoft", sq, {10, -16, 0});
-  soft.setColor({0, 0, 0, 0.16f});
-  soft.setLocalScale(1.1f);
-  Element& hard = b.node(shadow, "PieceShadow", sq, {5, -8, 0});
-  hard.setColor({0, 0, 0, 0.28f});
-  hard.setLocalScale(1.05f);
-  Element& rim = b.node(canvas, "PieceBackgroundMask", sq);
-  rim.setColor(look::kWhite);
-  rim.setLocalScale(1.045f);
-
-  Element& mask = b.node(canvas, "Mask", sq);
-  mask.isMask = true;
-  b.node(mask, "ImagePiece", sq).addComponent<OnboardingPieceImageLoader>();
-
-  Element& flash = b.node(canvas, "FlashAnim", sq);
-  flash.setColor(look::kWhite);
-  flash.animator.emplace();
-  flash.animator->states.push_back({"FlashAnim", Tween::Flash, 0.35f, false});
-  flash.animator->opacityMul = 0;  // at rest the flash is spent
+PieceParts piece(ScreenBuilder& b, Element& canvas, float side) {
+  // The dots mark the way between the pointer marker and the shadow.
+  auto dots = [&b](Element& on) {
+    Element& dots = b.node(on, "dots", {1, 1});
+    for (int i = 0; i < 5; ++i) {
+      Element& d = b.node(dots, "Dot" + std::to_string(i), {30, 30});
+      b.panel(d, "DotShade", {30, 30}, {}, {0, 0, 0, 0.3f}, 15);
+      b.panel(d, "DotFill", {20, 20}, {}, {1, 1, 1, 0.9f}, 10);
+    }
+  };
+  BuiltPiece built = buildPiece(b, canvas, side, {.shadowPops = true, .clearShadow = true}, dots);
+  built.image->addComponent<OnboardingPieceImageLoader>(built.parts);
+  return built.parts;
 }
 
 void hint(ScreenBuilder& b, Element& canvas) {
@@ -148,10 +115,10 @@ void buildOnboardingScreen(Element& screen) {
   board(b, root, side);
   Element& canvas = b.node(root, "ButtonsCanvas", b.full());
   canvas.addComponent<BoardCanvas>();
-  piece(b, canvas, side);
+  PieceParts parts = piece(b, canvas, side);
   Element& mover = b.node(canvas, "MoverPanel", b.full());
   mover.raycastTarget = true;
-  mover.addComponent<PieceMoverDragScript>();
+  mover.addComponent<PieceMoverDragScript>(parts);
   hint(b, canvas);
   interface(b, canvas);
   screen.adopt(std::move(content));

@@ -41,10 +41,9 @@ void fadeOutAndHide(Element* window) {
 }  // namespace
 
 void OnboardingsHandler::awake() {
-  Engine& e = engine();
-  OnboardingCompletedWindow = e.tryFind("OnboardingCompletedWindow");
-  ProModeIntroductionWindow = e.tryFind("ProModeIntroductionWindow");
-  ProModeUnlockedWindow = e.tryFind("ProModeUnlockedWindow");
+  findElements({{&OnboardingCompletedWindow, "OnboardingCompletedWindow"},
+                 {&ProModeIntroductionWindow, "ProModeIntroductionWindow"},
+                 {&ProModeUnlockedWindow, "ProModeUnlockedWindow"}});
 }
 
 Json OnboardingsHandler::inspect() const {

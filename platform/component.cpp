@@ -19,6 +19,14 @@ Component::~Component() {
 
 Engine& Component::engine() const { return *element_->engine(); }
 
+void Component::findElements(std::initializer_list<NamedElement> wanted, Element* under) {
+  Engine& e = engine();
+  for (const NamedElement& w : wanted) {
+    *w.slot = under ? under->findInChildren(w.name) : e.tryFind(w.name);
+    if (!*w.slot) missingElements_.emplace_back(w.name);
+  }
+}
+
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

@@ -1,6 +1,7 @@
 // The engine's component base: what a controller attached to an element gets from the engine.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,17 @@ class Component {
   void setEnabled(bool on);
   bool isActiveAndEnabled() const;
 
+  // Finds each element by name in the live scene. A name the scene lacks leaves its slot null and is
+  // kept in missingElements(), so a screen test can require the list to be empty instead of a
+  // misspelt name failing silently. Optional elements are looked up with tryFind instead.
+  struct NamedElement {
+    Element** slot;
+    const char* name;
+  };
+  // Within `under`'s subtree when given, else in the whole scene.
+  void findElements(std::initializer_list<NamedElement> wanted, Element* under = nullptr);
+  const std::vector<std::string>& missingElements() const { return missingElements_; }
+
   // Sequences belong to the component: stopping it or destroying its element ends them.
   SequenceHandle startSequence(Sequence seq);
   void stopSequence(SequenceHandle& handle);
@@ -68,6 +80,7 @@ class Component {
   bool awoken_ = false;
   int stepping_ = 0;  // >0 while one of this component's sequences runs
   std::vector<Running> sequences_;
+  std::vector<std::string> missingElements_;
 };
 
 }  // namespace qm

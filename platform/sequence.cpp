@@ -68,4 +68,50 @@ WaitCondition waitRealtime(double seconds) {
 
 WaitCondition until(std::function<bool()> predicate) { return {std::move(predicate)}; }
 
+namespace {
+// Starts every part; true for those already finished. The parts stay owned by the caller's frame,
+// so stopping the caller destroys them.
+std::vector<bool> beginAll(std::vector<Sequence>& parts) {
+  std::vector<bool> done(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) done[i] = !parts[i].valid() || Sequence::begin(parts[i].handle());
+  return done;
+}
+void stepAll(std::vector<Sequence>& parts, std::vector<bool>& done) {
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (!done[i]) done[i] = Sequence::step(parts[i].handle());
+}
+bool any(const std::vector<bool>& v) {
+  for (bool b : v)
+    if (b) return true;
+  return false;
+}
+bool every(const std::vector<bool>& v) {
+  for (bool b : v)
+    if (!b) return false;
+  return true;
+}
+}  // namespace
+
+Sequence when(std::function<bool()> ready, Sequence then) {
+  co_await until(std::move(ready));
+  co_await then;
+}
+
+Sequence allOf(std::vector<Sequence> parts) {
+  std::vector<bool> done = beginAll(parts);
+  while (!every(done)) {
+    co_await nextFrame();
+    stepAll(parts, done);
+  }
+}
+
+Sequence raceOf(std::vector<Sequence> parts) {
+  std::vector<bool> done = beginAll(parts);
+  while (!parts.empty() && !any(done)) {
+    co_await nextFrame();
+    // The winner ends the race at once: the parts after it do not take this frame's step.
+    for (size_t i = 0; i < parts.size() && !any(done); ++i) done[i] = Sequence::step(parts[i].handle());
+  }
+}
+
 }  // namespace qm

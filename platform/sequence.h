@@ -5,12 +5,14 @@
 // A sequence runs synchronously up to its first await when started, like a function call, then
 // resumes on the frames when its wait is over. Awaiting another Sequence runs it as a child; a
 // stopped parent destroys its child with it. Stopping destroys the coroutine frame, so nothing
-// that was awaited can resume it later.
+// that was awaited can resume it later. all(a, b) and race(a, b) run several children side by
+// side, stepped in the order given, within the same frame phase as a lone child would be.
 #pragma once
 #include <coroutine>
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace qm {
 
@@ -48,6 +50,7 @@ class Sequence {
   ~Sequence() { reset(); }
 
   Handle release() { return std::exchange(h_, {}); }
+  Handle handle() const { return h_; }
   bool valid() const { return static_cast<bool>(h_); }
   void reset() {
     if (h_) h_.destroy();
@@ -88,6 +91,25 @@ WaitCondition waitRealtime(double seconds);
 // may capture only pointers, references and plain values; bind one that holds a shared_ptr or a
 // string to a named variable first (`auto done = [r]{…}; co_await until(done);`).
 WaitCondition until(std::function<bool()> predicate);
+
+// Waits until the predicate holds (checked from the next frame on, as until() is), then runs `then`.
+Sequence when(std::function<bool()> ready, Sequence then);
+// Runs the sequences side by side; ends when every one has ended. An error in one ends them all.
+Sequence allOf(std::vector<Sequence> parts);
+// Runs the sequences side by side; ends when the first one ends and destroys the others.
+Sequence raceOf(std::vector<Sequence> parts);
+template <class... S>
+Sequence all(S&&... parts) {
+  std::vector<Sequence> v;
+  (v.push_back(std::forward<S>(parts)), ...);
+  return allOf(std::move(v));
+}
+template <class... S>
+Sequence race(S&&... parts) {
+  std::vector<Sequence> v;
+  (v.push_back(std::forward<S>(parts)), ...);
+  return raceOf(std::move(v));
+}
 
 // The engine that resumes sequences; set by the engine for the duration of its frame step.
 Engine* currentEngine();

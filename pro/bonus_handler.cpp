@@ -37,29 +37,19 @@ Sequence BonusHandler::appear() {
   back->setOpacity(0);
   icon->setOpacity(0);
   co_await wait(0.5);
-  float x = 0;
-  for (;;) {
-    co_await nextFrame();
-    x += engine().deltaTime() / 0.2f;
-    float k = std::min(x, 1.f);
+  Sequence grow = fade(0, 1, 0.2f, [back](float k) {
     back->setLocalScale({k, k, 0});
     back->setOpacity(k);
-    if (x >= 1) break;
-  }
+  });
+  co_await grow;
   iconAppearance = startSequence(appearIcon());
 }
 
 Sequence BonusHandler::appearIcon() {
   Element* icon = element().child(1);
   icon->setOpacity(1);
-  float x = 0;
-  for (;;) {
-    co_await nextFrame();
-    x += engine().deltaTime() / 0.2f;
-    float k = std::min(x, 1.f);
-    icon->setLocalScale({k, k, 0});
-    if (x >= 1) break;
-  }
+  Sequence grow = fade(0, 1, 0.2f, [icon](float k) { icon->setLocalScale({k, k, 0}); });
+  co_await grow;
   if (icon->animator) {
     icon->animator->playing = true;
     if (!icon->animator->states.empty()) icon->playState(icon->animator->states.front().name);
@@ -69,15 +59,7 @@ Sequence BonusHandler::appearIcon() {
 Sequence BonusHandler::expire() {
   co_await wait(3);
   if (auto* a = audioOf(engine())) a->PlayDropFadeSound();
-  for (int blink = 0; blink < 2; ++blink) {
-    float f = 0;
-    for (;;) {
-      co_await nextFrame();
-      f += engine().deltaTime() / 0.2f;
-      element().setOpacity(std::min(f, 1.f));
-      if (f >= 1) break;
-    }
-  }
+  for (int blink = 0; blink < 2; ++blink) co_await fadeOpacity(element(), 0, 1, 0.2f);
   element().destroy();
 }
 
@@ -134,20 +116,18 @@ Sequence BonusHandler::flyOff(Element* icon) {
   Vec3 start = icon ? icon->position() : Vec3{};
   Vec3 target = currentLevelLabel ? currentLevelLabel->position() : start;
   Vec3 s = bonus.localScale();
-  float t = 0;
-  for (;;) {
-    co_await nextFrame();
-    t += 2 * engine().deltaTime();
-    float k = std::min(t, 1.f);
+  Element* b = &bonus;
+  // Half a second: the icon flies to the level label while the bonus swells to three times its size.
+  Sequence fly = fade(0, 1, 0.5f, [icon, b, start, target, s](float k) {
     if (icon) {
       Vec3 p = start + (target - start) * k;
       icon->setPosition({p.x, p.y, 0});
       icon->setOpacity(1 - k);
     }
-    bonus.setLocalScale({s.x + 2 * s.x * k, s.y + 2 * s.y * k, 0});
-    bonus.setOpacity(1 - k);
-    if (t >= 1) break;
-  }
+    b->setLocalScale({s.x + 2 * s.x * k, s.y + 2 * s.y * k, 0});
+    b->setOpacity(1 - k);
+  });
+  co_await fly;
   bonus.destroy();
 }
 

@@ -5,6 +5,7 @@
 
 #include "feedback/audio_handler.h"
 #include "feedback/vibro_handler.h"
+#include "platform/fade.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "pro/bonuses_handler.h"
@@ -26,12 +27,9 @@ Color flashColour(const std::string& title) {
 
 void BonusesBlockHandler::awake() {
   Element& root = element();
-  CompassLogo = root.findInChildren("CompassLogo");
-  ResizeLogo = root.findInChildren("ResizeLogo");
-  FreezeLogo = root.findInChildren("FreezeLogo");
-  CompassCount = root.findInChildren("CompassCount");
-  ResizeCount = root.findInChildren("ResizeCount");
-  FreezeCount = root.findInChildren("FreezeCount");
+  findElements({{&CompassLogo, "CompassLogo"}, {&ResizeLogo, "ResizeLogo"}, {&FreezeLogo, "FreezeLogo"},
+                 {&CompassCount, "CompassCount"}, {&ResizeCount, "ResizeCount"},
+                 {&FreezeCount, "FreezeCount"}}, &root);
   BonusFlashImage = engine().tryFind("BonusFlashImage");
 }
 
@@ -97,13 +95,8 @@ Sequence BonusesBlockHandler::flash() {
   Element* f = BonusFlashImage;
   f->setOpacity(0.5f);
   f->setActive(true);
-  float t = 0;
-  for (;;) {
-    co_await nextFrame();
-    t += 2 * engine().deltaTime();
-    f->setOpacity(0.5f * (1 - std::min(t, 1.f)));
-    if (t >= 1) break;
-  }
+  Sequence out = fade(0, 1, 0.5f, [f](float t) { f->setOpacity(0.5f * (1 - t)); });
+  co_await out;
   f->setActive(false);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board_canvas.h"
+#include "board/level_rig.h"
 #include "board/mask_back_animation.h"
 #include "board/piece_mover_drag_script.h"
 #include "feedback/audio_handler.h"
@@ -52,6 +53,7 @@ void addAnimator(Element& e, const std::string& state, Tween tween, float durati
 // --- the board ----------------------------------------------------------------------------------
 
 struct Board {
+  PieceParts piece;  // no backing holder here: the shadow holds the backing
   Element* moverPanel = nullptr;
   Element* bottomBacking = nullptr;
   std::vector<std::pair<Element*, float>> followers;
@@ -98,6 +100,8 @@ Board buildBoard(Element& root, Vec2 S) {
   bottom.setLocalScale(0.f);
   addAnimator(bottom, MaskBackAnimation::kState, Tween::None, 0.45f);
   b.bottomBacking = &bottom;
+  b.piece.shadow = &shadow;
+  b.piece.backing = &bottom;
   b.followers.push_back({&shade, -1.12f});  // keeps its own dark shape
 
   Element& rim = pieceCanvas.addChild("MaskPopBack");
@@ -106,12 +110,14 @@ Board buildBoard(Element& root, Vec2 S) {
   rim.setColor({1, 1, 1, 0});
   addAnimator(rim, "MaskPopBackExtend", Tween::Expand, 0.3f);
   b.followers.push_back({&rim.addChild("MaskPopBackRim"), 1.05f});
+  b.piece.rim = &rim;
 
   Element& mask = pieceCanvas.addChild("Mask");
   mask.setSize({side, side});
   mask.setLocalPosition(offScreen);
   mask.isMask = true;
   mask.collider = true;
+  b.piece.piece = &mask;
   Element& piece = mask.addChild("ImagePiece");
   piece.setSize({side, side});
   Element& arrow = addImage(piece, "RadarArrow", {side * 0.7f, side * 0.7f}, {0, 0}, "UI/arrow", look::kCompass);
@@ -122,6 +128,7 @@ Board buildBoard(Element& root, Vec2 S) {
   flash.setLocalPosition(offScreen);
   addAnimator(flash, "FlashAnim", Tween::Flash, 0.35f);
   flash.animator->opacityMul = 0;  // seen only while it flashes
+  b.piece.flash = &flash;
 
   Element& salut = ui::particles(buttons, "SalutPrefab", {700, 700}, ParticleStyle::Confetti, look::kGold, 1, 60);
   salut.setActive(false);
@@ -391,7 +398,7 @@ void buildHardcoreGameplayScreen(Element& root) {
   vibro.addComponent<VibroHandler>();
   for (const char* c : {"BackCanvas", "ButtonsCanvas", "BonusesCanvas", "Canvas"})
     if (Element* e = root.findInChildren(c)) e->addComponent<BoardCanvas>();
-  board.moverPanel->addComponent<PieceMoverDragScript>();
+  board.moverPanel->addComponent<PieceMoverDragScript>(board.piece);
   board.bottomBacking->addComponent<MaskBackAnimation>();
   for (auto [e, ratio] : board.followers) {
     auto& f = e->addComponent<FollowHolder>();
@@ -400,7 +407,7 @@ void buildHardcoreGameplayScreen(Element& root) {
   }
   root.findInChildren("HardcoreTimer")->addComponent<HardcoreTimerHandler>();
   loader.addComponent<HardcoreImageLoader>();
-  root.findInChildren("ImagePiece")->addComponent<HardcorePieceImageLoader>();
+  root.findInChildren("ImagePiece")->addComponent<HardcorePieceImageLoader>(board.piece);
   bonuses.addComponent<BonusesHandler>();
   root.findInChildren("BonusesBlock")->addComponent<BonusesBlockHandler>();
   root.findInChildren("CrossWindow")->addComponent<CrossWindowHandler>();

@@ -22,21 +22,16 @@ std::string turnLabelText(int turn) { return "TURN " + std::to_string(turn) + "/
 
 void HardcoreImageLoader::awake() {
   Engine& e = engine();
-  backgroundImage = e.tryFind("BackgroundImage");
-  pieceImage = e.tryFind("ImagePiece");
-  pieceMask = e.tryFind("Mask");
-  backCanvas = e.tryFind("BackCanvas");
-  pieceBackground = e.tryFind("PieceBackgroundMask");
+  board.find(e, "PieceBackgroundMask");
   currentTurnLabel = e.tryFind("CurrentTurnLabel");
   starsPanel = e.tryFind("StarsPanel");
-  MaskPopBack = e.tryFind("MaskPopBack");
 }
 
 Json HardcoreImageLoader::inspect() const {
   return Json{{"currentImagesSolvesNumber", currentImagesSolvesNumber},
               {"canvasScale", canvasScale},
               {"picture", pictureName_},
-              {"pieceSide", pieceMask ? pieceMask->size().x : 0.f}};
+              {"pieceSide", board.pieceMask ? board.pieceMask->size().x : 0.f}};
 }
 
 void HardcoreImageLoader::start() {
@@ -60,7 +55,7 @@ void HardcoreImageLoader::start() {
   }
   canvasScale = e.canvasScale();
   float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
-  if (backgroundImage) backgroundImage->setSize({(W + 0.05f * W) / canvasScale, (H + 0.05f * H) / canvasScale});
+  if (board.backgroundImage) board.backgroundImage->setSize({(W + 0.05f * W) / canvasScale, (H + 0.05f * H) / canvasScale});
   SetPieceSize(canvasScale);
   // The previous screen's pictures go before this level's is decoded, so a run of levels keeps one.
   e.releaseUnusedImages();
@@ -89,9 +84,9 @@ void HardcoreImageLoader::SetPieceSize(float cs) {
   float factor = proPieceScaleFactor(currentImagesSolvesNumber, StaticFields::hardcoreSizeEnabled);
   if (!StaticFields::hardcoreSizeEnabled) factor = initialPieceScaleFactor;
   float side = static_cast<float>(engine().screenHeight()) / factor / cs;
-  for (Element* el : {pieceMask, pieceBackground, MaskPopBack})
+  for (Element* el : {board.pieceMask, board.pieceBackground, board.MaskPopBack})
     if (el) el->setSize({side, side});
-  if (pieceImage) pieceImage->setSize({side, side});
+  if (board.pieceImage) board.pieceImage->setSize({side, side});
 }
 
 void HardcoreImageLoader::SetPieceMask() {
@@ -106,7 +101,7 @@ void HardcoreImageLoader::SetPieceMask() {
     shadowShape_ = Sprite::whole(recoloured(basic, {0, 0, 0, 0.3f}, "basicmask_shadow", 4), "basicmask_shadow");
     backingShape_ = Sprite::whole(recoloured(basic, look::kGold, "basicmask_backing", 4), "basicmask_backing");
   }
-  for (Element* el : {pieceMask, pieceBackground, MaskPopBack})
+  for (Element* el : {board.pieceMask, board.pieceBackground, board.MaskPopBack})
     if (el) el->setSprite(shape_);
   Engine& e = engine();
   if (Element* shadow = e.tryFind("PieceShadow")) shadow->setSprite(shadowShape_);
@@ -121,7 +116,7 @@ void HardcoreImageLoader::SetBackgroundImage(const TexturePtr& texture) {
   show(currentTurnLabel, true);
   float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
   Crop crop = cropToAspect(H / W, static_cast<float>(texture->width), static_cast<float>(texture->height));
-  if (backgroundImage) backgroundImage->setSprite(Sprite::cut(texture, {0, 0, crop.width, crop.height}, 100));
+  if (board.backgroundImage) board.backgroundImage->setSprite(Sprite::cut(texture, {0, 0, crop.width, crop.height}, 100));
   if (auto* piece = e.findComponent<HardcorePieceImageLoader>())
     piece->SetPieceImage(texture, 0, 0, crop.width, crop.height, canvasScale, crop.fullHeight, 0, 0);
 }
@@ -135,7 +130,7 @@ void HardcoreImageLoader::SetNewImage() {
     currentTurnLabel->setOpacity(1);
   }
   canvasScale = e.canvasScale();
-  if (backgroundImage) backgroundImage->setPosition({0, 0, 0});
+  if (board.backgroundImage) board.backgroundImage->setPosition({0, 0, 0});
   if (auto* a = audioOf(e)) a->playArcadeClockSound(1);
   SetPieceSize(canvasScale);
   TexturePtr texture = readLevelPicture();

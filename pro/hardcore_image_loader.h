@@ -1,6 +1,7 @@
 // The pro level's set-up and turns: reads where to resume, loads the level picture for every turn,
 // sizes the shrinking piece and counts the turns.
 #pragma once
+#include "board/level_rig.h"
 #include "platform/component.h"
 #include "platform/texture_fwd.h"
 
@@ -21,14 +22,10 @@ class HardcoreImageLoader : public Component {
   void SetBackgroundImage(const TexturePtr& texture);
   int GetCurrentTurnNumber() const { return currentImagesSolvesNumber; }
 
-  Element* backgroundImage = nullptr;
-  Element* pieceImage = nullptr;
-  Element* pieceMask = nullptr;
-  Element* backCanvas = nullptr;
-  Element* pieceBackground = nullptr;
+  // The board and the piece as the set-up sizes and shapes them.
+  BoardElements board;
   Element* currentTurnLabel = nullptr;
   Element* starsPanel = nullptr;
-  Element* MaskPopBack = nullptr;
   float canvasScale = 1;
   float initialPieceScaleFactor = 6;
   int currentImagesSolvesNumber = 1;

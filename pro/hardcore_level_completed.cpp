@@ -7,6 +7,7 @@
 #include "feedback/audio_handler.h"
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
+#include "platform/fade.h"
 #include "platform/log.h"
 #include "platform/texture.h"
 #include "pro/hardcore_piece_image_loader.h"
@@ -62,23 +63,14 @@ void openNextProLevel(Engine& engine) {
 
 void HardcoreLevelCompleted::awake() {
   Element& root = element();
-  header = root.findInChildren("Header");
-  NextLevelButton = root.findInChildren("NextLevelButton");
-  ReplayButton = root.findInChildren("ReplayButton");
-  MenuButton = root.findInChildren("MenuButton");
-  LittleMenuButton = root.findInChildren("LittleMenuButton");
-  AdUnlockButton = root.findInChildren("AdUnlockButton");
-  leftStar = root.findInChildren("LeftStar");
-  middleStar = root.findInChildren("MiddleStar");
-  rightStar = root.findInChildren("RightStar");
-  StarsSlider = root.findInChildren("StarsSlider");
-  NeedToUnlockNextLevelLabal = root.findInChildren("NeedToUnlockNextLevelLabal");
-  GetThreeStars = root.findInChildren("GetThreeStars");
-  resultText = root.findInChildren("ResultTurnsText");
-  scoreText = root.findInChildren("ResultScoreText");
-  highscoreText = root.findInChildren("ResultHighscoreText");
-  coinsText = root.findInChildren("ResultCoinsText");
-  totalTimeText = root.findInChildren("ResultTimeText");
+  findElements({{&header, "Header"}, {&NextLevelButton, "NextLevelButton"}, {&ReplayButton, "ReplayButton"},
+                 {&MenuButton, "MenuButton"}, {&LittleMenuButton, "LittleMenuButton"},
+                 {&AdUnlockButton, "AdUnlockButton"}, {&leftStar, "LeftStar"}, {&middleStar, "MiddleStar"},
+                 {&rightStar, "RightStar"}, {&StarsSlider, "StarsSlider"},
+                 {&NeedToUnlockNextLevelLabal, "NeedToUnlockNextLevelLabal"}, {&GetThreeStars, "GetThreeStars"},
+                 {&resultText, "ResultTurnsText"}, {&scoreText, "ResultScoreText"},
+                 {&highscoreText, "ResultHighscoreText"}, {&coinsText, "ResultCoinsText"},
+                 {&totalTimeText, "ResultTimeText"}}, &root);
   if (auto* ads = AdsController::find(engine())) {
     AdReportTarget target;
     target.earned = [](Component& c) { static_cast<HardcoreLevelCompleted&>(c).AdRewardAchieved(); };
@@ -147,29 +139,29 @@ void HardcoreLevelCompleted::StartShowingStars(float time, int turnsCount) {
   startSequence(showStars(time));
 }
 
+// The slider fills to the time left over a second; each star lights as the fill passes its mark.
 Sequence HardcoreLevelCompleted::showStars(float time) {
-  Engine& e = engine();
   float timeLeft = std::min(30.f, 60.f - time);
   co_await wait(0.5);
+  HardcoreLevelCompleted* self = this;
+  Sequence filling = fade(0, timeLeft, 1, [self](float value) { self->fillStars(value); });
+  co_await filling;
+}
+
+void HardcoreLevelCompleted::fillStars(float value) {
+  Engine& e = engine();
   Element* stars[3] = {leftStar, middleStar, rightStar};
   const float thresholds[3] = {0, 15, 30};
-  float t = 0;
-  for (;;) {
-    co_await nextFrame();
-    t += e.deltaTime();
-    float value = timeLeft * std::min(t, 1.f);
-    if (StarsSlider) StarsSlider->setSliderValue(value);
-    for (int i = 0; i < 3; ++i) {
-      bool reached = i == 0 ? value > thresholds[0] : value >= thresholds[i];
-      if (!reached || starsLit_ > i) continue;
-      starsLit_ = i + 1;
-      if (stars[i]) {
-        stars[i]->setActive(true);
-        if (Element* particles = stars[i]->child(0)) particles->playParticles();
-      }
-      if (auto* a = audioOf(e)) a->PlayArcadeStarSound();
+  if (StarsSlider) StarsSlider->setSliderValue(value);
+  for (int i = 0; i < 3; ++i) {
+    bool reached = i == 0 ? value > thresholds[0] : value >= thresholds[i];
+    if (!reached || starsLit_ > i) continue;
+    starsLit_ = i + 1;
+    if (stars[i]) {
+      stars[i]->setActive(true);
+      if (Element* particles = stars[i]->child(0)) particles->playParticles();
     }
-    if (t >= 1) break;
+    if (auto* a = audioOf(e)) a->PlayArcadeStarSound();
   }
 }
 

@@ -47,6 +47,7 @@ class HardcoreLevelCompleted : public Component {
 
  private:
   Sequence showStars(float time);
+  void fillStars(float value);
   ProgressCounters readCounters() const;
   ResultsButtons buttons_;
   int starsSetUp_ = -1;

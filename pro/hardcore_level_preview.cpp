@@ -27,13 +27,9 @@ const char* cellLockName(CellLock lock) {
 
 void HardcoreLevelPreview::awake() {
   Element& root = element();
-  highscoreText = root.findInChildren("CellHighscoreText");
-  leftStar = root.findInChildren("CellLeftStar");
-  middleStar = root.findInChildren("CellMiddleStar");
-  rightStar = root.findInChildren("CellRightStar");
-  LevelLockedLabel = root.findInChildren("LevelLockedLabel");
-  LevelLockedLabelLock = root.findInChildren("LevelLockedLabelLock");
-  ScoreLabel = root.findInChildren("ScoreLabel");
+  findElements({{&highscoreText, "CellHighscoreText"}, {&leftStar, "CellLeftStar"}, {&middleStar, "CellMiddleStar"},
+                 {&rightStar, "CellRightStar"}, {&LevelLockedLabel, "LevelLockedLabel"},
+                 {&LevelLockedLabelLock, "LevelLockedLabelLock"}, {&ScoreLabel, "ScoreLabel"}}, &root);
   if (!ActiveStarSprite)
     if (TexturePtr t = engine().images().asset("UI/star_active")) ActiveStarSprite = Sprite::whole(t, "star_active");
   if (!InactiveStarSprite)

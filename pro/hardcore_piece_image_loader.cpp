@@ -31,40 +31,20 @@
 namespace qm {
 
 namespace {
-const char* const kPraise[] = {"Fantastic!", "Amazing!", "Wonderful!", "Nice!", "Great!", "Awesome!"};
 constexpr const char* kScene = "HardcoreGameplayScreen";
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
 void HardcorePieceImageLoader::awake() {
   Engine& e = engine();
-  buttonsCanvas = e.tryFind("ButtonsCanvas");
-  Interface = e.tryFind("Interface");
-  PauseWindow = e.tryFind("PauseWindow");
-  CrossWindow = e.tryFind("CrossWindow");
-  pieceMask = e.tryFind("Mask");
-  PieceBackground = e.tryFind("PieceBackgroundMask");
-  MaskPopBack = e.tryFind("MaskPopBack");
-  animImage = e.tryFind("FlashAnim");
-  flashAnim = animImage;
-  PieceCanvas = e.tryFind("PieceCanvas");
-  ScoreTextPrefab = e.tryFind("ScoreTextPrefab");
-  SalutPrefab = e.tryFind("SalutPrefab");
-  countdownText = e.tryFind("CountdownText");
-  timerText = e.tryFind("TimerText");
-  LevelCompletedWindow = e.tryFind("LevelCompletedWindow");
-  LevelCompletedContent = e.tryFind("LevelCompletedContent");
-  TimeUpText = e.tryFind("TimeUpText");
-  Turn10Window = e.tryFind("Turn10Window");
-  NewHardcoreUnlockedWindow = e.tryFind("NewHardcoreUnlockedWindow");
-  newHardcoreImage = e.tryFind("NewHardcoreImage");
+  rig.bind(e);
+  findElements({{&PauseWindow, "PauseWindow"}, {&CrossWindow, "CrossWindow"}, {&PieceCanvas, "PieceCanvas"},
+                 {&countdownText, "CountdownText"}, {&timerText, "TimerText"},
+                 {&LevelCompletedWindow, "LevelCompletedWindow"}, {&LevelCompletedContent, "LevelCompletedContent"},
+                 {&TimeUpText, "TimeUpText"}, {&Turn10Window, "Turn10Window"},
+                 {&NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {&newHardcoreImage, "NewHardcoreImage"}});
   if (Element* loader = e.tryFind("HardcoreImageLoader")) imageLoader = loader->getComponent<HardcoreImageLoader>();
-  source_ = std::make_unique<SoundSource>(e);
   // The shared drag behaviour asks this controller about every drop.
   if (auto* m = mover()) m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p); };
 }
@@ -90,10 +70,7 @@ Json HardcorePieceImageLoader::inspect() const {
               {"newLevelPicture", newLevelPicture_}};
 }
 
-PieceMoverDragScript* HardcorePieceImageLoader::mover() const {
-  Element* panel = engine().tryFind("MoverPanel");
-  return panel ? panel->getComponent<PieceMoverDragScript>() : nullptr;
-}
+PieceMoverDragScript* HardcorePieceImageLoader::mover() const { return rig.mover(); }
 
 HardcoreTimerHandler* HardcorePieceImageLoader::timer() const { return engine().findComponent<HardcoreTimerHandler>(); }
 
@@ -106,21 +83,13 @@ Vec3 HardcorePieceImageLoader::toWorld(Vec3 screen) const {
 }
 
 void HardcorePieceImageLoader::setPieceOpacities(float mask, float others) {
-  setOpacity(pieceMask, mask);
-  for (Element* e : {PieceBackground, MaskPopBack, animImage}) setOpacity(e, others);
+  const PieceParts& p = rig.parts;
+  LevelRig::setOpacity({p.piece}, mask);
+  LevelRig::setOpacity({p.shadow, p.rim, p.flash}, others);
 }
 
 void HardcorePieceImageLoader::removeBonuses() {
   if (auto* b = engine().findComponent<BonusesHandler>()) b->RemoveAllBonuses();
-}
-
-Sequence HardcorePieceImageLoader::soundFade() {
-  SoundSource* s = source_.get();
-  float start = s->volume();
-  // The volume drops by its start value twice a second: half a second to silence.
-  if (start > 0) co_await fade(start, 0, 0.5f, [s](float v) { s->setVolume(v); });
-  s->stop();
-  s->setVolume(1);
 }
 
 void HardcorePieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMarginX, float textureMarginY,
@@ -131,7 +100,7 @@ void HardcorePieceImageLoader::SetPieceImage(const TexturePtr& texture, float te
   setOpacity(PieceCanvas, 1);
   e.setTimeScale(1);
   isSolved = false;
-  startSequence(soundFade());
+  startSequence(rig.fadeOutSound());
   setPieceOpacities(0.9f, 1);
   removeBonuses();
   basic1Texture = texture;
@@ -140,7 +109,7 @@ void HardcorePieceImageLoader::SetPieceImage(const TexturePtr& texture, float te
   scale = scaleArg;
   fullHeight = fullHeightArg;
   canvasScale = scaleArg;
-  Vec2 piece = pieceMask ? pieceMask->size() : Vec2{};
+  Vec2 piece = rig.parts.piece ? rig.parts.piece->size() : Vec2{};
   ProCutLayout l = proCutLayout(W, H, canvasScale, imageWidth, imageHeight, piece.x, piece.y);
   if (l.fitted) logLine("pro: the picture is small for this screen; the piece is cut from anywhere in it");
   Random& rnd = e.random();
@@ -161,7 +130,6 @@ void HardcorePieceImageLoader::SetPieceImage(const TexturePtr& texture, float te
 }
 
 Sequence HardcorePieceImageLoader::openingCountdown() {
-  Engine& e = engine();
   show(timerText, false);
   show(countdownText, true);
   for (const char* word : {"3", "2", "1", "GO!"}) {
@@ -169,13 +137,11 @@ Sequence HardcorePieceImageLoader::openingCountdown() {
       countdownText->setText(word);
       countdownText->setLocalScale(0.5f);
     }
-    float t = 0;
-    for (;;) {
-      co_await nextFrame();
-      t += e.deltaTime() / 0.4f;
-      if (countdownText) countdownText->setLocalScale(0.5f + 0.5f * std::clamp(t, 0.f, 1.f));
-      if (t >= 1) break;
-    }
+    Element* text = countdownText;
+    Sequence grow = fade(0.5f, 1, 0.4f, [text](float s) {
+      if (text) text->setLocalScale(s);
+    });
+    co_await grow;
     co_await wait(0.4);
   }
   show(countdownText, false);
@@ -190,31 +156,25 @@ Sequence HardcorePieceImageLoader::MovePuzzleInitial(float puzzleX, float puzzle
   }
   PieceMaskFinalPos = toWorld({puzzleX, puzzleY, 0});
   PieceMaskStartPos = toWorld({puzzleX, initialPuzzleY, 0});
-  for (Element* e : {pieceMask, PieceBackground, MaskPopBack, animImage})
-    if (e) e->setPosition(PieceMaskStartPos);
+  rig.moveTo(PieceMaskStartPos);
   isMovingPuzzle = true;
   co_await wait(0.2);
-  if (MaskPopBack) MaskPopBack->playState("MaskPopBackExtend");
+  // The rim is the element that pops here.
+  if (rig.parts.rim) rig.parts.rim->playState("MaskPopBackExtend");
   if (isTimeEnded) co_return;
   if (!bonusTaken)
     if (auto* b = engine().findComponent<BonusesHandler>())
-      b->TrySpawnBonus(pieceMask ? pieceMask->screenRect() : Rect{});
+      b->TrySpawnBonus(rig.parts.piece ? rig.parts.piece->screenRect() : Rect{});
   co_await until([this] { return !isMovingPuzzle; });
   if (auto* t = timer()) t->StartTimer();
-  if (auto* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, buttonsCanvas);
+  if (auto* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, rig.buttonsCanvas);
 }
 
 void HardcorePieceImageLoader::update() {
   Engine& e = engine();
-  if (isMovingPuzzle && pieceMask) {
-    Vec3 next = smoothDamp(pieceMask->position(), PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime());
-    for (Element* el : {pieceMask, PieceBackground, MaskPopBack, animImage})
-      if (el) el->setPosition(next);
-    if (std::fabs(next.y - PieceMaskFinalPos.y) < 0.01f) {
-      velocity = {};
-      isMovingPuzzle = false;
-    }
-  }
+  Element* pieceMask = rig.parts.piece;
+  if (isMovingPuzzle && pieceMask && rig.glideStep(PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime()))
+    isMovingPuzzle = false;
   if (!pieceMask) return;
   Vec3 piece = pieceMask->position();
   Vec3 home = toWorld(truePosition);
@@ -236,11 +196,6 @@ bool HardcorePieceImageLoader::CheckIsRight(Vec3 mousePos) {
   return true;
 }
 
-Sequence HardcorePieceImageLoader::destroyAfter(Element* target, double sec) {
-  co_await wait(sec);
-  target->destroy();
-}
-
 Sequence HardcorePieceImageLoader::success(Vec3 successPosition, Vec3 mousePosition) {
   Engine& e = engine();
   HardcoreTimerHandler* t = timer();
@@ -254,52 +209,28 @@ Sequence HardcorePieceImageLoader::success(Vec3 successPosition, Vec3 mousePosit
   }
   vibratePop(e);
   if (StaticFields::soundOn && !hitSounds.empty())
-    source_->playOneShot(hitSounds[static_cast<size_t>(e.random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
+    rig.sound->playOneShot(hitSounds[static_cast<size_t>(e.random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
   const int turn = imageLoader ? imageLoader->currentImagesSolvesNumber : 1;
-  if (Element* bottom = e.tryFind("BottomPieceBackground")) {
-    if (bottom->animator) bottom->animator->playing = false;
-    bottom->setOpacity(0);
-  }
+  rig.stopBacking();
 
-  Element* background = e.tryFind("BackgroundImage");
+  Element* background = rig.background;
   Vec3 target = successPosition + (background ? background->position() : Vec3{});
   target.z = 0;
-  float s = 0;
-  for (;;) {
-    s += e.deltaTime() / 0.1f;
-    Vec3 p = lerp(mousePosition, target, std::clamp(s, 0.f, 1.f));
-    for (Element* el : {pieceMask, animImage, PieceBackground, MaskPopBack})
-      if (el) el->setPosition(p);
-    if (s >= 1) break;
-    co_await nextFrame();
-  }
-  setOpacity(pieceMask, 0);
-  setOpacity(MaskPopBack, 0);
-  // The backing here is the piece's shadow: left alone on the picture it reads as a dark blot.
-  setOpacity(PieceBackground, 0);
+  Sequence glideHome = rig.glideHome(mousePosition, target, 0.1f, {.fromThisFrame = true});
+  co_await glideHome;
+  // The shadow goes too: left alone on the picture it reads as a dark blot.
+  rig.hidePiece();
   if (background) background->setTrigger("PopAnimTrigger");
-
-  if (SalutPrefab && pieceMask) {
-    Element* parent = buttonsCanvas ? buttonsCanvas : element().parent();
-    auto copy = SalutPrefab->clone("Salut");
-    copy->setActive(true);
-    Element& salut = parent->adopt(std::move(copy));
-    salut.setPosition(pieceMask->position());
-    salut.playParticles();
-    startSequence(destroyAfter(&salut, 1));
-  }
+  rig.firework(element().parent());
 
   float passed = t ? t->GetPassedTime() : 0;
   int points = turnPoints(passed);
   lastPoints_ = points;
 
-  if (ScoreTextPrefab && buttonsCanvas) {
-    auto copy = ScoreTextPrefab->clone("ScoreText");
-    copy->setActive(true);
-    Element& popup = buttonsCanvas->adopt(std::move(copy));
-    if (pieceMask) popup.setPosition(pieceMask->position());
+  if (Element* made = rig.copyAtPiece(rig.scoreTextPrefab, "ScoreText", nullptr)) {
+    Element& popup = *made;
     auto& handler = popup.addComponent<ScoreTextPrefabHandler>();
-    if (Element* praise = popup.child(0)) praise->setText(upper(kPraise[e.random().rangeInt(0, 6)]));
+    if (Element* praise = popup.child(0)) praise->setText(praiseWord(e.random()));
     handler.ShowOrHideCoins(true);
     if (Element* group = popup.child(1)) {
       group->setActive(true);
@@ -310,7 +241,7 @@ Sequence HardcorePieceImageLoader::success(Vec3 successPosition, Vec3 mousePosit
     startSequence(scorePopup(&popup));
   }
 
-  if (flashAnim) flashAnim->playState("FlashAnim");
+  if (rig.parts.flash) rig.parts.flash->playState("FlashAnim");
   score += points;
 
   co_await wait(kNextTurnDelaySec);
@@ -320,24 +251,10 @@ Sequence HardcorePieceImageLoader::success(Vec3 successPosition, Vec3 mousePosit
     HandleSetNewImage();
 }
 
+// The points grow to twice their size over a second and fade out over half a second from 0.55 s on;
+// the popup goes when the fade is done.
 Sequence HardcorePieceImageLoader::scorePopup(Element* popup) {
-  Engine& e = engine();
-  float t = 0, u = 0;
-  bool fading = false;
-  for (;;) {
-    co_await nextFrame();
-    float dt = e.deltaTime();
-    if (t < 1) {
-      t += dt;
-      popup->setLocalScale(2 * std::clamp(t, 0.f, 1.f));
-    }
-    if (!fading && t >= 0.55f) fading = true;
-    else if (fading) {
-      u += 2 * dt;
-      popup->setOpacity(1 - std::min(u, 1.f));
-      if (u >= 1) break;
-    }
-  }
+  co_await popAndFade(*popup, 2, 1, 0.55f, 0.5f);
   if (scorePopup_ == popup) scorePopup_ = nullptr;
   popup->destroy();
 }
@@ -356,10 +273,11 @@ void HardcorePieceImageLoader::HandleSetNewImage() {
 
 void HardcorePieceImageLoader::ExpandPuzzle() {
   bonusTaken = true;
+  Element* pieceMask = rig.parts.piece;
   if (!pieceMask) return;
   Vec2 ab = pieceMask->size();
   Vec2 bigger{1.2f * ab.x, 1.2f * ab.y};
-  for (Element* el : {pieceMask, PieceBackground, MaskPopBack})
+  for (Element* el : {pieceMask, rig.parts.shadow, rig.parts.rim})
     if (el) el->setSize(bigger);
   element().setSize(bigger);
   Engine& e = engine();
@@ -376,13 +294,7 @@ void HardcorePieceImageLoader::ExpandPuzzle() {
 Sequence HardcorePieceImageLoader::radarFade() {
   Element* arrow = radarArrow();
   co_await wait(1);
-  float o = 1;
-  for (;;) {
-    co_await nextFrame();
-    o -= 2 * engine().deltaTime();
-    arrow->setOpacity(std::max(o, 0.f));
-    if (o <= 0) break;
-  }
+  co_await fadeOpacity(*arrow, 1, 0, 0.5f);
   arrow->setActive(false);
   arrow->setOpacity(1);
 }
@@ -391,7 +303,7 @@ void HardcorePieceImageLoader::ActivateRadar() {
   if (Element* arrow = radarArrow()) {
     arrow->setOpacity(1);
     arrow->setActive(true);
-    if (pieceMask) arrow->setRotation(GetAngle(pieceMask->position(), toWorld(truePosition)));
+    if (rig.parts.piece) arrow->setRotation(GetAngle(rig.parts.piece->position(), toWorld(truePosition)));
     startSequence(radarFade());
   }
   if (Element* label = engine().tryFind("CurrentTurnLabel")) {
@@ -504,19 +416,14 @@ Sequence HardcorePieceImageLoader::ShowLevelResults(float time, int turnsCount, 
 void HardcorePieceImageLoader::OnPausePress() {
   Engine& e = engine();
   tapFeedback(e);
-  show(PauseWindow, true);
-  setPieceOpacities(0, 0);
-  show(Interface, false);
-  e.setTimeScale(0);
+  rig.pause(e, PauseWindow);
 }
 
 void HardcorePieceImageLoader::OnResumePress() {
   Engine& e = engine();
-  show(Interface, true);
   setPieceOpacities(0.9f, 1);
   tapFeedback(e);
-  e.setTimeScale(1);
-  show(PauseWindow, false);
+  rig.resume(e, PauseWindow);
 }
 
 void HardcorePieceImageLoader::OnCrossPause() {
@@ -525,13 +432,13 @@ void HardcorePieceImageLoader::OnCrossPause() {
   setOpacity(PieceCanvas, 0);
   show(CrossWindow, true);
   setPieceOpacities(0, 0);
-  show(Interface, false);
+  show(rig.interface, false);
   e.setTimeScale(0);
 }
 
 void HardcorePieceImageLoader::OnCrossResume(bool afterAd) {
   Engine& e = engine();
-  show(Interface, true);
+  show(rig.interface, true);
   if (afterAd) {
     // The level is over: nothing of it may run on once the time scale is back at 1 (a success under
     // way would start a turn behind the new-level window).
@@ -588,7 +495,7 @@ void HardcorePieceImageLoader::HardcoreUnlocked(const std::string& levelFilename
     NewHardcoreUnlockedWindow->setOpacity(0);
     NewHardcoreUnlockedWindow->setActive(true);
   }
-  show(Interface, false);
+  show(rig.interface, false);
   startSequence(showNewLevelWindow());
 }
 

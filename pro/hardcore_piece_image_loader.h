@@ -1,11 +1,10 @@
 // The pro level's piece: cuts and launches each turn's piece, judges the drop, runs the success
 // sequence, carries out two bonus effects, ends the level and hands over to the results.
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "board/level_rig.h"
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/texture_fwd.h"
@@ -19,6 +18,8 @@ class PieceMoverDragScript;
 
 class HardcorePieceImageLoader : public Component {
  public:
+  // The screen builder hands over the piece it made.
+  explicit HardcorePieceImageLoader(const PieceParts& piece = {}) { rig.parts = piece; }
   const char* className() const override { return "HardcorePieceImageLoader"; }
   Json inspect() const override;
   void awake() override;
@@ -59,18 +60,11 @@ class HardcorePieceImageLoader : public Component {
   bool isNextLootbox = false;
   bool isNewHardcoreUnlockedActive = false;
 
-  Element* buttonsCanvas = nullptr;
-  Element* Interface = nullptr;
+  // The piece, what travels with it, the heads-up, the celebration's templates and the sound.
+  LevelRig rig;
   Element* PauseWindow = nullptr;
   Element* CrossWindow = nullptr;
-  Element* pieceMask = nullptr;
-  Element* PieceBackground = nullptr;
-  Element* MaskPopBack = nullptr;
-  Element* animImage = nullptr;
-  Element* flashAnim = nullptr;
   Element* PieceCanvas = nullptr;
-  Element* ScoreTextPrefab = nullptr;
-  Element* SalutPrefab = nullptr;
   Element* countdownText = nullptr;
   Element* timerText = nullptr;
   std::vector<std::string> hitSounds{"ArcadeTapSound1", "ArcadeTapSound2", "ArcadeTapSound3"};
@@ -94,8 +88,6 @@ class HardcorePieceImageLoader : public Component {
   Sequence openingCountdown();
   Sequence success(Vec3 successPosition, Vec3 mousePosition);
   Sequence scorePopup(Element* popup);
-  Sequence destroyAfter(Element* e, double sec);
-  Sequence soundFade();
   Sequence radarFade();
   Sequence ShowLevelResults(float time, int turnsCount, bool isCrossPressed, bool isLevelCompleted);
   Sequence showNewLevelWindow();
@@ -107,7 +99,6 @@ class HardcorePieceImageLoader : public Component {
   HardcoreTimerHandler* timer() const;
   void removeBonuses();
 
-  std::unique_ptr<SoundSource> source_;
   Element* scorePopup_ = nullptr;  // the floating score of the last placement, while it lives
   int lastPoints_ = 0;
   std::string newLevelPicture_;

@@ -19,9 +19,7 @@ SpritePtr uiSprite(Engine& e, const char* name) {
 
 void HardcoreSettingsPanelHandler::awake() {
   Element& root = element();
-  timeImage = root.findInChildren("TimeImage");
-  sizeImage = root.findInChildren("SizeImage");
-  plusImage = root.findInChildren("PlusImage");
+  findElements({{&timeImage, "TimeImage"}, {&sizeImage, "SizeImage"}, {&plusImage, "PlusImage"}}, &root);
   Engine& e = engine();
   if (!activeTimeSprite) activeTimeSprite = uiSprite(e, "switch_on");
   if (!inactiveTimeSprite) inactiveTimeSprite = uiSprite(e, "switch_off");

@@ -111,6 +111,63 @@ TEST_F(EngineFixture, FadeWritesItsEndValueExactlyOnItsLastFrame) {
   EXPECT_NEAR(values[0], 0.2f + 0.7f / 6, 1e-4);
 }
 
+TEST_F(EngineFixture, EasedFadeFromThisFrameStepsOnItsStartFrame) {
+  auto& probe = root->addChild("P").addComponent<Probe>();
+  std::vector<float> values;
+  frames(1);
+  probe.startSequence(fade(0, 1, 0.1f, [&](float v) { values.push_back(v); }, {.ease = Ease::InCubic, .fromThisFrame = true}));
+  // The first step is taken at once with the last frame's time (1/6 of the way), cubed.
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_NEAR(values[0], 1.f / 216, 1e-6);
+  frames(20);
+  ASSERT_EQ(values.size(), 6u);
+  EXPECT_NEAR(values[1], 8.f / 216, 1e-6);
+  EXPECT_EQ(values.back(), 1.f);
+}
+
+Sequence afterWait(std::vector<int>* order, int id, double sec, int* alive) {
+  Tracker t(alive);
+  co_await wait(sec);
+  order->push_back(id);
+}
+
+TEST_F(EngineFixture, AllEndsWithItsLastPartAndRaceWithItsFirst) {
+  auto& probe = root->addChild("P").addComponent<Probe>();
+  std::vector<int> order;
+  auto whole = [&]() -> Sequence {
+    co_await all(afterWait(&order, 1, 0.5, &alive), afterWait(&order, 2, 0.25, &alive));
+    order.push_back(10);
+    co_await race(afterWait(&order, 3, 0.5, &alive), afterWait(&order, 4, 0.25, &alive));
+    order.push_back(20);
+  };
+  Sequence seq = whole();
+  auto h = probe.startSequence(std::move(seq));
+  frames(15);  // 0.25 s
+  EXPECT_EQ(order, (std::vector<int>{2}));
+  frames(15);  // 0.5 s: the slower part ends, all() with it, in the same frame
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 10}));
+  EXPECT_EQ(alive, 2);
+  frames(15);  // the quicker racer wins; the other is destroyed and never reports
+  EXPECT_EQ(order, (std::vector<int>{2, 1, 10, 4, 20}));
+  EXPECT_EQ(alive, 0);
+  EXPECT_FALSE(probe.isRunning(h));
+  frames(60);
+  EXPECT_EQ(order.size(), 5u);
+}
+
+TEST_F(EngineFixture, StoppingAnAllDestroysEveryPart) {
+  auto& probe = root->addChild("P").addComponent<Probe>();
+  std::vector<int> order;
+  auto h = probe.startSequence(all(afterWait(&order, 1, 0.5, &alive), afterWait(&order, 2, 1, &alive)));
+  EXPECT_EQ(alive, 2);
+  frames(40);
+  EXPECT_EQ(alive, 1);
+  probe.stopSequence(h);
+  EXPECT_EQ(alive, 0);
+  frames(60);
+  EXPECT_EQ(order, (std::vector<int>{1}));
+}
+
 Sequence parentWithChild(int* step, int* childAlive) {
   *step = 1;
   co_await [](int* alive) -> Sequence {

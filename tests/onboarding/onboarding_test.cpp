@@ -73,10 +73,10 @@ TEST(Tutorial, MissHidesTheDotsAndBringsTheHintBack) {
     t.run.engine().pointerMove(start.x + (away.x - start.x) * u, start.y + (away.y - start.y) * u);
     t.run.frames(1);
   }
-  // Where the piece is when the finger lifts; it eases on a little after that.
-  Vec3 piece = t.run.find("Mask").position();
   t.run.engine().pointerRelease(away.x, away.y);
   t.run.frames(1);
+  // The release finishes the drag's smoothing: the piece rests where the finger lifted.
+  Vec3 piece = t.run.find("Mask").position();
   EXPECT_FALSE(t.run.find("dots").activeSelf());
   EXPECT_TRUE(hand.animator->playing);
   EXPECT_EQ(hand.animator->current, "hand");

@@ -1,0 +1,72 @@
+// Every level screen hands its piece to its controller and its drag panel, and has the elements the
+// level rig and the controller find by name: a missing or misspelt element fails here instead of
+// silently doing nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "adventure/adventure_gameplay_screen.h"
+#include "adventure/adventure_piece_image_loader.h"
+#include "adventure_test_support.h"
+#include "board/piece_image_loader.h"
+#include "board/piece_mover_drag_script.h"
+#include "classic/game_screen.h"
+#include "onboarding/onboarding_piece_image_loader.h"
+#include "onboarding/onboarding_screen.h"
+#include "pro/hardcore_piece_image_loader.h"
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+template <class T>
+const LevelRig* rigOf(Engine& e) {
+  T* c = e.findComponent<T>();
+  return c ? &c->rig : nullptr;
+}
+
+template <class T>
+const Component* controllerOf(Engine& e) {
+  return e.findComponent<T>();
+}
+
+}  // namespace
+
+TEST(LevelRig, EveryLevelScreenHasEveryElementItsRigNeeds) {
+  struct Case {
+    const char* scene;
+    const LevelRig* (*rig)(Engine&);
+    const Component* (*controller)(Engine&);
+    bool hasHolder;  // the pro screen's shadow holds the backing itself
+  };
+  const Case cases[] = {
+      {kGameScreen, rigOf<PieceImageLoader>, controllerOf<PieceImageLoader>, true},
+      {kAdventureGameplayScreen, rigOf<AdventurePieceImageLoader>, controllerOf<AdventurePieceImageLoader>, true},
+      {"HardcoreGameplayScreen", rigOf<HardcorePieceImageLoader>, controllerOf<HardcorePieceImageLoader>, false},
+      {kOnboardingScreen, rigOf<OnboardingPieceImageLoader>, controllerOf<OnboardingPieceImageLoader>, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    TempDir dir("rig");
+    Play play(dir.path());
+    Engine& e = play.engine();
+    ASSERT_TRUE(e.loadScene(c.scene));
+    play.frames(2);
+    const LevelRig* rig = c.rig(e);
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(rig->missing(), std::vector<std::string>{});
+    // The mode's own elements, which its controller looks up by name when it wakes.
+    EXPECT_EQ(c.controller(e)->missingElements(), std::vector<std::string>{});
+    const PieceParts& p = rig->parts;
+    for (Element* part : {p.piece, p.backing, p.shadow, p.rim, p.flash}) EXPECT_NE(part, nullptr);
+    EXPECT_EQ(p.holder != nullptr, c.hasHolder);
+    ASSERT_NE(p.piece, nullptr);
+    EXPECT_EQ(p.piece->name(), "Mask");
+    EXPECT_EQ(p.backing->name(), "BottomPieceBackground");
+    // The drag panel moves the very elements the controller glides and fades.
+    PieceMoverDragScript* drag = rig->mover();
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->parts.travelling(), p.travelling());
+    EXPECT_EQ(drag->parts.backing, p.backing);
+  }
+}
