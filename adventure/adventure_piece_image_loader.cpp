@@ -109,8 +109,7 @@ void AdventurePieceImageLoader::SetPieceImage(const TexturePtr& texture, float t
   Engine& e = engine();
   const int W = e.screenWidth(), H = e.screenHeight();
   isSolved = false;
-  e.setTimeScale(1);
-  startSequence(rig.fadeOutSound(true));
+  startSequence(rig.startLevel(e, true));
   setDressingOpacity(0.9f, 1);
   canvasScale = scale;
 

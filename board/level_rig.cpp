@@ -136,6 +136,11 @@ Sequence LevelRig::fadeOutSound(bool onlyWhilePlaying) {
   s->setVolume(1);
 }
 
+Sequence LevelRig::startLevel(Engine& e, bool onlyWhilePlaying) {
+  e.setTimeScale(1);
+  return fadeOutSound(onlyWhilePlaying);
+}
+
 void LevelRig::pause(Engine& e, Element* pauseWindow) const {
   if (pauseWindow) pauseWindow->setActive(true);
   for (Element* part : parts.travelling()) part->setOpacity(0);

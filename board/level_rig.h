@@ -92,6 +92,8 @@ class LevelRig {
   // The music left from the previous level falls silent over half a second, then the source is
   // reset. onlyWhilePlaying: a silent source is reset at once.
   Sequence fadeOutSound(bool onlyWhilePlaying = false);
+  // A level starts in play time (the time scale back at 1) with that fade; the caller runs it.
+  Sequence startLevel(Engine& engine, bool onlyWhilePlaying = false);
 
   // Pause: the window over the level, the heads-up hidden, game time stopped; resume undoes it.
   void pause(Engine& engine, Element* pauseWindow) const;

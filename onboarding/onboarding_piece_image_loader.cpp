@@ -92,8 +92,7 @@ void OnboardingPieceImageLoader::SetPieceImage(const TexturePtr& texture, float 
                                                float imageWidth, float imageHeight, float scale, bool /*fullHeight*/) {
   Engine& e = engine();
   const int W = e.screenWidth(), H = e.screenHeight();
-  e.setTimeScale(1);
-  startSequence(rig.fadeOutSound());
+  startSequence(rig.startLevel(e));
   Element* pieceMask = rig.parts.piece;
   if (pieceMask) pieceMask->setOpacity(0.9f);
   if (TruePositionMask) TruePositionMask->setOpacity(1);

@@ -98,9 +98,8 @@ void HardcorePieceImageLoader::SetPieceImage(const TexturePtr& texture, float te
   Engine& e = engine();
   const int W = e.screenWidth(), H = e.screenHeight();
   setOpacity(PieceCanvas, 1);
-  e.setTimeScale(1);
   isSolved = false;
-  startSequence(rig.fadeOutSound());
+  startSequence(rig.startLevel(e));
   setPieceOpacities(0.9f, 1);
   removeBonuses();
   basic1Texture = texture;
