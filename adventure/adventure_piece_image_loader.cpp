@@ -56,14 +56,13 @@ EventLogger* logger(Engine& e) { return EventLogger::find(e); }
 
 void AdventurePieceImageLoader::awake() {
   Engine& e = engine();
-  rig.bind(e);
+  rig.bind(e, [this](Vec3 p) { return CheckIsRight(p, false); });
   findElements({{&arrow, "ArrowHint"}, {&PauseWindow, "PauseWindow"},
                  {&NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {&newHardcoreImage, "newHardcoreImage"},
                  {&NewHardcoreTitleImage, "NewHardcoreTitleImage"}, {&newHardcoreCardEffect, "newHardcoreCardEffect"},
                  {&newHardcoreImageEffect, "newHardcoreImageEffect"}, {&CloudLoadingWindow, "CloudLoadingWindow"},
                  {&thatsAllWindow, "thatsAllWindow"}, {&whiteLabel, "whiteLabel"}});
   show(arrow, false);
-  if (PieceMoverDragScript* m = mover()) m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p, false); };
 }
 
 Json AdventurePieceImageLoader::inspect() const {
@@ -299,8 +298,7 @@ Sequence AdventurePieceImageLoader::askForPush() {
 }
 
 void AdventurePieceImageLoader::showNewImage() {
-  Element* canvas = engine().tryFind("BackCanvas");
-  AdventureImageLoader* loader = canvas ? canvas->getComponent<AdventureImageLoader>() : nullptr;
+  auto* loader = engine().componentOn<AdventureImageLoader>("BackCanvas");
   if (!loader) {
     logLine("adventure: no AdventureImageLoader on \"BackCanvas\"; the next level cannot be shown");
     return;

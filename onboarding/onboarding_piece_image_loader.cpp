@@ -41,15 +41,13 @@ Vec3 upperRightWorld(const Element& e, const Engine& engine) {
 }  // namespace
 
 void OnboardingPieceImageLoader::awake() {
-  Engine& e = engine();
-  rig.bind(e);
+  rig.bind(engine(), [this](Vec3 p) { return CheckIsRight(p); });
   findElements({{&TruePositionMask, "TruePositionMask"}, {&DarkBack, "DarkBack"}, {&dots, "dots"},
                  {&handHandler, "hand"}, {&TopRightCorner, "TopRightCorner"}, {&LeftBottomCorner, "LeftBottomCorner"},
                  {&arrow, "arrow"}, {&whiteLabel, "whiteLabel"}});
   for (int i = 0; i < kOnboardingSteps; ++i) answerPositions.push_back(onboardingAnswerPosition(i));
-  // The drag behaviour asks this controller about drops and about its hint.
+  // The drag behaviour asks this controller about its hint too.
   if (PieceMoverDragScript* m = mover()) {
-    m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p); };
     m->stopHelp = [this] { StopHelpCoroutine(); };
     m->showHelp = [this] {
       stopSequence(helpCoroutine);

@@ -65,14 +65,7 @@ SequenceHandle Component::startSequence(Sequence seq) {
     for (auto& r : sequences_)
       if (r.id == id) r.stopped = true;
   }
-  if (stepping_ == 0) {
-    for (auto& r : sequences_)
-      if (r.stopped && r.h) {
-        r.h.destroy();
-        r.h = {};
-      }
-    std::erase_if(sequences_, [](const Running& r) { return !r.h; });
-  }
+  reapStopped();
   return done ? 0 : id;
 }
 
@@ -137,14 +130,18 @@ void Component::stepSequences() {
     if (element_->destroyed()) break;
   }
   --stepping_;
-  if (stepping_ == 0) {
-    for (auto& r : sequences_)
-      if (r.stopped && r.h) {
-        r.h.destroy();
-        r.h = {};
-      }
-    std::erase_if(sequences_, [](const Running& r) { return !r.h; });
-  }
+  reapStopped();
+}
+
+void Component::reapStopped() {
+  // Frames are destroyed only once no sequence of this component is running: one may stop another.
+  if (stepping_ != 0) return;
+  for (auto& r : sequences_)
+    if (r.stopped && r.h) {
+      r.h.destroy();
+      r.h = {};
+    }
+  std::erase_if(sequences_, [](const Running& r) { return !r.h; });
 }
 
 }  // namespace qm

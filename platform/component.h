@@ -74,6 +74,7 @@ class Component {
     bool stopped = false;
   };
   void stepSequences();
+  void reapStopped();
   Element* element_ = nullptr;
   bool enabled_ = true;
   bool started_ = false;
