@@ -2,14 +2,17 @@
 
 #include <chrono>
 
+#include "content/initial_loader.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/services/analytics.h"
 #include "platform/services/platform_services.h"
 #include "platform/store/save_failure_notice.h"
 #include "platform/store/store.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/store_keys.h"
 #include "services/service_controllers.h"
 
 namespace qm {
@@ -35,6 +38,8 @@ Game::Game(const GameOptions& opts)
   engine_->setSettings(Settings::load(opts.configPath));
   engine_->setStore(store_.get());
   engine_->setHttp(http_.get());
+  // Headless runs move time with their frames, and the driver may set it; the window keeps the machine's.
+  if (opts.headless) engine_->setClock(std::make_unique<ManualClock>());
   engine_->frameHooks.push_back([h = http_.get()] { h->poll(); });
   PlatformServices::install(*engine_);
   SaveFailureNotice::install(*engine_);
@@ -46,11 +51,39 @@ Game::~Game() {
   if (store_) store_->save();
 }
 
+namespace {
+// The start-up's analytics calls reach the platform's events service of the engine running now.
+void connectAppEvents() {
+  auto events = []() -> EventsService* {
+    Engine* e = currentEngine();
+    PlatformServices* s = e ? PlatformServices::find(*e) : nullptr;
+    return s ? &s->events() : nullptr;
+  };
+  AppEventsService& app = appEventsService();
+  app.isInitialized = [events] { return events() && events()->isInitialized(); };
+  app.reportAppActivation = [events] {
+    if (EventsService* s = events()) s->reportAppActivation();
+  };
+  app.initialize = [events](std::function<void()> onComplete, std::function<void(bool)> onVisibilityChange) {
+    if (EventsService* s = events()) s->initialize(std::move(onComplete), std::move(onVisibilityChange));
+  };
+}
+}  // namespace
+
 void Game::start() {
   if (started_) return;
   started_ = true;
-  createServiceControllers(*engine_);
+  connectAppEvents();
+  createServiceControllers(*engine_, false);
   engine_->loadScene(0);
+}
+
+bool Game::startAt(const std::string& scene) {
+  start();
+  frame(0);
+  frame(0);
+  StaticFields::currentZenLevel = prefs_->getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel);
+  return engine_->loadScene(scene);
 }
 
 FrameRenderer* Game::renderer() {

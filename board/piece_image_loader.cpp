@@ -61,6 +61,8 @@ void PieceImageLoader::awake() {
                  {&timerText, "timerText"}, {&nextLevelText, "nextLevelText"},
                  {&interfaceTimerText, "interfaceTimerText"}});
   timeManager = findTimeManager(e);
+  findFlowElements();
+  registerForAdverts();
 }
 
 Json PieceImageLoader::inspect() const {
@@ -73,7 +75,12 @@ Json PieceImageLoader::inspect() const {
               {"currentBonusSum", currentBonusSum},
               {"userEarnedReward", userEarnedReward},
               {"currentAuthorNickname", currentAuthorNickname},
-              {"currentAuthorUrl", currentAuthorUrl}};
+              {"currentAuthorUrl", currentAuthorUrl},
+              {"isBonusWindowVisible", isBonusWindowVisible},
+              {"adShowing", adShowing},
+              {"totalTime", totalTime},
+              {"bestLevel", bestLevel},
+              {"isPausedFromWellDone", isPausedFromWellDone}};
 }
 
 void PieceImageLoader::update() {
@@ -242,8 +249,12 @@ Sequence PieceImageLoader::success(Vec3 S, Vec3 D) {
     else if (!StaticFields::currentPackTitle.empty())
       nextLevelText->setText("Play again");
   }
-  // The level-complete continuation takes over from here; until it exists the solved board stays.
-  if (!StaticFields::fastModeOn) co_await wait(1);
+  if (StaticFields::fastModeOn) {
+    startSequence(fastContinuation());
+  } else {
+    co_await wait(1);
+    startSequence(wellDoneContinuation());
+  }
 }
 
 void PieceImageLoader::showPraiseLabel() {

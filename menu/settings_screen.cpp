@@ -92,6 +92,7 @@ void buildCodeWindows(const ScreenBuilder& b, Element& root, SettingsHandler& h)
   Element& input = b.label(field, "codeInput", "", look::kLabel, {}, look::kInk, false);
   input.setSize({w - 2 * kPad - 60, 90});
   h.codeInput = &input;
+  bodyText(b, card, "EnterCodeHint", "Codes with an @ come from our friends and events.", -40, 110);
   b.button(card, "ConfirmCodeButton", "button", {420, 140}, {-w / 4 + 20, -codeH / 2 + kPad + 150, 0},
            [s] { s->ConfirmCodeInput(); }, "Confirm");
   b.button(card, "CloseEnterCodeButton", "button_secondary", {420, 140}, {w / 4 - 20, -codeH / 2 + kPad + 150, 0},

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/clock.h"
 #include "platform/element.h"
+#include "platform/text_input.h"
 #include "platform/files.h"
 #include "platform/images.h"
 #include "platform/json.h"
@@ -119,6 +121,12 @@ class Engine {
   Vec2 pointerPosition() const { return pointer_; }
   // Top-most active raycast target under a screen point.
   Element* hitTest(float x, float y) const;
+  // Keyboard: typing and keys reach the focused text field at the start of the next frame. A press
+  // on a field focuses it; a press elsewhere drops the focus.
+  void typeText(const std::string& utf8);
+  void pressKey(Key key);
+  Element* focusedInput() const { return focused_; }
+  void focusInput(Element* field) { focused_ = field && field->input ? field : nullptr; }
 
   // Services
   Random& random() { return random_; }
@@ -139,12 +147,20 @@ class Engine {
   HttpClient* httpPtr() const { return http_; }
   HttpClient& http() const;
   void setHttp(HttpClient* h) { http_ = h; }
+  // Local time for date rules; the frame loop moves a manual clock on with each frame.
+  Clock& clock() const { return *clock_; }
+  void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
   const Settings& settings() const { return settings_; }
   void setSettings(Settings s) { settings_ = std::move(s); }
   // The window back end nudges the board for a vibration.
   std::function<void(Vibration)> onVibrate;
   // Called once per frame before updates (HTTP polling, service flags).
   std::vector<std::function<void()>> frameHooks;
+  // The window back end reports the game being hidden (minimised) and shown again.
+  std::vector<std::function<void(bool shown)>> visibilityHooks;
+  void notifyVisibility(bool shown) {
+    for (auto& hook : visibilityHooks) hook(shown);
+  }
 
   // Opens "mailto:" and similar through the system opener (recorded in headless runs).
   std::function<void(const std::string&)> openUrl;
@@ -186,6 +202,13 @@ class Engine {
   bool held_ = false, downThisFrame_ = false, upThisFrame_ = false;
   Vec2 pointer_{};
   Element* pressed_ = nullptr;
+  Element* focused_ = nullptr;
+  struct QueuedKey {
+    std::string text;  // typed text, or empty for a key
+    Key key = Key::Enter;
+  };
+  std::vector<QueuedKey> keyQueue_;
+  void deliverKeys();
   std::vector<std::pair<Element*, Element*>> overlaps_;
   bool destroyPending_ = false;
   Random random_;
@@ -197,6 +220,7 @@ class Engine {
   Store* store_ = nullptr;
   HttpClient* http_ = nullptr;
   Settings settings_;
+  std::unique_ptr<Clock> clock_;
 };
 
 }  // namespace qm

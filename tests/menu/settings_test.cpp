@@ -80,6 +80,18 @@ TEST(SettingsSwitches, SoundOffPausesTheMenuMusicAndOnResumesIt) {
   EXPECT_TRUE(h.MusicSource->isPlaying());
 }
 
+TEST(SettingsSwitches, SoundOnFromAScreenOpenedSilentStartsTheMenuMusic) {
+  GameRun run;
+  run.prefs().setBool(keys::soundOn, false);
+  StaticFields::soundOn = false;
+  auto& h = openSettings(run);
+  ASSERT_NE(h.MusicSource, nullptr);
+  EXPECT_FALSE(h.MusicSource->isPlaying());
+  run.tap("SoundSwitch");
+  EXPECT_TRUE(h.MusicSource->isPlaying());
+  EXPECT_EQ(h.MusicSource->clip(), "MainMenuMusic");
+}
+
 TEST(SettingsSwitches, SyncShowsOffUntilWrittenAndStartsOrStopsTheDownloads) {
   GameRun run;
   run.prefs().setBool(keys::syncEnabled, false);

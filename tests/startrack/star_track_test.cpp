@@ -112,6 +112,21 @@ TEST(StarTrack, ItemsReachedAreLitAndTheShapeItemShowsShapeOne) {
   EXPECT_EQ(shape->shapeImage->sprite(), (*GameAssetLoaderStatics::masksArray)[1]->poster);
 }
 
+TEST(StarTrack, TheFingerSlidesTheTrackWithinItsEndsOnceTheCountIsShown) {
+  GameRun run;
+  auto& track = openTrack(run, 10, 10);
+  const float start = trackX(track);
+  Element& view = run.find("StarTrackScroll");
+  const Vec2 c = view.screenCenter();
+  const float s = run.engine().canvasScale();
+  run.drag(c, {c.x - 2 * kSpacing * s, c.y}, 0.3);
+  EXPECT_NEAR(trackX(track), start - 2 * kSpacing, 1);
+  run.drag(c, {c.x + 50 * kSpacing * s, c.y}, 0.3);
+  EXPECT_NEAR(trackX(track), 0, 0.5f);  // the start stays in reach, no further
+  run.drag(c, {c.x - 60 * kSpacing * s, c.y}, 0.3);
+  EXPECT_NEAR(trackX(track), -40 * kSpacing, 0.5f);
+}
+
 TEST(StarTrack, FirstStepGrantsItemZeroBeforeTheSecondStarts) {
   GameRun run;
   run.prefs().setInt(keys::coinsCount, 0);
