@@ -24,8 +24,9 @@ asan: deps
 	@cmake --build build-asan --target assets_small server_content_small -j $(JOBS)
 	@cd build-asan && ctest -j $(JOBS) --output-on-failure --timeout 900
 
+# Everything the benchmark programs read: the full assets, the small sample set and its server tree.
 bench: build
-	@cmake --build build --target assets_full -j $(JOBS)
+	@cmake --build build --target assets_full assets_small server_content_small -j $(JOBS)
 	@scripts/run-benchmarks
 
 # libFuzzer builds (clang) of every fuzz target, each run FUZZ_SECONDS over its seeds (the picture

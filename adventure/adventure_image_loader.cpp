@@ -1,6 +1,7 @@
 // AdventureImageLoader: the level's picture by the one level-file rule, fitted with a random crop.
 #include "adventure/adventure_image_loader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "adventure/adventure_piece_image_loader.h"
@@ -9,6 +10,7 @@
 #include "content/level_files.h"
 #include "feedback/audio_handler.h"
 #include "platform/engine.h"
+#include "platform/images.h"
 #include "platform/log.h"
 #include "platform/services/platform_services.h"
 #include "platform/texture.h"
@@ -90,7 +92,22 @@ bool AdventureImageLoader::showLevel(bool isInitial) {
   // Every level whose picture is set up is reported, the first one of the screen too.
   if (PlatformServices::find(e) && !season) reportLevelEvent(e, "level_start", level);
   SetBackgroundImage(picture, isInitial);
+  prepareNextLevel(level + 1);
   return true;
+}
+
+// The next level's picture is decoded and scaled on a worker while this one is played.
+void AdventureImageLoader::prepareNextLevel(int level) {
+  Engine& e = engine();
+  LevelFileLocation next = locateLevelFile(level, e.assets(), e.appData());
+  if (!next.found()) return;
+  // The background is drawn at 1.05 times the screen, cut with the screen's proportions.
+  const float W = 1.05f * static_cast<float>(e.screenWidth()), H = 1.05f * static_cast<float>(e.screenHeight());
+  auto shown = [W, H](int w, int h) { return std::max(W / static_cast<float>(w), H / static_cast<float>(h)); };
+  if (next.inPackage)
+    e.images().prepareAsset(next.path, shown);
+  else
+    e.images().prepareAppData(next.path, shown);
 }
 
 void AdventureImageLoader::showLoadMore(const std::string& why) {

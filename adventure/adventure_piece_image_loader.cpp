@@ -56,14 +56,13 @@ EventLogger* logger(Engine& e) { return EventLogger::find(e); }
 
 void AdventurePieceImageLoader::awake() {
   Engine& e = engine();
-  rig.bind(e);
+  rig.bind(e, [this](Vec3 p) { return CheckIsRight(p, false); });
   findElements({{&arrow, "ArrowHint"}, {&PauseWindow, "PauseWindow"},
                  {&NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {&newHardcoreImage, "newHardcoreImage"},
                  {&NewHardcoreTitleImage, "NewHardcoreTitleImage"}, {&newHardcoreCardEffect, "newHardcoreCardEffect"},
                  {&newHardcoreImageEffect, "newHardcoreImageEffect"}, {&CloudLoadingWindow, "CloudLoadingWindow"},
                  {&thatsAllWindow, "thatsAllWindow"}, {&whiteLabel, "whiteLabel"}});
   show(arrow, false);
-  if (PieceMoverDragScript* m = mover()) m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p, false); };
 }
 
 Json AdventurePieceImageLoader::inspect() const {
@@ -109,8 +108,7 @@ void AdventurePieceImageLoader::SetPieceImage(const TexturePtr& texture, float t
   Engine& e = engine();
   const int W = e.screenWidth(), H = e.screenHeight();
   isSolved = false;
-  e.setTimeScale(1);
-  startSequence(rig.fadeOutSound(true));
+  startSequence(rig.startLevel(e, true));
   setDressingOpacity(0.9f, 1);
   canvasScale = scale;
 
@@ -258,7 +256,9 @@ Sequence AdventurePieceImageLoader::success(Vec3 target, Vec3 start) {
   Engine& e = engine();
   if (TimeManager* t = stopwatch()) t->StopTimer();
   timerOn = false;
-  if (EventLogger* l = logger(e)) l->LogLevelSpentTime(StaticFields::currentZenLevel, timerValue);
+  // A season picture is no adventure level: the adventure path's events and prompts leave it out.
+  const bool adventureLevel = SeasonLevelPlay::active(e) == nullptr;
+  if (EventLogger* l = logger(e); l && adventureLevel) l->LogLevelSpentTime(StaticFields::currentZenLevel, timerValue);
   vibratePop(e);
   PlayHitSound();
   rig.stopBacking();
@@ -274,12 +274,12 @@ Sequence AdventurePieceImageLoader::success(Vec3 target, Vec3 start) {
   rig.firework(element().parent());
   showPraise();
   if (rig.parts.flash) rig.parts.flash->playState("FlashAnim");
-  if (PlatformServices::find(e)) reportLevelEvent(e, "level_finish", StaticFields::currentZenLevel);
+  if (PlatformServices::find(e) && adventureLevel) reportLevelEvent(e, "level_finish", StaticFields::currentZenLevel);
 
   co_await wait(kAfterSuccessSec);
 
   Prefs prefs(e.store());
-  if (prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel) == kPushRequestFrontier)
+  if (adventureLevel && prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel) == kPushRequestFrontier)
     co_await askForPush();
   HandleSetNewImage();  // stops this sequence too: nothing may follow it
 }
@@ -300,8 +300,7 @@ Sequence AdventurePieceImageLoader::askForPush() {
 }
 
 void AdventurePieceImageLoader::showNewImage() {
-  Element* canvas = engine().tryFind("BackCanvas");
-  AdventureImageLoader* loader = canvas ? canvas->getComponent<AdventureImageLoader>() : nullptr;
+  auto* loader = engine().componentOn<AdventureImageLoader>("BackCanvas");
   if (!loader) {
     logLine("adventure: no AdventureImageLoader on \"BackCanvas\"; the next level cannot be shown");
     return;

@@ -118,8 +118,7 @@ void PieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMar
   Engine& e = engine();
   const int W = e.screenWidth(), H = e.screenHeight();
 
-  e.setTimeScale(1);
-  startSequence(rig.fadeOutSound());
+  startSequence(rig.startLevel(e));
 
   const PieceParts& parts = rig.parts;
   if (rig.background) rig.background->setPosition({0, 0, 0});

@@ -90,6 +90,12 @@ class Engine {
     return found;
   }
   Component* findComponentByClass(const std::string& className) const;
+  // The component of class T on the element of this name; null when either is missing.
+  template <class T>
+  T* componentOn(const std::string& name) const {
+    Element* e = tryFind(name);
+    return e ? e->getComponent<T>() : nullptr;
+  }
   void forEachLiveElement(const std::function<void(Element&)>& fn) const;
 
   // Frame loop
