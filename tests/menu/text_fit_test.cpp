@@ -13,14 +13,20 @@ using namespace qm;
 namespace {
 
 // The card a text belongs to: its nearest ancestor that draws something and is smaller than the
-// screen (a full-screen dim or picture is no card); the screen itself when there is none.
-Rect cardOf(const Element& e, const Rect& screen) {
+// screen (a full-screen dim or picture is no card); null when there is none.
+const Element* cardElementOf(const Element& e, const Rect& screen) {
   for (const Element* a = e.parent(); a; a = a->parent()) {
     if (!a->drawBackground && !a->sprite()) continue;
     Rect r = a->screenRect();
-    if (r.w < screen.w * 0.99f || r.h < screen.h * 0.99f) return r;
+    if (r.w < screen.w * 0.99f || r.h < screen.h * 0.99f) return a;
   }
-  return screen;
+  return nullptr;
+}
+
+// Its rectangle, or the screen's when the text stands on no card.
+Rect cardOf(const Element& e, const Rect& screen) {
+  const Element* card = cardElementOf(e, screen);
+  return card ? card->screenRect() : screen;
 }
 
 bool inside(const Rect& in, const Rect& out) {
@@ -33,15 +39,6 @@ std::string show(const Rect& r) {
   std::ostringstream o;
   o << "(" << r.x << ", " << r.y << " " << r.w << "x" << r.h << ")";
   return o.str();
-}
-
-const Element* cardElementOf(const Element& e, const Rect& screen) {
-  for (const Element* a = e.parent(); a; a = a->parent()) {
-    if (!a->drawBackground && !a->sprite()) continue;
-    Rect r = a->screenRect();
-    if (r.w < screen.w * 0.99f || r.h < screen.h * 0.99f) return a;
-  }
-  return nullptr;
 }
 
 bool within(const Element& e, const Element& ancestor) {
