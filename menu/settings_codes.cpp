@@ -18,6 +18,7 @@
 #include "state/global_state.h"
 #include "state/json_helper.h"
 #include "state/prefs.h"
+#include "state/startup_copy.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -97,6 +98,8 @@ bool SettingsHandler::runCommands(const std::string& code) {
       case CodeCommand::EraseProgress:
         for (const StoreEntry& e : engine().store().dump()) prefs.deleteKey(e.key);
         prefs.save();
+        // The mirrors follow the emptied store, so a switch that was off does not stay silent.
+        copyStoredStateIntoGlobals(prefs);
         StaticFields::CurrentMode = "Classic";
         engine().loadScene(scenes::kMainMenu);
         return true;

@@ -256,7 +256,10 @@ TEST(SettingsCodes, ProgressCommandsReloadTheMenuOrSayInvalid) {
   openSettings(run);
   StaticFields::CurrentMode = "Hardcore";
   run.prefs().setInt(keys::coinsCount, 900);
+  run.tap("SoundSwitch");
+  ASSERT_FALSE(StaticFields::soundOn);
   enterCode(run, "eraseall");
+  EXPECT_TRUE(StaticFields::soundOn);
   EXPECT_FALSE(run.prefs().hasKey(keys::coinsCount));
   EXPECT_FALSE(run.prefs().hasKey(keys::currentAdventureLevel));
   EXPECT_EQ(StaticFields::CurrentMode, "Classic");
