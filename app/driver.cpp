@@ -18,6 +18,7 @@ namespace qm {
 namespace {
 
 constexpr double kFrame = kCommandFrameSeconds;
+constexpr double kMaxClockAdvance = 10.0 * 366 * 86400;
 
 // Pixel values as integers when they are whole, so transcripts stay short and stable.
 Json number(float v) {
@@ -197,12 +198,33 @@ class Driver {
       auto* r = game().renderer();
       if (!r) throw std::runtime_error("no renderer in this build");
       if (!r->saveScreenshot(game().engine(), restAfter(line, 1))) throw std::runtime_error("could not save");
+    } else if (cmd == "clock") {
+      clockCommand(w);
     } else if (cmd == "quit") {
       quit_ = true;
     } else {
       return extraCommand(w, line);
     }
     return true;
+  }
+
+  // `clock` answers the local time; `clock set TIME` and `clock advance SECONDS` move it.
+  void clockCommand(const std::vector<std::string>& w) {
+    auto* manual = dynamic_cast<ManualClock*>(&game().engine().clock());
+    if (w.size() >= 2 && !manual) throw std::runtime_error("this clock cannot be moved");
+    if (w.size() >= 2 && w[1] == "set") {
+      needArgs(w, 2);
+      auto t = parseLocalTime(w[2]);
+      if (!t) throw std::runtime_error("expects a time like 2026-05-02T11:59:00+03:00");
+      manual->set(*t);
+    } else if (w.size() >= 2 && w[1] == "advance") {
+      needArgs(w, 2);
+      manual->advance(numberArg(w[2], "SECONDS", 0, kMaxClockAdvance));
+    } else if (w.size() >= 2) {
+      throw std::runtime_error("set TIME or advance SECONDS");
+    } else {
+      answer(Json{{"clock", formatLocalTime(game().engine().clock().localNow())}});
+    }
   }
 
   void answerState(const std::string& field) {

@@ -35,6 +35,8 @@ Game::Game(const GameOptions& opts)
   engine_->setSettings(Settings::load(opts.configPath));
   engine_->setStore(store_.get());
   engine_->setHttp(http_.get());
+  // Headless runs move time with their frames, and the driver may set it; the window keeps the machine's.
+  if (opts.headless) engine_->setClock(std::make_unique<ManualClock>());
   engine_->frameHooks.push_back([h = http_.get()] { h->poll(); });
   PlatformServices::install(*engine_);
   SaveFailureNotice::install(*engine_);

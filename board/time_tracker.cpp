@@ -1,6 +1,7 @@
 // TimeTracker: the start date and time lives in the store as text in one fixed format of our own.
 #include "board/time_tracker.h"
 
+#include <chrono>
 #include <ctime>
 
 #include "board/board_math.h"
@@ -16,7 +17,7 @@ void TimeTracker::awake() {
   alive_ = true;
   Prefs prefs(engine().store());
   std::string stored = prefs.getString(keys::trackerStartDateTime, "");
-  std::time_t now = std::time(nullptr);
+  std::time_t now = std::chrono::system_clock::to_time_t(engine().clock().now());
   auto start = stored.empty() ? std::nullopt : parseTrackerDateTime(stored);
   if (!stored.empty() && !start)
     logLine("play-time tracker: unreadable start \"" + stored + "\"; counting from now");
@@ -55,7 +56,7 @@ void TimeTracker::SaveCurrentTime() {
 void TimeTracker::ResetCurrentTime() {
   passedTime = 0;
   Prefs prefs(engine().store());
-  prefs.setString(keys::trackerStartDateTime, formatTrackerDateTime(std::time(nullptr)));
+  prefs.setString(keys::trackerStartDateTime, formatTrackerDateTime(std::chrono::system_clock::to_time_t(engine().clock().now())));
   prefs.save();
 }
 

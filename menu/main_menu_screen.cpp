@@ -6,6 +6,7 @@
 #include "adventure/adventure_levels_window.h"
 #include "board/time_tracker.h"
 #include "content/startup_objects.h"
+#include "daily/daily_gift_windows.h"
 #include "feedback/audio_handler.h"
 #include "feedback/spring_button.h"
 #include "feedback/vibro_handler.h"
@@ -147,10 +148,13 @@ void buildMainMenuScreen(Element& screen) {
 
   addZenButton(b, main, menu, l.popupY);
 
-  // The daily gift style toggle waits for the daily gift button it belongs to.
-  Element& daily = b.button(main, "DailyChangeModeButton", "button_secondary", {360, 100},
-                            {-b.halfW + look::kSideMargin + 180, l.topBarY - 130, 0}, [m] { m->OnPressChangeDailyMode(); });
-  b.label(daily, "DailyChangeModeText", "Daily: stack", look::kSmall, {}, look::kWhite, false).setSize({330, 60});
+  // The daily gift button and the money box sit in the card's upper corners; the gift style toggle
+  // under the gift button waits for it.
+  const float cardTop = l.cardY + l.cardH / 2, cardRight = l.cardW / 2;
+  const Vec3 giftAt{cardRight - 110, cardTop - 110, 0};
+  Element& daily = b.button(main, "DailyChangeModeButton", "button_secondary", {300, 90},
+                            {cardRight - 190, giftAt.y - 140, 0}, [m] { m->OnPressChangeDailyMode(); });
+  b.label(daily, "DailyChangeModeText", "Daily: stack", look::kSmall, {}, look::kWhite, false).setSize({270, 56});
   daily.parent()->setActive(false);
 
   menu.ZenModeActiveSprite = b.ui("button");
@@ -180,6 +184,14 @@ void buildMainMenuScreen(Element& screen) {
   };
 
   buildZenCanvas(b, root, menu);
+  DailyGiftHooks gifts;
+  gifts.refreshNewLevelsBadge = [m] { m->SetupNewUnlockedHardcors(); };
+  gifts.refreshCoins = [m] { m->SetupCoinsCount(); };
+  gifts.styleToggle = daily.parent();
+  gifts.giftAt = giftAt;
+  gifts.moneyboxAt = {-giftAt.x, giftAt.y, 0};
+  addDailyGifts(main, root, gifts);
+
   b.panel(root, "BlackLoadingScreen", b.full(), {}, {0, 0, 0, 1}, 0);
   addStartupObjects(root);
   screen.adopt(std::move(content));

@@ -44,6 +44,7 @@ bool writeUnsynced(const std::string& path, const Bytes& bytes, std::string* why
 DurableWriter::~DurableWriter() {
   closeBatch();
   waitIdle();
+  (void)takeDurable();  // logs what failed
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -79,9 +80,13 @@ void DurableWriter::closeBatch() {
 }
 
 std::vector<std::string> DurableWriter::takeDurable() {
-  std::lock_guard lock(mutex_);
-  std::vector<std::string> out;
-  out.swap(durable_);
+  std::vector<std::string> out, failures;
+  {
+    std::lock_guard lock(mutex_);
+    out.swap(durable_);
+    failures.swap(failures_);
+  }
+  for (const std::string& line : failures) logLine(line);
   return out;
 }
 
@@ -109,15 +114,17 @@ void DurableWriter::run() {
     queue_.clear();
     busy_ = true;
     lock.unlock();
-    std::vector<std::string> done = commit(batch);
+    std::vector<std::string> failures;
+    std::vector<std::string> done = commit(batch, &failures);
     lock.lock();
     durable_.insert(durable_.end(), done.begin(), done.end());
+    failures_.insert(failures_.end(), failures.begin(), failures.end());
     busy_ = false;
     if (queue_.empty()) idle_.notify_all();
   }
 }
 
-std::vector<std::string> DurableWriter::commit(const Batch& batch) {
+std::vector<std::string> DurableWriter::commit(const Batch& batch, std::vector<std::string>* failures) {
   std::vector<std::string> done;
   int dirFd = ::open(folder_.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // One syncfs writes every temp file of the batch; where it is refused, each file is synced.
@@ -131,7 +138,8 @@ std::vector<std::string> DurableWriter::commit(const Batch& batch) {
     }
   }
   if (!synced) {
-    logLine("could not make " + std::to_string(batch.size()) + " downloaded files durable: " + std::strerror(errno));
+    failures->push_back("could not make " + std::to_string(batch.size()) + " downloaded files durable: " +
+                        std::strerror(errno));
     for (const Pending& p : batch) ::unlink(p.temp.c_str());
     if (dirFd >= 0) ::close(dirFd);
     return done;
@@ -140,14 +148,14 @@ std::vector<std::string> DurableWriter::commit(const Batch& batch) {
     if (::rename(p.temp.c_str(), folder_.pathOf(p.name).c_str()) == 0) {
       done.push_back(p.name);
     } else {
-      logLine("could not write " + p.name + ": rename failed: " + std::strerror(errno));
+      failures->push_back("could not write " + p.name + ": rename failed: " + std::strerror(errno));
       ::unlink(p.temp.c_str());
     }
   }
   // The renames must reach the disk before anything counts the files.
   if (dirFd >= 0) {
     if (::fsync(dirFd) != 0) {
-      logLine(std::string("could not sync the app data folder: ") + std::strerror(errno));
+      failures->push_back(std::string("could not sync the app data folder: ") + std::strerror(errno));
       done.clear();
     }
     ::close(dirFd);

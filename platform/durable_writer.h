@@ -35,7 +35,8 @@ class DurableWriter {
   size_t openCount() const { return open_.size(); }
   size_t openBytes() const { return openBytes_; }
   void closeBatch();
-  // Names made durable since the last call, in the order they were added.
+  // Names made durable since the last call, in the order they were added. The writer's failures are
+  // logged here too, on the caller's thread: the log is not for other threads.
   std::vector<std::string> takeDurable();
   // Blocks until every closed batch is durable (or has failed).
   void waitIdle();
@@ -46,7 +47,7 @@ class DurableWriter {
   };
   using Batch = std::vector<Pending>;
   void run();
-  std::vector<std::string> commit(const Batch& batch);
+  std::vector<std::string> commit(const Batch& batch, std::vector<std::string>* failures);
 
   AppDataFolder& folder_;
   Batch open_;
@@ -57,6 +58,7 @@ class DurableWriter {
   std::condition_variable wake_, idle_;
   std::deque<Batch> queue_;
   std::vector<std::string> durable_;
+  std::vector<std::string> failures_;  // log lines waiting for the caller's thread
   bool busy_ = false;
   int waiting_ = 0;
   std::chrono::steady_clock::time_point lastRound_{};

@@ -26,7 +26,8 @@ Engine::Engine(int screenWidth, int screenHeight, AssetFolder assets, AppDataFol
       assets_(std::move(assets)),
       appData_(std::move(appData)),
       images_(assets_, appData_),
-      audio_(std::make_unique<RecordingAudioDevice>()) {
+      audio_(std::make_unique<RecordingAudioDevice>()),
+      clock_(std::make_unique<SystemClock>()) {
   setCurrentEngine(this);
   scene_ = std::make_unique<Element>("", this);
 }
@@ -413,6 +414,7 @@ void Engine::step(double dtSec) {
   dt_ = static_cast<float>(dtSec * timeScale_);
   unscaledTime_ += dtSec;
   time_ += dtSec * timeScale_;
+  clock_->frameElapsed(dtSec);
 
   for (auto& hook : frameHooks) hook();
   for (auto& load : asyncLoads_)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/clock.h"
 #include "platform/element.h"
 #include "platform/files.h"
 #include "platform/images.h"
@@ -133,6 +134,9 @@ class Engine {
   HttpClient* httpPtr() const { return http_; }
   HttpClient& http() const;
   void setHttp(HttpClient* h) { http_ = h; }
+  // Local time for date rules; the frame loop moves a manual clock on with each frame.
+  Clock& clock() const { return *clock_; }
+  void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
   const Settings& settings() const { return settings_; }
   void setSettings(Settings s) { settings_ = std::move(s); }
   // The window back end nudges the board for a vibration.
@@ -191,6 +195,7 @@ class Engine {
   Store* store_ = nullptr;
   HttpClient* http_ = nullptr;
   Settings settings_;
+  std::unique_ptr<Clock> clock_;
 };
 
 }  // namespace qm

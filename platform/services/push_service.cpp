@@ -212,7 +212,7 @@ void PushService::postNotification(Json request, std::function<void(const Json&)
   if (!http || base.empty()) return failLater(std::move(onFailure), "no REST address to post to");
 
   auto call = std::make_unique<PendingCall>();
-  auto now = clock_ ? clock_() : std::chrono::system_clock::now();
+  auto now = clock_ ? clock_() : engine_.clock().now();
   call->entry.due = now;
   if (auto sendAfter = request.find("send_after"); sendAfter != request.end()) {
     auto due = sendAfter->is_string() ? parseSendAfter(sendAfter->get<std::string>()) : std::nullopt;
@@ -324,7 +324,7 @@ void PushService::notificationOpened(const std::string& id) {
 }
 
 void PushService::deliverDue() {
-  auto now = clock_ ? clock_() : std::chrono::system_clock::now();
+  auto now = clock_ ? clock_() : engine_.clock().now();
   auto list = loadSchedule();
   std::vector<ScheduledNotification> due;
   std::erase_if(list, [&](const ScheduledNotification& s) {

@@ -4,18 +4,16 @@
 #include <optional>
 #include <string>
 
-namespace qm {
+#include "platform/clock.h"
 
-struct LocalDateTime {
-  int year = 1970, month = 1, day = 1;
-  int hour = 0, minute = 0, second = 0;
-  int utcOffsetMinutes = 0;  // east of Greenwich is positive
-};
+namespace qm {
 
 std::string formatSendAfter(const LocalDateTime& t);
 // The moment as the process's time zone shows it.
 LocalDateTime localDateTime(std::chrono::system_clock::time_point t);
 inline std::string sendAfterText(std::chrono::system_clock::time_point t) { return formatSendAfter(localDateTime(t)); }
+// The moment in the zone it carries.
+inline std::string sendAfterText(const LocalTime& t) { return formatSendAfter(fieldsOf(t)); }
 // Only the exact form above; anything else (or an impossible date) is nullopt.
 std::optional<std::chrono::system_clock::time_point> parseSendAfter(const std::string& text);
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/durable_writer.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -86,6 +87,30 @@ TEST(Files, WriteKilledAtAnyMomentLeavesOldOrWholeNewFile) {
   // Temp files left by killed writers are never listed as files.
   for (auto& n : f.list("*")) EXPECT_EQ(n, "level.jpg");
   std::filesystem::remove_all(f.dir());
+}
+
+TEST(DurableWriter, AFileAppearsAndIsReportedOnlyOnceItsBatchIsOnTheDisk) {
+  std::string dir = tempDir("durable");
+  AppDataFolder folder(dir);
+  const Bytes a{1, 2, 3}, b{4, 5};
+  {
+    DurableWriter writer(folder);
+    EXPECT_TRUE(writer.add("051_adventureLevel.jpg", a));
+    EXPECT_TRUE(writer.add("052_adventureLevel.jpg", b));
+    EXPECT_FALSE(writer.add("../evil.jpg", a));
+    EXPECT_FALSE(folder.exists("051_adventureLevel.jpg")) << "visible before it is durable";
+    EXPECT_TRUE(writer.takeDurable().empty()) << "reported before it is durable";
+    writer.closeBatch();
+    writer.waitIdle();
+    EXPECT_EQ(writer.takeDurable(), (std::vector<std::string>{"051_adventureLevel.jpg", "052_adventureLevel.jpg"}));
+    EXPECT_EQ(folder.read("052_adventureLevel.jpg"), b);
+    // One still open when the writer goes is made durable, not lost and not left as a temp file.
+    EXPECT_TRUE(writer.add("053_adventureLevel.jpg", b));
+  }
+  EXPECT_EQ(folder.read("053_adventureLevel.jpg"), b);
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_NE(e.path().filename().string().rfind(".tmp-", 0), 0u) << e.path();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -32,3 +32,18 @@ TEST(Settings, MalformedFileNamesTheLineAndKeepsDefaults) {
   EXPECT_FALSE(err.empty());
   EXPECT_EQ(s.pushAppId, Settings{}.pushAppId);
 }
+
+TEST(Settings, NestingIsBoundedButBracketsInTextsDoNotCount) {
+  std::string err;
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  Settings s = Settings::parse(R"({"adProvider":"local","codeWords":{"a":)" + deep + "}}", &err);
+  EXPECT_NE(err.find("nested deeper than 64 levels"), std::string::npos) << err.substr(0, 200);
+  EXPECT_EQ(s.adProvider, "none") << "a refused file gives the defaults";
+  // 64 levels in all is still read; brackets and escaped quotes inside a text are not nesting.
+  err.clear();
+  const std::string text = std::string(200, '[') + "\\\"{{{{";
+  s = Settings::parse(R"({"codeWords":{"a":")" + text + R"(","b":)" + std::string(62, '[') + std::string(62, ']') + "}}", &err);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(s.codeWords["a"], std::string(200, '[') + "\"{{{{");
+  EXPECT_EQ(jsonNestingDepth(std::string(65, '{'), 64), 65);
+}

@@ -1,0 +1,73 @@
+// DailyColodaRewardWindow: the card deck gift window. The player claims the top card by the button
+// or a swipe; the deck runs and turns up the gift's picture, which is the new pro level.
+#pragma once
+#include <functional>
+
+#include "platform/component.h"
+
+namespace qm {
+
+class Element;
+class DailyRewardButtonHandler;
+
+class DailyColodaRewardWindow : public Component {
+ public:
+  static constexpr const char* kIdleState = "ImagesLaneIdle";
+  static constexpr const char* kDeckState = "ImagesDailyColoda";
+  static constexpr float kDeckRunSec = 4.15f;
+  static constexpr float kFlashSec = 1.983f;
+
+  const char* className() const override { return "DailyColodaRewardWindow"; }
+  Json inspect() const override;
+
+  void OpenColodaDaily();
+  void OnPressClaim(bool isSwipe);
+  void OnPressGreat();
+  void OpenWindow();
+  void CloseWindow();
+  void SetImageAndShow();
+  void OnPressEnablePush();
+  void CloseEnablePushWindow();
+
+  Element* window = nullptr;
+  Element* newHardcoreImage = nullptr;
+  Element* currentRewardText = nullptr;
+  Element* BatAnimator = nullptr;
+  Element* GreatButton = nullptr;
+  Element* newRewardsLabelFront = nullptr;
+  Element* newRewardsLabelBack = nullptr;
+  Element* newImageEffect = nullptr;
+  Element* imagesLine = nullptr;
+  Element* ClaimButton = nullptr;
+  Element* ClaimButtonGlow = nullptr;
+  Element* GreatButtonGlow = nullptr;
+  Element* imageFlashing = nullptr;
+  Element* newProLevelUnlockedLabel = nullptr;
+  Element* EnablePushWindow = nullptr;
+  Element* currentDayLabel = nullptr;
+  Element* claimEffect = nullptr;
+  Element* CrossButton = nullptr;
+  Element* cardFlashEffect = nullptr;
+  DailyRewardButtonHandler* buttonHandler = nullptr;
+  // The menu's badge of new pro levels.
+  std::function<void()> refreshNewLevelsBadge;
+  // How far the deck strip runs so that its last card, the gift, stops in the middle.
+  float deckRunDistance = 0;
+
+  bool isPushWindowVisible = false;
+  bool canClose = true;
+  bool canSwipe = true;
+  int rewardsToGet = 0;
+  int rewardsReceived = 0;
+  int currentRewardDay = 0;
+
+ private:
+  Sequence openSequence();
+  Sequence claimSequence();
+  Sequence greatSequence();
+  void hideAll();
+  bool claimOpen_ = false;  // the top card waits for its claim
+  int granted_ = 0;
+};
+
+}  // namespace qm

@@ -1,0 +1,53 @@
+// Shared steps of the gift windows.
+#include "daily/daily_gift_parts.h"
+
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/fade.h"
+#include "platform/log.h"
+#include "pro/pro_rules.h"
+#include "pro/pro_ui.h"
+#include "services/event_logger.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+std::optional<GrantedGift> grantAndShowGift(Engine& engine, Element* image, const std::function<void()>& refreshBadge) {
+  Prefs prefs(engine.store());
+  auto gift = grantGift(prefs, engine.appData());
+  if (!gift) return std::nullopt;
+  if (image) {
+    TexturePtr t = engine.images().appData(gift->thumbnail);
+    if (t && t->width > 0 && t->height > 0 && image->size().x > 0) {
+      Crop c = cropToAspect(image->size().y / image->size().x, static_cast<float>(t->width), static_cast<float>(t->height));
+      image->setSprite(Sprite::cut(t, Rect{0, 0, c.width, c.height}));
+    } else {
+      logLine("daily gift: " + gift->thumbnail + " could not be decoded");
+    }
+  }
+  if (refreshBadge) refreshBadge();
+  if (auto* events = EventLogger::find(engine)) {
+    events->LogOpenDaily();
+    events->LogUnlockedDailyLevels(static_cast<int>(prefs.getIntArray(keys::unlockedHardcoreIndexes).size()));
+  }
+  return gift;
+}
+
+Sequence newLevelLabelSequence(Element* front, Element* back, Element* mascot, Element* caption) {
+  show(front, true);
+  show(back, true);
+  if (back) back->setLocalScale(Vec3{0.5f, 1, 1});
+  if (front) front->setLocalScale(1.3f);
+  co_await fade(1.3f, 1, 0.2f, [front](float s) {
+    if (front) front->setLocalScale(s);
+  });
+  show(mascot, true);
+  show(caption, true);
+  co_await fade(0.5f, 1, 0.2f, [back](float s) {
+    if (back) back->setLocalScale(Vec3{s, 1, 1});
+  });
+}
+
+}  // namespace qm
