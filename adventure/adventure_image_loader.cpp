@@ -131,7 +131,7 @@ void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool /*
   const float q = static_cast<float>(e.screenHeight()) / static_cast<float>(e.screenWidth());
   char line[64];
   std::snprintf(line, sizeof line, "%g %g", q, h / w);
-  logLine(line);
+  logTrace(line);
 
   WindowShape shape = backgroundWindowShape(e.screenWidth(), e.screenHeight(), w, h);
   BackgroundWindow crop = placeWindow(shape, e.random().range(0, shape.freeMargin));

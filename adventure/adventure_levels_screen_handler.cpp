@@ -68,6 +68,8 @@ void AdventureLevelsScreenHandler::onEnable() {
   frontier_ = prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel);
   lastDownloaded_ = prefs.getInt(keys::lastDownloadedClassicLevelNumber, defaults::lastDownloadedClassicLevelNumber);
   if (levelNumberText) levelNumberText->setText("LEVEL " + std::to_string(frontier_));
+  // With every level on the device there is nothing more to load.
+  if (DownloadMoreLevelsButton) DownloadMoreLevelsButton->setActive(lastDownloaded_ < kAdventureLastLevel);
   if (scroll) {
     scroll->contentHeight = 0;
     scroll->scrollTo(0);
@@ -92,6 +94,8 @@ Sequence AdventureLevelsScreenHandler::buildGrid() {
     if (++made % kCellsPerFrame == 0) co_await nextFrame();
   }
   building_ = false;
+  // The map opens on the player's place, unless the player has already scrolled it.
+  if (scroll && scroll->offset == 0 && !engine().pointerHeld()) scrollToLevel(frontier_);
 }
 
 void AdventureLevelsScreenHandler::addCell(int level, int frontier) {
@@ -186,7 +190,9 @@ void AdventureLevelsScreenHandler::scrollToLevel(int level) {
   if (!scroll) return;
   for (const Cell& c : cells_)
     if (c.info.level == level) {
-      scroll->scrollTo(c.row * rowPitch());
+      // The row in the middle of the view, as far as the grid's ends allow.
+      const float viewH = scroll->element().size().y;
+      scroll->scrollTo(c.row * rowPitch() + spacing + cellSize.y / 2 - viewH / 2);
       return;
     }
 }

@@ -56,14 +56,13 @@ EventLogger* logger(Engine& e) { return EventLogger::find(e); }
 
 void AdventurePieceImageLoader::awake() {
   Engine& e = engine();
-  rig.bind(e);
+  rig.bind(e, [this](Vec3 p) { return CheckIsRight(p, false); });
   findElements({{&arrow, "ArrowHint"}, {&PauseWindow, "PauseWindow"},
                  {&NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {&newHardcoreImage, "newHardcoreImage"},
                  {&NewHardcoreTitleImage, "NewHardcoreTitleImage"}, {&newHardcoreCardEffect, "newHardcoreCardEffect"},
                  {&newHardcoreImageEffect, "newHardcoreImageEffect"}, {&CloudLoadingWindow, "CloudLoadingWindow"},
                  {&thatsAllWindow, "thatsAllWindow"}, {&whiteLabel, "whiteLabel"}});
   show(arrow, false);
-  if (PieceMoverDragScript* m = mover()) m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p, false); };
 }
 
 Json AdventurePieceImageLoader::inspect() const {
@@ -109,8 +108,7 @@ void AdventurePieceImageLoader::SetPieceImage(const TexturePtr& texture, float t
   Engine& e = engine();
   const int W = e.screenWidth(), H = e.screenHeight();
   isSolved = false;
-  e.setTimeScale(1);
-  startSequence(rig.fadeOutSound(true));
+  startSequence(rig.startLevel(e, true));
   setDressingOpacity(0.9f, 1);
   canvasScale = scale;
 
@@ -300,8 +298,7 @@ Sequence AdventurePieceImageLoader::askForPush() {
 }
 
 void AdventurePieceImageLoader::showNewImage() {
-  Element* canvas = engine().tryFind("BackCanvas");
-  AdventureImageLoader* loader = canvas ? canvas->getComponent<AdventureImageLoader>() : nullptr;
+  auto* loader = engine().componentOn<AdventureImageLoader>("BackCanvas");
   if (!loader) {
     logLine("adventure: no AdventureImageLoader on \"BackCanvas\"; the next level cannot be shown");
     return;

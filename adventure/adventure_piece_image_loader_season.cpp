@@ -10,14 +10,14 @@
 namespace qm {
 
 void AdventurePieceImageLoader::FinishSeason() {
-  Element* window = engine().tryFind("SeasonCompleteWindow");
-  auto* handler = window ? window->getComponent<SeasonCompleteHandler>() : nullptr;
+  auto* handler = engine().componentOn<SeasonCompleteHandler>("SeasonCompleteWindow");
   if (!handler) {
     logLine("adventure: no season completed window on this screen");
     return;
   }
   handler->SetFields(StaticFields::currentChosenSeason);
   if (rig.interface) rig.interface->setActive(false);
+  Element* window = &handler->element();
   window->setActive(true);
   if (Element* confetti = window->findInChildren("SeasonCompleteConfetti")) confetti->playParticles();
   startSequence(slideIn(*window));

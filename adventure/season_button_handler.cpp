@@ -75,6 +75,7 @@ void SeasonButtonHandler::showStars(int sum) {
   show(starsCountLabel, true);
   setText(starsCountLabel, std::to_string(sum) + "/" + std::to_string(kSeasonMaxStars));
   setText(unlockButtonLabel, "PLAY");
+  setButtonFace(true);
 }
 
 void SeasonButtonHandler::showLoading() {
@@ -90,6 +91,7 @@ void SeasonButtonHandler::showLoading() {
   show(loadingSlider, true);
   show(SeasonThumbImageMask, false);
   setText(unlockButtonLabel, "LOADING");
+  setButtonFace(false);
 }
 
 void SeasonButtonHandler::showCover() {
@@ -134,11 +136,7 @@ void SeasonButtonHandler::start() {
       show(loadingSlider, false);
       show(SeasonThumbImageMask, false);
       setText(unlockButtonLabel, "");
-      if (unlockButton) {
-        const bool affordable = coinsCost <= prefs.getInt(keys::coinsCount, 0);
-        const char* face = affordable ? "button" : "button_disabled";
-        unlockButton->setSprite(ui::packageSprite(e, std::string("UI/") + face, face));
-      }
+      showAffordable();
       break;
     case SeasonCardLook::Resume:
       logLine("season " + seasonId + ": the download was interrupted; starting it again");
@@ -146,6 +144,15 @@ void SeasonButtonHandler::start() {
       break;
     case SeasonCardLook::Attached: attach(*running); break;
   }
+}
+
+void SeasonButtonHandler::setButtonFace(bool pressable) {
+  const char* face = pressable ? "button" : "button_disabled";
+  if (unlockButton) unlockButton->setSprite(ui::packageSprite(engine(), std::string("UI/") + face, face));
+}
+
+void SeasonButtonHandler::showAffordable() {
+  if (look_ == SeasonCardLook::Locked) setButtonFace(coinsCost <= Prefs(engine().store()).getInt(keys::coinsCount, 0));
 }
 
 void SeasonButtonHandler::update() {
@@ -184,6 +191,10 @@ void SeasonButtonHandler::OnUnlockPress(bool /*forCoins*/) {
       prefs.setInt(keys::coinsCount, coins - coinsCost);
       if (!prefs.save()) logLine("season " + seasonId + ": the payment could not be saved");
       if (Element* shown = e.tryFind("CoinsCountText")) shown->setText(std::to_string(coins - coinsCost));
+      // The other locked seasons may be out of reach now.
+      e.forEachLiveElement([](Element& el) {
+        if (auto* other = el.getComponent<SeasonButtonHandler>()) other->showAffordable();
+      });
       showLoading();
       vibratePop(e);
       break;

@@ -26,6 +26,8 @@ class SeasonButtonHandler : public Component {
   void finishLoading();
   // The loader is going; the card stops showing it.
   void detachLoader(SeasonLoader* loader);
+  // A locked card's button in the refusal colour while the coins do not reach the price.
+  void showAffordable();
 
   std::string seasonId = "1";
   int coinsCost = 0;
@@ -57,6 +59,7 @@ class SeasonButtonHandler : public Component {
   void showStars(int sum);
   void showCover();
   void attach(SeasonLoader& loader);
+  void setButtonFace(bool pressable);
 
   SeasonCardLook look_ = SeasonCardLook::Builtin;
 };

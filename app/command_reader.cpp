@@ -35,7 +35,7 @@ ScriptLine readScriptLine(const std::string& raw) {
   ScriptLine out;
   out.text = raw;
   if (auto hash = raw.find('#'); hash != std::string::npos && raw.compare(0, 5, "state") != 0 &&
-                                 raw.compare(0, 5, "store") != 0)
+                                 raw.compare(0, 5, "store") != 0 && raw.compare(0, 5, "type ") != 0)
     out.text = raw.substr(0, hash);
   std::istringstream ss(out.text);
   std::string w;

@@ -22,7 +22,8 @@ struct ScriptLine {
   std::vector<std::string> words;  // split at white space; empty for a blank or comment line
 };
 
-// "#" starts a comment, except on state and store lines, whose JSON values may hold one.
+// "#" starts a comment, except on state and store lines, whose JSON values may hold one, and on
+// type lines, whose text may.
 ScriptLine readScriptLine(const std::string& raw);
 
 // The text after the first n words, as typed, without surrounding white space.

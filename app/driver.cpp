@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include "app/driver_view.h"
+#include "platform/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "services/driver_commands.h"
@@ -143,6 +145,16 @@ class Driver {
       e.pointerPress(c.x, c.y);
       frames(1);
       e.pointerRelease(c.x, c.y);
+      frames(1);
+    } else if (cmd == "elements") {
+      answer(describeElements(game().engine()));
+    } else if (cmd == "type") {
+      needArgs(w, 2);
+      typeIntoField(game().engine(), element(w[1]), restAfter(line, 2));
+      frames(1);
+    } else if (cmd == "key") {
+      needArgs(w, 1);
+      if (!pressKeyNamed(game().engine(), w[1])) throw std::runtime_error("enter, backspace or escape");
       frames(1);
     } else if (cmd == "get") {
       needArgs(w, 1);

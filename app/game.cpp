@@ -2,14 +2,17 @@
 
 #include <chrono>
 
+#include "content/initial_loader.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/services/analytics.h"
 #include "platform/services/platform_services.h"
 #include "platform/store/save_failure_notice.h"
 #include "platform/store/store.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/store_keys.h"
 #include "services/service_controllers.h"
 
 namespace qm {
@@ -48,11 +51,39 @@ Game::~Game() {
   if (store_) store_->save();
 }
 
+namespace {
+// The start-up's analytics calls reach the platform's events service of the engine running now.
+void connectAppEvents() {
+  auto events = []() -> EventsService* {
+    Engine* e = currentEngine();
+    PlatformServices* s = e ? PlatformServices::find(*e) : nullptr;
+    return s ? &s->events() : nullptr;
+  };
+  AppEventsService& app = appEventsService();
+  app.isInitialized = [events] { return events() && events()->isInitialized(); };
+  app.reportAppActivation = [events] {
+    if (EventsService* s = events()) s->reportAppActivation();
+  };
+  app.initialize = [events](std::function<void()> onComplete, std::function<void(bool)> onVisibilityChange) {
+    if (EventsService* s = events()) s->initialize(std::move(onComplete), std::move(onVisibilityChange));
+  };
+}
+}  // namespace
+
 void Game::start() {
   if (started_) return;
   started_ = true;
-  createServiceControllers(*engine_);
+  connectAppEvents();
+  createServiceControllers(*engine_, false);
   engine_->loadScene(0);
+}
+
+bool Game::startAt(const std::string& scene) {
+  start();
+  frame(0);
+  frame(0);
+  StaticFields::currentZenLevel = prefs_->getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel);
+  return engine_->loadScene(scene);
 }
 
 FrameRenderer* Game::renderer() {

@@ -45,6 +45,11 @@ class Game {
 
   // Opens the first scene (number 0) with start-up.
   void start();
+  // A start that opens this screen instead of staying on the menu: the menu comes first for two
+  // frames, so start-up runs as in a normal launch (the stored state copied into the globals, the
+  // content loader started), and the adventure level is the stored one, as the menu's play sets it.
+  // False when there is no such screen.
+  bool startAt(const std::string& scene);
   bool started() const { return started_; }
   // One frame. Headless frames first wait for web requests in flight, so a run does not depend on
   // the network's speed.

@@ -38,8 +38,9 @@ int runGameWindow(GameOptions opts, const WindowStart& start) {
   game.prefs().save();
   game.engine().setAudioDevice(makeMixerAudioDevice(game.engine().assets()));
   game.engine().openUrl = [](const std::string& url) { openWithXdgOpen(url); };
-  game.start();
-  if (!start.scene.empty() && !game.engine().loadScene(start.scene)) {
+  if (start.scene.empty()) {
+    game.start();
+  } else if (!game.startAt(start.scene)) {
     std::cerr << "no scene named " << start.scene << "\n";
     return 2;
   }

@@ -12,9 +12,8 @@
 namespace qm {
 
 void ImageLoader::awake() {
-  Engine& e = engine();
-  board.find(e);
-  texturesLoader = e.tryFind("ZenTexturesLoader");
+  board.find(engine());
+  texturesLoader = engine().tryFind("ZenTexturesLoader");
 }
 
 Json ImageLoader::inspect() const {

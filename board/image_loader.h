@@ -30,6 +30,8 @@ class ImageLoader : public Component {
   // returns null with the reason when there is no picture.
   std::function<void()> setNewImagesOrder;
   std::function<TexturePtr(std::string* whyNone)> getNextTexture;
+  // The picture just played, again (replay).
+  std::function<TexturePtr(std::string* whyNone)> getCurrentTexture;
 
   // The board and the piece as the set-up sizes and shapes them.
   BoardElements board;

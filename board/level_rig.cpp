@@ -53,7 +53,7 @@ void BoardElements::find(Engine& e, const char* backgroundName) {
   MaskPopBack = e.tryFind("MaskPopBack");
 }
 
-void LevelRig::bind(Engine& e) {
+void LevelRig::bind(Engine& e, std::function<bool(Vec3 screenPoint)> judge) {
   engine_ = &e;
   missing_.clear();
   auto find = [&](Element*& slot, const char* name) {
@@ -67,13 +67,14 @@ void LevelRig::bind(Engine& e) {
   find(scoreTextPrefab, "ScoreTextPrefab");
   if (!parts.piece) missing_.push_back("the piece (no builder handed it over)");
   if (!parts.flash) missing_.push_back("the flash (no builder handed it over)");
-  if (!mover()) missing_.push_back("MoverPanel");
+  PieceMoverDragScript* drag = mover();
+  if (!drag) missing_.push_back("MoverPanel");
+  if (drag && judge) drag->checkIsRight = std::move(judge);
   sound = std::make_unique<SoundSource>(e);
 }
 
 PieceMoverDragScript* LevelRig::mover() const {
-  Element* panel = engine_ ? engine_->tryFind("MoverPanel") : nullptr;
-  return panel ? panel->getComponent<PieceMoverDragScript>() : nullptr;
+  return engine_ ? engine_->componentOn<PieceMoverDragScript>("MoverPanel") : nullptr;
 }
 
 void LevelRig::moveTo(Vec3 p) const {
@@ -134,6 +135,11 @@ Sequence LevelRig::fadeOutSound(bool onlyWhilePlaying) {
     co_await fade(start, 0, 0.5f, [s](float v) { s->setVolume(v); });
   s->stop();
   s->setVolume(1);
+}
+
+Sequence LevelRig::startLevel(Engine& e, bool onlyWhilePlaying) {
+  e.setTimeScale(1);
+  return fadeOutSound(onlyWhilePlaying);
 }
 
 void LevelRig::pause(Engine& e, Element* pauseWindow) const {

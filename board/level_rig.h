@@ -6,6 +6,7 @@
 //   startSequence(rig.glideHome(drop, home, 0.1f, {.fromThisFrame = true}));
 //   rig.hidePiece(); rig.firework();
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,8 @@ class LevelRig {
   std::unique_ptr<SoundSource> sound;
 
   // Finds what no builder handed over; a screen that lacks one of them is listed by missing().
-  void bind(Engine& engine);
+  // `judge`, when given, is how the screen's drag panel asks this mode about a drop.
+  void bind(Engine& engine, std::function<bool(Vec3 screenPoint)> judge = {});
   // The names bind() looked for and did not find, with the parts no builder handed over.
   const std::vector<std::string>& missing() const { return missing_; }
   // The drag behaviour of the screen's "MoverPanel".
@@ -92,6 +94,8 @@ class LevelRig {
   // The music left from the previous level falls silent over half a second, then the source is
   // reset. onlyWhilePlaying: a silent source is reset at once.
   Sequence fadeOutSound(bool onlyWhilePlaying = false);
+  // A level starts in play time (the time scale back at 1) with that fade; the caller runs it.
+  Sequence startLevel(Engine& engine, bool onlyWhilePlaying = false);
 
   // Pause: the window over the level, the heads-up hidden, game time stopped; resume undoes it.
   void pause(Engine& engine, Element* pauseWindow) const;

@@ -61,6 +61,8 @@ void PieceImageLoader::awake() {
                  {&timerText, "timerText"}, {&nextLevelText, "nextLevelText"},
                  {&interfaceTimerText, "interfaceTimerText"}});
   timeManager = findTimeManager(e);
+  findFlowElements();
+  registerForAdverts();
 }
 
 Json PieceImageLoader::inspect() const {
@@ -73,7 +75,12 @@ Json PieceImageLoader::inspect() const {
               {"currentBonusSum", currentBonusSum},
               {"userEarnedReward", userEarnedReward},
               {"currentAuthorNickname", currentAuthorNickname},
-              {"currentAuthorUrl", currentAuthorUrl}};
+              {"currentAuthorUrl", currentAuthorUrl},
+              {"isBonusWindowVisible", isBonusWindowVisible},
+              {"adShowing", adShowing},
+              {"totalTime", totalTime},
+              {"bestLevel", bestLevel},
+              {"isPausedFromWellDone", isPausedFromWellDone}};
 }
 
 void PieceImageLoader::update() {
@@ -111,8 +118,7 @@ void PieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMar
   Engine& e = engine();
   const int W = e.screenWidth(), H = e.screenHeight();
 
-  e.setTimeScale(1);
-  startSequence(rig.fadeOutSound());
+  startSequence(rig.startLevel(e));
 
   const PieceParts& parts = rig.parts;
   if (rig.background) rig.background->setPosition({0, 0, 0});
@@ -243,8 +249,12 @@ Sequence PieceImageLoader::success(Vec3 S, Vec3 D) {
     else if (!StaticFields::currentPackTitle.empty())
       nextLevelText->setText("Play again");
   }
-  // The level-complete continuation takes over from here; until it exists the solved board stays.
-  if (!StaticFields::fastModeOn) co_await wait(1);
+  if (StaticFields::fastModeOn) {
+    startSequence(fastContinuation());
+  } else {
+    co_await wait(1);
+    startSequence(wellDoneContinuation());
+  }
 }
 
 void PieceImageLoader::showPraiseLabel() {

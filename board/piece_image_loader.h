@@ -14,6 +14,7 @@
 namespace qm {
 
 class Element;
+class ImageLoader;
 class TimeManager;
 
 class PieceImageLoader : public Component {
@@ -71,6 +72,68 @@ class PieceImageLoader : public Component {
   Element* nextLevelText = nullptr;
   // The heads-up stopwatch, shown while the level runs.
   Element* interfaceTimerText = nullptr;
+  // --- the level-complete flow (piece_image_loader_complete.cpp)
+  void HandleSetNewImage();
+  void OnPressNext();
+  void HandleReplay();
+  bool CanGoNext() const { return canGoNext; }
+  void SkipBonusPress();
+  void ShowRewardedVideo();
+  void RewardedAdEarnedAndFinished() { userEarnedReward = true; }
+  void RewardedAdDismissed();
+  void AdDismissed() { adShowing = false; }
+
+  // --- progress and unlocks (piece_image_loader_progress.cpp)
+  void UnlockNewLegendary();
+  void UnlockNewMask();
+  void HideNewLegendaryWindow();
+  void HideConfirmPushWindow();
+  void HideNewMaskWindow();
+  void OnAddToFavoritePress();
+  bool GetIsFavorite() const;
+
+  // --- pause (piece_image_loader_pause.cpp)
+  void OnPausePress(bool isFromWellDone);
+  void OnResumePress();
+  void OpenWindow();
+  void CloseWindow(bool isBack);
+
+  bool isBonusWindowVisible = false;
+  bool adShowing = false;
+  bool isLegendaryWindowOpened = false;
+  bool isMaskWindowOpened = false;
+  bool isPausedFromWellDone = false;
+  float totalTime = 0;
+  float bestLevel = 0;
+  ImageLoader* imageLoader = nullptr;
+  Element* WellDone = nullptr;
+  Element* DailyWindow = nullptr;
+  Element* BonusWindow = nullptr;
+  Element* bonusText = nullptr;
+  Element* bonusSkipText = nullptr;
+  Element* coinsCountText = nullptr;
+  Element* fastPlayProgressBar = nullptr;
+  Element* interfaceTotalScore = nullptr;
+  Element* totalTimeText = nullptr;
+  Element* bestLevelText = nullptr;
+  Element* PauseWindow = nullptr;
+  Element* MaskChooseWindow = nullptr;
+  Element* newLegendaryWindow = nullptr;
+  Element* newLegendaryPanel = nullptr;
+  Element* newLegendaryImage = nullptr;
+  Element* AllUnlockedLabel = nullptr;
+  Element* ConfirmPushWindow = nullptr;
+  Element* newMaskWindow = nullptr;
+  Element* newMaskImage = nullptr;
+  Element* favoriteButtonDarken = nullptr;
+  Element* favoriteButtonBack = nullptr;
+  SpritePtr favoriteSprite;
+  Element* favoriteText = nullptr;
+  Element* interfaceAddToFavorite = nullptr;
+  Element* interfaceAddedToFavorite = nullptr;
+  std::string newMaskSound = "LevelupSound";
+  std::string newLevelSound = "EnterZenSound";
+
   std::vector<std::string> hitSounds{"LevelupSound"};
   std::string skipSound = "DropFadeSound";
 
@@ -83,6 +146,24 @@ class PieceImageLoader : public Component {
   void showAuthor();
   float factor() const;
   void setPieceOpacity(float a);
+
+  void findFlowElements();
+  void registerForAdverts();
+  Sequence fastContinuation();
+  Sequence wellDoneContinuation();
+  Sequence nextAfterFrame();
+  Sequence scoreUpdate(bool fast);
+  Sequence shapeProgressUpdate();
+  Sequence countUp(Element* label, int target, int start, float durationSec);
+  Sequence timeCountUp(Element* label, float target, float start, float durationSec);
+  Sequence legendaryWindow();
+  Sequence bonusWindowAfterAd();
+  void openBonusWindow();
+  void showLegendary(const ImageModelPtr& picture);
+  void restorePieceOpacity();
+  void showProgressBar(Element* bar, bool allUnlocked);
+  bool allLegendariesUnlocked() const;
+  int totalShapes() const;
 };
 
 }  // namespace qm

@@ -2,7 +2,9 @@
 // ends; the legendary unlock counts watched adverts and unlocks on the third.
 #include "classic/choose_mask.h"
 
-#include "classic/legendary_picture.h"
+#include <algorithm>
+
+#include "board/legendary_picture.h"
 #include "classic/zen_textures_loader.h"
 #include "content/content_requests.h"
 #include "feedback/audio_handler.h"
@@ -23,6 +25,8 @@ namespace {
 void show(Element* e, bool on) {
   if (e) e->setActive(on);
 }
+
+constexpr const char* kStarterPack = "commontextures";
 
 bool dailyLoaderRunning(Engine& e) { return e.findComponentByClass("DailyLevelsLoader") != nullptr; }
 
@@ -45,6 +49,9 @@ void ChooseMask::onEnable() {
   Prefs prefs(engine().store());
   showLegendaryCount(prefs.getInt(keys::legendaryCount, 0));
   showFavourites();
+  starterPackActive = std::any_of(GameAssetLoaderStatics::imagesArray.begin(), GameAssetLoaderStatics::imagesArray.end(),
+                                  [](const ImageModelPtr& m) { return m && m->packTitle == kStarterPack; });
+  if (starterPackButton) starterPackButton->setColor(starterPackActive ? Color{1, 1, 1, 1} : greyBackground);
   if (LegendaryUnlockerCounter)
     LegendaryUnlockerCounter->setText(std::to_string(StaticFields::legendaryUnlockerCount) + "/3");
   SetRandomCount();
@@ -76,7 +83,9 @@ void ChooseMask::OpenWindow(const std::string& packName) {
   if (!ChooseMaskStatics::canPressButtons) return;
   ChooseMaskStatics::canPressButtons = false;
   Engine& e = engine();
+  // A choice with nothing behind it is refused rather than opening an empty board.
   if ((packName == "favourite" && !favoriteActive) || (packName == "legendary" && !legendaryActive) ||
+      (packName == kStarterPack && !starterPackActive) ||
       (packName == "dailypack" && dailyLoaderRunning(e))) {
     vibrateRefusal(e);
     ChooseMaskStatics::canPressButtons = true;

@@ -66,6 +66,7 @@ class ChooseMask : public Component {
   std::string newLevelSound = "LevelupSound";
   bool favoriteActive = false;
   bool legendaryActive = false;
+  bool starterPackActive = false;  // the starter pack's pictures are on the device
   bool earnedReward = false;
   int rewardFadingNumber = 3;
 

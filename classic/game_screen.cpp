@@ -10,6 +10,7 @@
 #include "board/piece_mover_drag_script.h"
 #include "board/time_manager.h"
 #include "board/time_tracker.h"
+#include "classic/game_screen_windows.h"
 #include "classic/zen_textures_loader.h"
 #include "feedback/add_outline.h"
 #include "feedback/audio_handler.h"
@@ -66,6 +67,7 @@ struct Builder : ScreenBuilder {
     ZenTexturesLoader* p = &pool;
     loader.setNewImagesOrder = [p] { p->SetNewImagesOrder(); };
     loader.getNextTexture = [p](std::string* why) { return p->GetNextTexture(why); };
+    loader.getCurrentTexture = [p](std::string* why) { return p->GetCurrentTexture(why); };
   }
 
   // The piece and its dressing; the level controller and the touch panel get them as handles.
@@ -98,6 +100,8 @@ struct Builder : ScreenBuilder {
     bar.cornerRadius = 8;
     image(ui, "presentIcon", "gift", {76, 76}, {halfW - 48 - 40, progressY, 0});
 
+    addHudControls(*this, ui, barY);
+
     Element& author = node(ui, "authorButton", {600, 60}, {-halfW + 48 + 300, -halfH + 96, 0});
     author.setActive(false);
     label(author, "authorNicknameText", "", 32, {}, kWhite, true, TextAlign::Left);
@@ -110,13 +114,6 @@ struct Builder : ScreenBuilder {
     label(best, "highscoreText", "0", 72, {0, -16, 0}, Color::hex("#D7D7D7")).setActive(false);
     image(best, "NewHighscoreIcon", "star_active", {84, 84}, {-220, -10, 0}).setActive(false);
 
-    Element& wellDone = node(canvas, "WellDone", {2 * halfW, 2 * halfH});
-    wellDone.setActive(false);
-    label(wellDone, "scoreText", "0", 72, {0, 200, 0}, kInk, false);
-    label(wellDone, "timerText", "00.00.000", 56, {0, 100, 0}, kInk, false);
-    label(wellDone, "nextLevelText", "Next Level", 56, {0, -300, 0}, kWhite, false);
-    Element& maskBar = node(wellDone, "maskProgressSlider", {600, 24}, {0, 0, 0});
-    maskBar.slider.emplace();
   }
 
   void templates(Element& canvas) {
@@ -183,6 +180,7 @@ void buildGameScreen(Element& screen) {
   arrow.setActive(false);
 
   b.templates(canvas);
+  addGameScreenWindows(b, canvas);
   b.nothingToPlay(canvas, nav);
   screen.adopt(std::move(content));
 }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "classic/progress_rules.h"
+#include "board/progress_rules.h"
 #include "classic/setup_mask.h"
 #include "platform/engine.h"
 #include "state/prefs.h"

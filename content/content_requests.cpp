@@ -37,6 +37,24 @@ std::string failureText(const HttpResult& r) {
   return "unexpected HTTP status " + std::to_string(r.status);
 }
 
+namespace {
+bool outageReported = false;
+}
+
+void logContentFailure(const Engine& engine, const HttpResult& r) {
+  logTrace(failureText(r));
+  if (r.status != 0 || outageReported) return;
+  outageReported = true;
+  logLine("content server " + engine.settings().contentServer +
+          " is not reachable: the game goes on offline with the levels it has and looks again later");
+}
+
+void noteContentAnswer(const HttpResult& r) {
+  if (r.status != 0) outageReported = false;
+}
+
+void resetContentOutage() { outageReported = false; }
+
 Sequence fetchListedFile(Engine& engine, const ListedEntry& entry, HttpRequestPtr& inFlight,
                          const ListedFileSteps& steps) {
   if (!entry.name.empty() && engine.appData().exists(entry.name)) {
@@ -49,7 +67,7 @@ Sequence fetchListedFile(Engine& engine, const ListedEntry& entry, HttpRequestPt
     engine.appData().remove(entry.name);
   }
   if (!isOnline(engine)) {
-    logLine("internet finished(");
+    logTrace("internet finished(");
     steps.onFailure();
     co_return;
   }
@@ -58,6 +76,7 @@ Sequence fetchListedFile(Engine& engine, const ListedEntry& entry, HttpRequestPt
   PendingRequest pending(http, r);
   inFlight = r;
   co_await untilDone(r);
+  noteContentAnswer(*r);
   if (isCompleteAnswer(*r)) {
     if (std::string why = downloadedPictureProblem(entry.name, r->body); !why.empty()) {
       // Not kept and not counted; the next walk of the list asks for it again.
@@ -67,7 +86,7 @@ Sequence fetchListedFile(Engine& engine, const ListedEntry& entry, HttpRequestPt
     steps.keep(r->body);
     co_return;
   }
-  logLine(failureText(*r));
+  logContentFailure(engine, *r);
   steps.onFailure();
 }
 
@@ -76,14 +95,14 @@ Sequence recheckUntilOnline(Engine& engine, double intervalSec, SequenceHandle& 
   for (;;) {
     co_await wait(intervalSec);
     bool online = isOnline(engine);
-    logLine(std::string("checking internet... result is ") + (online ? "True" : "False"));
+    logTrace(std::string("checking internet... result is ") + (online ? "True" : "False"));
     if (online) {
       logLine("internet is here again, continue!");
       loopHandle = 0;  // this loop ends now; a new one may be needed by what follows
       resume();
       co_return;
     }
-    logLine("internet still not available, waiting(");
+    logTrace("internet still not available, waiting(");
   }
 }
 

@@ -24,6 +24,13 @@ std::string contentUrl(const Engine& engine, const std::string& path);
 bool isCompleteAnswer(const HttpResult& r);
 // What to log for an answer that is not complete.
 std::string failureText(const HttpResult& r);
+// Logs a failed content request: its error text as a trace line, and, the first time in an outage
+// that no answer came at all, one line in words that the content server is not reachable and the
+// game goes on offline. A complete answer ends the outage (noteContentAnswer).
+void logContentFailure(const Engine& engine, const HttpResult& r);
+void noteContentAnswer(const HttpResult& r);
+// Forgets an outage already reported (a new launch in the same process).
+void resetContentOutage();
 
 // Resumes once the request has its answer. The caller keeps the request alive while it waits.
 // (Only a plain pointer is captured: g++ 12 destroys a lambda temporary inside a co_await operand

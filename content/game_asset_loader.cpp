@@ -112,8 +112,9 @@ Sequence GameAssetLoader::fetchList(std::string path, std::vector<std::string>* 
   HttpRequestPtr r = http.get(contentUrl(engine(), path));
   PendingRequest pending(http, r);
   co_await untilDone(r);
+  noteContentAnswer(*r);
   if (!isCompleteAnswer(*r)) {
-    logLine(failureText(*r));
+    logContentFailure(engine(), *r);
     co_return;
   }
   // A malformed list is logged by the reader and counts as empty, like a failed request.
@@ -135,7 +136,7 @@ Sequence GameAssetLoader::LoadAllLevels() {
   if (generation != listGeneration_) co_return;
   lastListLengths_[0] = static_cast<int>(hardcore.size());
   lastListLengths_[1] = static_cast<int>(adventure.size());
-  logLine(std::to_string(hardcore.size()) + " " + std::to_string(adventure.size()));
+  logTrace(std::to_string(hardcore.size()) + " " + std::to_string(adventure.size()));
 
   std::vector<std::string> merged = mergeLevelLists(hardcore, adventure);
   // A short list (a server answer cut short or still being filled) is walked to its end, not past it.

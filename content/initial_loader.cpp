@@ -103,8 +103,9 @@ Sequence InitialLoader::GetAuthorsInfo() {
   HttpRequestPtr r = http.get(contentUrl(engine(), "files/AuthorsInfo.json"));
   PendingRequest pending(http, r);
   co_await untilDone(r);
+  noteContentAnswer(*r);
   if (!isCompleteAnswer(*r)) {
-    logLine(failureText(*r));
+    logContentFailure(engine(), *r);
     co_return;
   }
   auto parsed = JsonHelper::FromJson<AuthorInfo>(fixJson(r->text()));
@@ -161,8 +162,9 @@ Sequence InitialLoader::CheckLootboxImages() {
     PendingRequest pending(http, r);
     co_await untilDone(r);
     std::optional<std::vector<std::string>> parsed;
+    noteContentAnswer(*r);
     if (!isCompleteAnswer(*r))
-      logLine(failureText(*r));
+      logContentFailure(engine(), *r);
     else
       parsed = JsonHelper::FromJson<std::string>(fixJson(r->text()));
     if (!parsed) {

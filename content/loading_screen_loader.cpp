@@ -8,6 +8,7 @@
 #include "platform/fade.h"
 #include "platform/log.h"
 #include "platform/texture.h"
+#include "platform/ui_kit.h"
 #include "state/global_state.h"
 
 namespace qm {
@@ -68,12 +69,16 @@ void LoadingScreenLoader::awake() {
       layoutLoadingPiece(picture->width, picture->height, e.screenWidth(), e.screenHeight(), offset, pieceSize,
                          e.canvasScale());
   truePosition = layout.truePosition;
-  if (background) background->setSprite(Sprite::cut(picture, layout.crop));
+  if (background) {
+    background->setSprite(Sprite::cut(picture, layout.crop));
+    background->setColor(look::kWhite);  // the panel's colour would tint the picture
+  }
   if (pieceImage) {
     pieceImage->setSprite(Sprite::cut(picture, layout.piece));
     pieceImage->setOpacity(0);
   }
   if (pieceMask) pieceMask->setPosition(e.screenToWorld({truePosition.x, truePosition.y, 0}));
+  if (Element* rim = root.findInChildren("PieceRim"); rim && pieceMask) rim->setPosition(pieceMask->position());
   if (loadingBack) loadingBack->setOpacity(0);
   if (loading) loading->setOpacity(0);
 }
@@ -89,18 +94,31 @@ void LoadingScreenLoader::start() {
 }
 
 Sequence LoadingScreenLoader::StartMovingHeader() {
-  if (pieceImage) co_await fadeOpacity(*pieceImage, 0, 1, 0.6f);
+  Element* rim = element().findInChildren("PieceRim");
+  // The rim shows and goes with the piece.
+  auto pieceOpacity = [this, rim](float a) {
+    if (pieceImage) pieceImage->setOpacity(a);
+    if (rim) rim->setOpacity(a);
+  };
+  if (pieceImage) co_await fade(0, 1, 0.6f, pieceOpacity);
   if (header) {
     Element* h = header;
     Vec3 from = h->position();
     Vec3 to = from;
-    to.y = engine().screenToWorld({0, truePosition.y, 0}).y;
+    // On a short (landscape) screen the piece's height would bring the title down onto "loading":
+    // it stops above it.
+    float targetY = truePosition.y;
+    if (loadingBack) {
+      Rect back = loadingBack->screenRect(), title = h->screenRect();
+      targetY = std::max(targetY, back.y + back.h + title.h / 2 + 16);
+    }
+    to.y = engine().screenToWorld({0, targetY, 0}).y;
     co_await fade(0, 1, 0.5f, [h, from, to](float t) { h->setPosition(lerp(from, to, t)); });
   }
   if (loading) StartFading(*loading);
   if (loadingBack) loadingBack->setOpacity(1);
   co_await wait(0.5);
-  if (pieceImage) co_await fadeOpacity(*pieceImage, 1, 0, 0.6f);
+  if (pieceImage) co_await fade(1, 0, 0.6f, pieceOpacity);
   loadingScreenInitialized = true;
   co_await removeWhenReady();
 }

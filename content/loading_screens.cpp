@@ -1,6 +1,8 @@
 // The elements of the loading screen, the cloud loading hint and the cloud loading window.
 #include "content/loading_screens.h"
 
+#include <algorithm>
+
 #include "content/cloud_loading_handler.h"
 #include "content/cloud_loading_window_handler.h"
 #include "content/loading_screen_loader.h"
@@ -20,23 +22,31 @@ Element& addLoadingScreen(Element& parent) {
   Vec2 size = screenCanvasSize(parent);
   screen.setSize(size);
   ui::panel(screen, "LoadingBackground", size, {}, kInk, 0);
+  // A light dim keeps the white words readable on any picture; the piece stays above it, rimmed.
+  ui::panel(screen, "LoadingDim", size, {}, {0, 0, 0, 0.3f}, 0);
+  TexturePtr shape = parent.engine() ? parent.engine()->images().asset("Helpers/BasicMask") : nullptr;
+  Element& rim = screen.addChild("PieceRim");
+  rim.setSize({316, 316});
+  if (shape) rim.setSprite(Sprite::whole(shape));
+  rim.setOpacity(0);
 
   Element& mask = screen.addChild("PieceMask");
   mask.setSize({300, 300});
   mask.isMask = true;
-  if (Engine* engine = parent.engine())
-    if (TexturePtr shape = engine->images().asset("Helpers/BasicMask")) mask.setSprite(Sprite::whole(shape));
+  if (shape) mask.setSprite(Sprite::whole(shape));
   Element& piece = mask.addChild("PieceImage");
   piece.setSize({300, 300});
 
-  ui::text(screen, "Header", "Quillmoor", 96, {size.x - 96, 140}, {0, size.y * 0.5f - 96 - 140, 0}, look::kWhite, true,
-           3);
+  // Short screens (a landscape window) keep the header and the loading line apart.
+  const float margin = std::min(look::kTopMargin, size.y * 0.06f);
+  ui::text(screen, "Header", "Quillmoor", look::kTitle, {size.x - 2 * look::kSideMargin, 140},
+           {0, size.y * 0.5f - margin - 70, 0}, look::kWhite, true, 3);
 
-  Element& back =
-      ui::panel(screen, "LoadingBack", {520, 120}, {0, -size.y * 0.5f + 96 + 160, 0}, {0, 0, 0, 0.45f}, 60);
-  ui::text(back, "Loading", "loading", 56, {480, 80}, {}, look::kWhite);
-  ui::text(screen, "LoadingLabel", "Getting your pictures ready", 32, {size.x - 96, 60},
-           {0, -size.y * 0.5f + 96 + 60, 0}, look::kWhite, false, 2);
+  Element& back = ui::panel(screen, "LoadingBack", {520, 120}, {0, -size.y * 0.5f + margin + 150, 0},
+                            {0, 0, 0, 0.45f}, 60);
+  ui::text(back, "Loading", "loading", look::kLabel, {480, 80}, {}, look::kWhite);
+  ui::text(screen, "LoadingLabel", "Getting your pictures ready", look::kSmall, {size.x - 2 * look::kSideMargin, 60},
+           {0, -size.y * 0.5f + margin + 30, 0}, look::kWhite, false, 2);
 
   screen.addComponent<LoadingScreenLoader>();
   return screen;

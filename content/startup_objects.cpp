@@ -1,6 +1,7 @@
 // The start-up objects the main menu brings with it: InitialLoader, GameAssetLoader and the loading screen.
 #include "content/startup_objects.h"
 
+#include "content/content_requests.h"
 #include "content/game_asset_loader.h"
 #include "content/initial_loader.h"
 #include "content/loading_screen_loader.h"
@@ -28,6 +29,7 @@ void resetContentStatics() {
   InitialLoader::request.reset();
   LoadingScreenLoader::loadingScreenInitialized = false;
   LoadingScreenLoader::introStarted = false;
+  resetContentOutage();
 }
 
 }  // namespace qm

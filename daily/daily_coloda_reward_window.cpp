@@ -76,7 +76,9 @@ void DailyColodaRewardWindow::OnPressClaim(bool isSwipe) {
 }
 
 void DailyColodaRewardWindow::SetImageAndShow() {
-  if (grantAndShowGift(engine(), newHardcoreImage, refreshNewLevelsBadge)) ++granted_;
+  lastGranted_ = grantAndShowGift(engine(), newHardcoreImage, refreshNewLevelsBadge).has_value();
+  if (lastGranted_) ++granted_;
+  nameTheGift(newRewardsLabelFront, newProLevelUnlockedLabel, lastGranted_);
   Prefs prefs(engine().store());
   rewardsToGet = prefs.getInt(keys::rewardsToGet, 0);
   rewardsReceived = prefs.getInt(keys::rewardsReceived, 0);
@@ -121,7 +123,8 @@ Sequence DailyColodaRewardWindow::greatSequence() {
     show(EnablePushWindow, false);
   }
   canClose = true;
-  if (rewardsToGet <= 0) {
+  // A gift whose picture is missing would only fail again: the window closes and the gift waits.
+  if (rewardsToGet <= 0 || !lastGranted_) {
     CloseWindow();
   } else {
     tapFeedback(engine());

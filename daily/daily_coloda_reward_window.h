@@ -68,6 +68,7 @@ class DailyColodaRewardWindow : public Component {
   void hideAll();
   bool claimOpen_ = false;  // the top card waits for its claim
   int granted_ = 0;
+  bool lastGranted_ = false;
 };
 
 }  // namespace qm

@@ -35,6 +35,11 @@ std::optional<GrantedGift> grantAndShowGift(Engine& engine, Element* image, cons
   return gift;
 }
 
+void nameTheGift(Element* front, Element* caption, bool granted) {
+  setText(front, granted ? "NEW PRO LEVEL!" : "ON ITS WAY");
+  setText(caption, granted ? "It waits at the end of the pro list" : "The gift waits until its picture is downloaded");
+}
+
 Sequence newLevelLabelSequence(Element* front, Element* back, Element* mascot, Element* caption) {
   show(front, true);
   show(back, true);

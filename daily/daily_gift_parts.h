@@ -16,6 +16,10 @@ class Engine;
 // element's proportions), refreshes the menu badge and logs the two events. Nullopt grants nothing.
 std::optional<GrantedGift> grantAndShowGift(Engine& engine, Element* image, const std::function<void()>& refreshBadge);
 
+// The label's words for a gift granted, or for one whose picture has not arrived yet: a failure
+// never reads as a new level.
+void nameTheGift(Element* front, Element* caption, bool granted);
+
 // Both layers shown; the front shrinks from 1.3 to 1 in 0.2 s, then the mascot and the caption
 // appear while the back widens from half to full in 0.2 s.
 Sequence newLevelLabelSequence(Element* front, Element* back, Element* mascot, Element* caption);

@@ -140,6 +140,33 @@ int daysInRowPrize(int d) {
   return kDaysInRowPrizes[std::min(d, 14) - 1];
 }
 
+VisitOutcome dailyVisit(const std::string& lastVisit, int daysInRow, const Clock& clock, const LocalTime& now) {
+  VisitOutcome out;
+  out.storeLastVisit = formatLocalTime(now);
+  out.daysInRow = std::clamp(daysInRow, 1, 14);
+  if (lastVisit.empty()) return out;
+  auto last = parseLocalTime(lastVisit);
+  if (!last) {
+    out.logLines.push_back("daily visit: unreadable last visit \"" + lastVisit + "\"; counted as today");
+    return out;
+  }
+  if (last->instant > now.instant) {
+    out.logLines.push_back("daily visit: last visit " + lastVisit + " lies in the future; counted as today");
+    return out;
+  }
+  // Calendar days between the two, both read in today's zone.
+  auto dayOf = [&](const LocalTime& t) {
+    LocalDateTime f = fieldsOf(clock.localAt(t.instant));
+    return sys_days(year_month_day{year{f.year}, month{static_cast<unsigned>(f.month)}, day{static_cast<unsigned>(f.day)}});
+  };
+  long gap = (dayOf(now) - dayOf(*last)).count();
+  if (gap <= 0) return out;
+  out.newDay = true;
+  out.daysInRow = gap == 1 ? std::min(out.daysInRow + 1, 14) : 1;
+  if (gap >= kWelcomeBackDays) out.welcomeBackBonus = kWelcomeBackBonus;
+  return out;
+}
+
 int addCoins(Prefs& prefs, int amount) {
   long long total = static_cast<long long>(prefs.getInt(keys::coinsCount, 0)) + std::max(amount, 0);
   int clamped = static_cast<int>(std::clamp<long long>(total, 0, std::numeric_limits<int>::max()));

@@ -62,6 +62,21 @@ int daysInRowPrize(int day);
 // Adds to "coinsCount" (stored), never past the largest count; returns the new total.
 int addCoins(Prefs& prefs, int amount);
 
+// The menu's visit rule. "lastVisit" holds the last opening's local time. On the next local day
+// the days-in-a-row count grows by one (up to 14); after a day or more missed it starts again at
+// one, and after three days or more away a welcome-back bonus waits. A last visit that does not
+// parse or lies in the future counts as today: nothing is given, the visit is stored anew.
+inline constexpr int kWelcomeBackDays = 3;
+inline constexpr int kWelcomeBackBonus = 1000;
+struct VisitOutcome {
+  std::string storeLastVisit;
+  bool newDay = false;
+  int daysInRow = 1;
+  int welcomeBackBonus = 0;
+  std::vector<std::string> logLines;
+};
+VisitOutcome dailyVisit(const std::string& lastVisit, int daysInRow, const Clock& clock, const LocalTime& now);
+
 struct GrantedGift {
   int lootboxNumber = 0;
   int proLevel = 0;

@@ -7,6 +7,7 @@
 #include "daily/daily_reward_button_handler.h"
 #include "daily/daily_reward_window.h"
 #include "daily/daily_touch_swipe_handler.h"
+#include "daily/daily_visit_handler.h"
 #include "daily/dailyreward_window_handler.h"
 #include "daily/moneybox_window.h"
 #include "daily/welcome_back_window_handler.h"
@@ -200,6 +201,7 @@ DailyRewardWindow& buildChestsWindow(ScreenBuilder& b, Element& windows, DailyRe
   w.newRewardsLabelFront = front;
   w.newRewardsLabelBack = back;
   w.BatAnimator = mascot;
+  w.newProLevelUnlockedLabel = caption;
   const float buttonY = -top + 150;
   w.LaterButton = primary(b, card, "LaterButton", "LATER", {0, buttonY, 0}, [d] { d->CloseWindow(); }, "button_secondary").parent();
   w.GreatButton = primary(b, card, "ChestsGreatButton", "GREAT!", {0, buttonY, 0}, [d] { d->OnPressGreat(); }).parent();
@@ -217,7 +219,8 @@ DailyrewardWindowHandler& buildDaysInRowWindow(ScreenBuilder& b, Element& window
   title(b, card, "DaysInRowTitle", "DAYS IN A ROW", top - 110);
   w.totalCoinsText = &coinLine(b, card, "DaysInRowCoins", {0, top - 220, 0}, look::kLabel);
   // The template of one day: a tile, its prize and its day.
-  Element& cell = b.panel(card, "DailyPrizePrefab", {164, 180}, {}, look::kInk, 28);
+  Element& cell = b.node(card, "DailyPrizePrefab", {164, 180});
+  b.panel(cell, "PrizeBack", {164, 180}, {}, look::kInk, 28);
   b.label(cell, "PrizeText", "1000", look::kSmall, {0, -20, 0}, look::kWhite, false).setSize({150, 50});
   b.label(cell, "DayText", "DAY 1", 26, {0, 45, 0}, look::kWhite, false, false).setSize({150, 40});
   cell.setActive(false);
@@ -323,6 +326,10 @@ DailyGiftWindows addDailyGifts(Element& menuCanvas, Element& windows, const Dail
   buildCountdownWindow(b, windows, h);
   out.daysInRow = &buildDaysInRowWindow(b, windows, hooks);
   out.welcomeBack = &buildWelcomeBackWindow(b, windows, hooks);
+  // After the windows, so that they exist when a new day opens them.
+  auto& visit = b.node(windows, "DailyVisitHandler", {0, 0}).addComponent<DailyVisitHandler>();
+  visit.daysInRowWindow = out.daysInRow;
+  visit.welcomeBackWindow = out.welcomeBack;
   return out;
 }
 

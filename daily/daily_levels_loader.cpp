@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/json.h"
 #include "platform/log.h"
+#include "platform/picture_check.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
 
@@ -90,7 +91,8 @@ DailyList readDailyList(const std::string& text, const std::string& contentServe
 }
 
 bool isDailyPicture(const Bytes& b) {
-  return b.size() >= 4 && b.size() <= kMaxDailyPictureBytes && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+  // The shared check also refuses bodies cut short and headers beyond the picture size limit.
+  return b.size() <= kMaxDailyPictureBytes && jpegProblem(b.data(), b.size()).empty();
 }
 
 ImageModelPtr dailyRecord(int index, const std::string& originalTitle) {

@@ -23,6 +23,7 @@ void DailyRewardWindow::OpenChestChooser() {
   show(newRewardsLabelFront, false);
   show(newRewardsLabelBack, false);
   show(BatAnimator, false);
+  show(newProLevelUnlockedLabel, false);
   if (newHardcoreImage && newHardcoreImage->parent()) newHardcoreImage->parent()->setLocalScale(0);
   Prefs prefs(engine().store());
   rewardsToGet = prefs.getInt(keys::rewardsToGet, 0);
@@ -56,7 +57,9 @@ void DailyRewardWindow::OnPressChest(int chosenChest) {
 }
 
 void DailyRewardWindow::SetImageAndShow() {
-  if (grantAndShowGift(engine(), newHardcoreImage, refreshNewLevelsBadge)) {
+  lastGranted_ = grantAndShowGift(engine(), newHardcoreImage, refreshNewLevelsBadge).has_value();
+  nameTheGift(newRewardsLabelFront, newProLevelUnlockedLabel, lastGranted_);
+  if (lastGranted_) {
     ++granted_;
     Prefs prefs(engine().store());
     std::string list;
@@ -80,6 +83,7 @@ Sequence DailyRewardWindow::chestSequence(int chosen) {
   show(newRewardsLabelFront, true);
   show(newRewardsLabelBack, true);
   show(BatAnimator, true);
+  show(newProLevelUnlockedLabel, true);
   // The prize takes the chosen chest's place.
   if (chest) startSequence(fadeOpacity(*chest, 1, 0, 0.3f));
   Element* holder = newHardcoreImage ? newHardcoreImage->parent() : nullptr;
@@ -100,7 +104,7 @@ Sequence DailyRewardWindow::chestSequence(int chosen) {
 }
 
 void DailyRewardWindow::OnPressGreat() {
-  if (rewardsToGet <= 0) {
+  if (rewardsToGet <= 0 || !lastGranted_) {
     CloseWindow();
     return;
   }

@@ -40,6 +40,7 @@ class DailyRewardWindow : public Component {
   Element* LaterButton = nullptr;
   Element* chestsAnimator = nullptr;
   Element* chestClaimEffect = nullptr;
+  Element* newProLevelUnlockedLabel = nullptr;
   DailyRewardButtonHandler* buttonHandler = nullptr;
   std::function<void()> refreshNewLevelsBadge;
 
@@ -52,6 +53,7 @@ class DailyRewardWindow : public Component {
   Sequence chestSequence(int chosen);
   bool choosing_ = false;  // the chests wait for a choice
   int granted_ = 0;
+  bool lastGranted_ = false;
 };
 
 }  // namespace qm

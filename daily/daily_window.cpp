@@ -2,12 +2,14 @@
 #include "daily/daily_window.h"
 
 #include "daily/daily_window_handler.h"
+#include "feedback/scene_loader.h"
 #include "feedback/screen_builder.h"
+#include "platform/engine.h"
 
 namespace qm {
 
 Element& buildDailyWindow(const ScreenBuilder& b, Element& parent, bool isFromGame) {
-  const float cardH = isFromGame ? 1080 : 940;
+  const float cardH = isFromGame ? 1200 : 940;
   Element& card = b.cardWindow(parent, "DailyWindow", cardH);
   Element& window = *card.parent();
   const float w = 2 * b.halfW * 0.9f, top = cardH / 2;
@@ -17,9 +19,12 @@ Element& buildDailyWindow(const ScreenBuilder& b, Element& parent, bool isFromGa
   auto& handler = window.addComponent<DailyWindowHandler>();
   DailyWindowHandler* h = &handler;
   handler.isFromGame = isFromGame;
-  Element& close = b.button(card, "CloseDailyButton", "cross", {90, 90}, {w / 2 - 80, top - 80, 0},
-                            [h] { h->CloseDailyWindow(); });
-  close.setColor(look::kInk);
+  // On the classic screen the window stands over a solved board: it is left by one of its choices.
+  if (!isFromGame) {
+    Element& close = b.button(card, "CloseDailyButton", "cross", {90, 90}, {w / 2 - 80, top - 80, 0},
+                              [h] { h->CloseDailyWindow(); });
+    close.setColor(look::kInk);
+  }
 
   // The poster band: 1008 × 248 in the picture's pixels.
   const Vec2 band{w - 96, (w - 96) * 248.f / 1008.f};
@@ -35,6 +40,10 @@ Element& buildDailyWindow(const ScreenBuilder& b, Element& parent, bool isFromGa
   bar.slider.emplace();
   bar.slider->backColor = Color::hex("#E8E6EE");
   bar.cornerRadius = 10;
+  Element& ready = b.label(card, "DailyReadyText", "", look::kBodySize, {0, y - 30, 0}, look::kBody, false, false);
+  ready.setSize({w - 120, 60});
+  ready.setActive(false);
+  handler.readyText = &ready;
   handler.loadingSlider = &bar;
   handler.LoadingLabel = &loading;
   handler.poster = &poster;
@@ -44,8 +53,12 @@ Element& buildDailyWindow(const ScreenBuilder& b, Element& parent, bool isFromGa
     Element& again = b.button(card, "DailyPlayAgainButton", "button", {620, 150}, {0, y, 0},
                               [h] { h->OnPlayDailyAgainPress(); }, "PLAY AGAIN");
     handler.replayDailyButton = &again;
-    b.button(card, "DailyPlayRandomButton", "button_secondary", {620, 150}, {0, y - 190, 0},
+    b.button(card, "DailyPlayRandomButton", "button_secondary", {620, 130}, {0, y - 180, 0},
              [h] { h->OnPlayRandomPress(); }, "RANDOM PLAY");
+    Engine* e = &b.engine;
+    b.button(card, "DailyMenuButton", "button_secondary", {620, 130}, {0, y - 340, 0}, [e] {
+      if (auto* nav = e->findComponent<SceneLoader>()) nav->GoToMainScreen();
+    }, "MAIN MENU");
   } else {
     Element& play = b.button(card, "DailyPlayButton", "button", {620, 150}, {0, y, 0}, [h] { h->OnPressPlay(); }, "PLAY");
     handler.PlayButton = &play;

@@ -42,7 +42,7 @@ void DailyWindowHandler::onEnable() {
     StaticFields::dailyLevelsLoaded = false;
     parent.addChild("DailyLevelsLoader").addComponent<DailyLevelsLoader>();
   }
-  if (loadingSlider && LoadingLabel) LoadingLabel->setActive(!StaticFields::dailyLevelsLoaded || levelsLoader());
+  if (loadingSlider && LoadingLabel) showLoading(!StaticFields::dailyLevelsLoaded || levelsLoader());
   posterShown_ = false;
   showPoster();
 }
@@ -70,9 +70,18 @@ void DailyWindowHandler::update() {
 }
 
 void DailyWindowHandler::ReadyToPlay() {
-  if (LoadingLabel) LoadingLabel->setActive(false);
-  if (loadingSlider && loadingSlider->slider) loadingSlider->slider->value = 1;
+  showLoading(false);
   showPoster();
+}
+
+void DailyWindowHandler::showLoading(bool loading) {
+  if (LoadingLabel) LoadingLabel->setActive(loading);
+  // An idle bar would read as a download that never started: the count of pictures stands there instead.
+  if (loadingSlider) loadingSlider->setActive(loading);
+  if (!readyText) return;
+  readyText->setActive(!loading);
+  const size_t n = InitialLoaderStatics::dailyLevelsArray.size();
+  readyText->setText(n == 0 ? "No pictures have arrived today yet" : n == 1 ? "1 picture today" : std::to_string(n) + " pictures today");
 }
 
 void DailyWindowHandler::OpenDailyWindow() { (window ? window : &element())->setActive(true); }

@@ -36,6 +36,7 @@ class DailyWindowHandler : public Component {
   Element* replayDailyButton = nullptr;
   Element* LoadingLabel = nullptr;
   Element* poster = nullptr;  // the daily poster in this window
+  Element* readyText = nullptr;  // how many pictures are here, once nothing is loading
   bool isFromGame = false;
   bool needsUpdate = false;
   bool canProceed = false;
@@ -43,6 +44,7 @@ class DailyWindowHandler : public Component {
  private:
   DailyLevelsLoader* levelsLoader() const;
   void showPoster();
+  void showLoading(bool loading);
   bool posterShown_ = false;
 };
 

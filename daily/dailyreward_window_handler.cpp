@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/ui_kit.h"
 #include "pro/pro_ui.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
@@ -16,10 +17,14 @@ namespace {
 const Color kReached{1, 1, 1, 1};
 const Color kAhead{200 / 255.f, 200 / 255.f, 200 / 255.f, 1};
 
-void colourCell(Element& cell, Color c) {
+// The texts take the day's colour; the tile of a day reached turns blue so it reads at a glance.
+void colourCell(Element& cell, Color c, bool reached) {
+  if (Element* back = cell.child(0)) back->setColor(reached ? look::kSecondary : look::kInk);
   for (size_t i : {size_t{1}, size_t{2}})
-    if (Element* t = cell.child(i); t && t->text) t->text->color = c;
-  cell.touchContent();
+    if (Element* t = cell.child(i); t && t->text) {
+      t->text->color = c;
+      t->touchContent();
+    }
 }
 }  // namespace
 
@@ -50,11 +55,13 @@ void DailyrewardWindowHandler::onEnable() {
     Element& c = *cells[static_cast<size_t>(i - 1)];
     if (c.child(2)) c.child(2)->setText("DAY " + std::to_string(i));
     if (c.child(1)) c.child(1)->setText(std::to_string(daysInRowPrize(i)));
-    colourCell(c, i < d || (i == d && today) ? kReached : kAhead);
+    const bool reached = i < d || (i == d && today);
+    colourCell(c, reached ? kReached : kAhead, reached);
   }
   if (YouAreHereLabel) {
-    Vec3 at = cells[static_cast<size_t>(d - 1)]->position();
-    YouAreHereLabel->setPosition({at.x, at.y + cell.y * 0.5f * YouAreHereLabel->lossyScale().y + 10, at.z});
+    // Over the day reached, in the card's own units.
+    Vec3 at = prizesContent->localPosition() + cells[static_cast<size_t>(d - 1)]->localPosition();
+    YouAreHereLabel->setLocalPosition({at.x, at.y + cell.y / 2 + 4, at.z});
     YouAreHereLabel->setAsLastSibling();
   }
   if (totalCoinsText) totalCoinsText->setText(std::to_string(prefs.getInt(keys::coinsCount, 0)));
@@ -81,7 +88,7 @@ Sequence DailyrewardWindowHandler::paySequence(int d) {
       confetti.setActive(true);
       confetti.playParticles();
     }
-    colourCell(*cell, kReached);
+    colourCell(*cell, kReached, true);
   }
   co_await wait(kConfettiSec);
   if (cell)

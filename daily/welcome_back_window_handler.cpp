@@ -8,10 +8,14 @@
 #include "platform/engine.h"
 #include "pro/pro_ui.h"
 #include "state/prefs.h"
+#include "state/store_keys.h"
 
 namespace qm {
 
-void WelcomeBackWindowHandler::onEnable() { setText(bonusText, "+ " + std::to_string(bonusValue)); }
+void WelcomeBackWindowHandler::onEnable() {
+  setText(bonusText, "+ " + std::to_string(bonusValue));
+  setText(totalCoinsText, std::to_string(Prefs(engine().store()).getInt(keys::coinsCount, 0)));
+}
 
 void WelcomeBackWindowHandler::SetBonusValue(int value) {
   bonusValue = std::max(value, 0);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "board/board_math.h"
-#include "classic/progress_rules.h"
+#include "classic/zen_unlock.h"
 #include "content/level_files.h"
 #include "feedback/audio_handler.h"
 #include "feedback/vibro_handler.h"

@@ -10,6 +10,7 @@
 #include "feedback/audio_handler.h"
 #include "feedback/spring_button.h"
 #include "feedback/vibro_handler.h"
+#include "menu/coins_pill.h"
 #include "menu/main_canvas_handler.h"
 #include "menu/main_menu_canvas.h"
 #include "menu/menu_entry_buttons.h"
@@ -82,13 +83,15 @@ void buildMainMenuScreen(Element& screen) {
   b.panel(main, "MenuBackdrop", b.full(), {}, look::kInk, 0);
 
   // Top bar: the level map, the title and the coins.
-  Element& title = b.label(main, "MenuTitle", "QUILLMOOR", look::kBodySize, {-25, l.topBarY, 0}, look::kGold, false);
-  title.setSize({400, 60});
-  Element& coins = b.panel(main, "CoinsPanel", {300, 110}, {b.halfW - look::kSideMargin - 150, l.topBarY, 0},
-                           {0, 0, 0, 0.35f}, 55);
-  b.image(coins, "CoinsIcon", "coin", {76, 76}, {-95, 0, 0});
-  Element& count = b.label(coins, "CoinsCountText", "0", look::kLabel, {35, 0, 0});
-  count.setSize({190, 80});
+  // The title stays centred on the screen, clear of the widest coin pill.
+  const float titleW = 2 * (b.halfW - look::kSideMargin - CoinsPill::kMaxWidth - 24);
+  Element& title = b.label(main, "MenuTitle", "QUILLMOOR", look::kLabel, {0, l.topBarY, 0}, look::kGold, false);
+  title.setSize({titleW, 80});
+  Element& coins = b.panel(main, "CoinsPanel", {CoinsPill::kMaxWidth, 110},
+                           {b.halfW - look::kSideMargin - CoinsPill::kMaxWidth / 2, l.topBarY, 0}, {0, 0, 0, 0.35f}, 55);
+  b.image(coins, "CoinsIcon", "coin", {CoinsPill::kIcon, CoinsPill::kIcon}, {});
+  b.label(coins, "CoinsCountText", "0", look::kLabel, {}).setSize({190, 80});
+  coins.addComponent<CoinsPill>();
 
   // The caption over the card: the level in adventure mode, "PRO LEVELS" in pro mode.
   Element& levelPanel = b.node(main, "LevelLabelPanel", {700, 130}, {0, l.captionY, 0});
@@ -131,8 +134,11 @@ void buildMainMenuScreen(Element& screen) {
   b.label(zen, "ZenModeText", "ADVENTURE", look::kLabel, {0, 4, 0}, look::kWhite, false).setSize({modeW - 40, 80});
   Element& proMode = b.button(main, "ProModeImage", "button_secondary", {modeW, 160}, {modeW / 2 + 20, l.modeY, 0},
                               [m] { m->SwitchMode(false); });
-  b.label(proMode, "ProModeText", "PRO", look::kLabel, {0, 4, 0}, look::kWhite, false).setSize({modeW - 40, 80});
-  b.image(proMode, "ProLockIcon", "lock", {64, 64}, {-115, 4, 0});
+  // The lock and the caption make one group, centred whether or not the lock shows.
+  Element& proGroup = b.node(proMode, "ProModeGroup", {modeW - 40, 80}, {0, 4, 0});
+  b.image(proGroup, "ProLockIcon", "lock", {64, 64});
+  b.label(proGroup, "ProModeText", "PRO", look::kLabel, {}, look::kWhite, false).setSize({150, 80});
+  proGroup.addComponent<ui::CentredRow>(14);
   Element& badge = b.panel(proMode, "newHardcorsLabel", {84, 84}, {modeW / 2 - 20, 62, 0}, look::kCompass, 42);
   b.label(badge, "NewHardcoreLevelsText", "1", look::kSmall + 4, {}, look::kWhite, false).setSize({80, 60});
   badge.setActive(false);
@@ -148,12 +154,12 @@ void buildMainMenuScreen(Element& screen) {
 
   addZenButton(b, main, menu, l.popupY);
 
-  // The daily gift button and the money box sit in the card's upper corners; the gift style toggle
-  // under the gift button waits for it.
-  const float cardTop = l.cardY + l.cardH / 2, cardRight = l.cardW / 2;
-  const Vec3 giftAt{cardRight - 110, cardTop - 110, 0};
+  // The daily gift button and the money box sit in the card's upper left corner; the gift style
+  // toggle under the gift button waits for it.
+  const float cardTop = l.cardY + l.cardH / 2, cardLeft = -l.cardW / 2;
+  const Vec3 giftAt{cardLeft + 110, cardTop - 110, 0};
   Element& daily = b.button(main, "DailyChangeModeButton", "button_secondary", {300, 90},
-                            {cardRight - 190, giftAt.y - 140, 0}, [m] { m->OnPressChangeDailyMode(); });
+                            {cardLeft + 190, giftAt.y - 140, 0}, [m] { m->OnPressChangeDailyMode(); });
   b.label(daily, "DailyChangeModeText", "Daily: stack", look::kSmall, {}, look::kWhite, false).setSize({270, 56});
   daily.parent()->setActive(false);
 
@@ -167,9 +173,9 @@ void buildMainMenuScreen(Element& screen) {
   levels.setActive(false);
   menu.classicLevelsWindow = &levels;
   auto* map = levels.getComponent<AdventureLevelsScreenHandler>();
-  Element& levelsButton = b.button(main, "LevelsButton", "button_secondary", {250, 110},
-                                   {-b.halfW + look::kSideMargin + 125, l.topBarY, 0}, [map] { map->OpenWindow(); });
-  b.label(levelsButton, "LevelsButtonText", "LEVELS", look::kBodySize, {0, 2, 0}, look::kWhite, false).setSize({230, 60});
+  Element& levelsButton = b.button(main, "LevelsButton", "button_secondary", {220, 110},
+                                   {-b.halfW + look::kSideMargin + 110, l.topBarY, 0}, [map] { map->OpenWindow(); });
+  b.label(levelsButton, "LevelsButtonText", "LEVELS", look::kBodySize, {0, 2, 0}, look::kWhite, false).setSize({190, 60});
 
   Element& select = buildHardcoreSelectWindow(root);
   auto* list = select.getComponent<HardcoreSelectLevelHandler>();
@@ -189,7 +195,7 @@ void buildMainMenuScreen(Element& screen) {
   gifts.refreshCoins = [m] { m->SetupCoinsCount(); };
   gifts.styleToggle = daily.parent();
   gifts.giftAt = giftAt;
-  gifts.moneyboxAt = {-giftAt.x, giftAt.y, 0};
+  gifts.moneyboxAt = {giftAt.x + 175, giftAt.y, 0};
   addDailyGifts(main, root, gifts);
 
   b.panel(root, "BlackLoadingScreen", b.full(), {}, {0, 0, 0, 1}, 0);

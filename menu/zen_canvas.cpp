@@ -4,7 +4,8 @@
 #include "classic/change_shape_window_handler.h"
 #include "classic/choose_mask.h"
 #include "classic/masks_grid_setup.h"
-#include "classic/progress_rules.h"
+#include "classic/zen_unlock.h"
+#include "classic/shape_window_layout.h"
 #include "daily/daily_window.h"
 #include "feedback/screen_builder.h"
 #include "feedback/spring_button.h"
@@ -160,42 +161,8 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   Element& fast = b.image(fastHolder, "FastPlaySwitch", "switch_on", {168, 84});
 
   // Windows.
-  Element& shapeCardWin = b.cardWindow(zen, "ChangeShapeWindow", 1700);
-  Element& shapeWindow = *shapeCardWin.parent();
-  b.label(shapeCardWin, "ChangeShapeTitle", "CHOOSE A SHAPE", look::kLabel + 8, {0, 760, 0}, kInk, false).setSize({860, 90});
-  Element& previewBack = b.panel(shapeCardWin, "ShapeWindowPreviewBack", {280, 280}, {-220, 540, 0}, Color::hex("#E8E6EE"), 40);
-  Element& preview = b.node(previewBack, "ShapeWindowChosenMask", {230, 230});
-  preview.setColor(Color::hex("#4C6FFF"));
-  preview.preserveAspect = true;
-  Element& windowFactor = b.label(shapeCardWin, "chosenFactorText", "SCORE x1.0", look::kBodySize, {170, 580, 0},
-                                  look::kBody, false);
-  windowFactor.setSize({420, 60});
-  Element& windowSlider = b.node(shapeCardWin, "ShapeWindowMaskSlider", {380, 18}, {170, 500, 0});
-  windowSlider.slider.emplace();
-  windowSlider.slider->backColor = Color::hex("#E8E6EE");
-  windowSlider.cornerRadius = 9;
-  Element& grid = b.node(shapeCardWin, "ShapesContainer", {860, 860}, {0, -80, 0});
-  auto& gridSetup = grid.addComponent<MasksGridSetup>();
-  Element& cellTemplate = b.node(shapeCardWin, "MaskCellTemplate", {200, 200});
-  b.panel(cellTemplate, "MaskCellBack", {200, 200}, {}, Color::hex("#4A4560"), 36);
-  Element& cellShape = b.node(cellTemplate, "MaskCellShape", {150, 150});
-  cellShape.preserveAspect = true;
-  Element& ring = b.image(cellTemplate, "SelectedCircle", "ring", {200, 200});
-  ring.setActive(false);
-  cellTemplate.setActive(false);
-  gridSetup.cellTemplate = &cellTemplate;
-  gridSetup.columns = 4;
-  gridSetup.cellSize = 200;
-  auto& shapes = shapeWindow.addComponent<ChangeShapeWindowHandler>();
+  auto& shapes = addShapeWindow(b, zen, "ChangeShapeWindow");
   ChangeShapeWindowHandler* s = &shapes;
-  b.button(shapeCardWin, "SelectShapeButton", "button", {520, 150}, {0, -720, 0}, [s] { s->OnPressSelect(); }, "SELECT");
-  Element& shut = b.button(shapeCardWin, "CloseShapeWindowButton", "cross", {90, 90}, {972 / 2 - 80, 780, 0},
-                           [s] { s->CloseWindow(); });
-  shut.setColor(kInk);
-  shapes.ShapesContainer = &gridSetup;
-  shapes.chosenFactorText = &windowFactor;
-  shapes.ShapeWindowChosenMask = &preview;
-  shapes.ShapeWindowMaskSlider = &windowSlider;
   shapes.ZenChosenMask = &currentMask;
   shapes.ZenMaskSlider = &slider;
   shapes.ZenFactorText = &factor;

@@ -2,7 +2,7 @@
 // the mode on the way back.
 #include "menu/zen_lock_label.h"
 
-#include "classic/progress_rules.h"
+#include "classic/zen_unlock.h"
 #include "platform/engine.h"
 #include "platform/fade.h"
 #include "state/prefs.h"

@@ -14,9 +14,8 @@
 namespace qm {
 
 void OnboardingImageLoader::awake() {
-  Engine& e = engine();
-  board.find(e);
-  truePositionMask = e.tryFind("TruePositionMask");
+  board.find(engine());
+  truePositionMask = engine().tryFind("TruePositionMask");
 }
 
 Json OnboardingImageLoader::inspect() const {

@@ -41,15 +41,13 @@ Vec3 upperRightWorld(const Element& e, const Engine& engine) {
 }  // namespace
 
 void OnboardingPieceImageLoader::awake() {
-  Engine& e = engine();
-  rig.bind(e);
+  rig.bind(engine(), [this](Vec3 p) { return CheckIsRight(p); });
   findElements({{&TruePositionMask, "TruePositionMask"}, {&DarkBack, "DarkBack"}, {&dots, "dots"},
                  {&handHandler, "hand"}, {&TopRightCorner, "TopRightCorner"}, {&LeftBottomCorner, "LeftBottomCorner"},
                  {&arrow, "arrow"}, {&whiteLabel, "whiteLabel"}});
   for (int i = 0; i < kOnboardingSteps; ++i) answerPositions.push_back(onboardingAnswerPosition(i));
-  // The drag behaviour asks this controller about drops and about its hint.
+  // The drag behaviour asks this controller about its hint too.
   if (PieceMoverDragScript* m = mover()) {
-    m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p); };
     m->stopHelp = [this] { StopHelpCoroutine(); };
     m->showHelp = [this] {
       stopSequence(helpCoroutine);
@@ -92,8 +90,7 @@ void OnboardingPieceImageLoader::SetPieceImage(const TexturePtr& texture, float 
                                                float imageWidth, float imageHeight, float scale, bool /*fullHeight*/) {
   Engine& e = engine();
   const int W = e.screenWidth(), H = e.screenHeight();
-  e.setTimeScale(1);
-  startSequence(rig.fadeOutSound());
+  startSequence(rig.startLevel(e));
   Element* pieceMask = rig.parts.piece;
   if (pieceMask) pieceMask->setOpacity(0.9f);
   if (TruePositionMask) TruePositionMask->setOpacity(1);

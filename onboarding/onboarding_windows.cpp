@@ -44,22 +44,23 @@ Element& revealWindow(ScreenBuilder& b, Element& parent, const std::string& name
   return w;
 }
 
-// A row of level bubbles, the last one the first pro level's place.
+// The path ahead, revealed row by row: levels 2 to 7 as the first six entries, then one entry with
+// 8, 9 and the first pro level's place at 10, so no number is skipped.
 void levelPath(ScreenBuilder& b, Element& group) {
-  const std::vector<std::string> labels{"2", "3", "4", "5", "6", "7", "10"};
-  for (size_t i = 0; i < labels.size(); ++i) {
-    bool pro = i + 1 == labels.size();
-    float x = pro ? 0.f : (static_cast<float>(i % 3) - 1) * 220;
-    float y = pro ? -190.f : (i < 3 ? 190.f : 0.f);
-    Color fill = pro ? look::kInk : look::kSecondary;
-    Element& bubble = b.panel(group, "LevelBubble" + labels[i], {150, 150}, {x, y, 0}, fill, 75);
+  auto bubble = [&](Element& parent, int level, float x, float y) {
+    const bool pro = level == 10;
+    Element& e = b.panel(parent, "LevelBubble" + std::to_string(level), {150, 150}, {x, y, 0},
+                         pro ? look::kInk : look::kSecondary, 75);
     if (pro) {
-      b.image(bubble, "ProBubbleStar", "star_active", {86, 86}, {0, 6, 0});
-      b.label(bubble, "ProBubbleText", "10", look::kSmall, {0, -50, 0}, look::kGold, false).setSize({140, 44});
+      b.image(e, "ProBubbleStar", "star_active", {86, 86}, {0, 12, 0});
+      b.label(e, "ProBubbleText", "10", look::kSmall, {0, -42, 0}, look::kGold, false).setSize({110, 40});
     } else {
-      b.label(bubble, "LevelBubbleText", labels[i], look::kLabel, {}, look::kWhite, false).setSize({140, 80});
+      b.label(e, "LevelBubbleText", std::to_string(level), look::kLabel, {}, look::kWhite, false).setSize({120, 80});
     }
-  }
+  };
+  for (int i = 0; i < 6; ++i) bubble(group, 2 + i, (static_cast<float>(i % 3) - 1) * 220, i < 3 ? 190.f : 0.f);
+  Element& last = b.node(group, "LevelBubblesToPro", {group.size().x, 150}, {0, -190, 0});
+  for (int i = 0; i < 3; ++i) bubble(last, 8 + i, (static_cast<float>(i) - 1) * 220, 0);
 }
 
 // Four lines, each an icon and a short text.

@@ -53,26 +53,9 @@ SequenceHandle Component::startSequence(Sequence seq) {
   auto h = seq.release();
   sequences_.push_back({id, h, false});
   ++stepping_;
-  bool done = false;
-  try {
-    done = Sequence::begin(h);
-  } catch (const std::exception& ex) {
-    logLine(std::string("sequence of ") + className() + " failed: " + ex.what());
-    done = true;
-  }
+  bool done = advance(h, id, true);
   --stepping_;
-  if (done) {
-    for (auto& r : sequences_)
-      if (r.id == id) r.stopped = true;
-  }
-  if (stepping_ == 0) {
-    for (auto& r : sequences_)
-      if (r.stopped && r.h) {
-        r.h.destroy();
-        r.h = {};
-      }
-    std::erase_if(sequences_, [](const Running& r) { return !r.h; });
-  }
+  reapStopped();
   return done ? 0 : id;
 }
 
@@ -122,29 +105,37 @@ void Component::stepSequences() {
   size_t count = sequences_.size();
   for (size_t i = 0; i < count && i < sequences_.size(); ++i) {
     if (sequences_[i].stopped) continue;
-    auto h = sequences_[i].h;
-    auto id = sequences_[i].id;
-    bool done = false;
-    try {
-      done = Sequence::step(h);
-    } catch (const std::exception& ex) {
-      logLine(std::string("sequence of ") + className() + " failed: " + ex.what());
-      done = true;
-    }
-    if (done)
-      for (auto& r : sequences_)
-        if (r.id == id) r.stopped = true;
+    advance(sequences_[i].h, sequences_[i].id, false);
     if (element_->destroyed()) break;
   }
   --stepping_;
-  if (stepping_ == 0) {
-    for (auto& r : sequences_)
-      if (r.stopped && r.h) {
-        r.h.destroy();
-        r.h = {};
-      }
-    std::erase_if(sequences_, [](const Running& r) { return !r.h; });
+  reapStopped();
+}
+
+bool Component::advance(Sequence::Handle h, SequenceHandle id, bool first) {
+  bool done = false;
+  try {
+    done = first ? Sequence::begin(h) : Sequence::step(h);
+  } catch (const std::exception& ex) {
+    // An error that escapes a sequence ends it with a line in the log; the game goes on.
+    logLine(std::string("sequence of ") + className() + " failed: " + ex.what());
+    done = true;
   }
+  if (done)
+    for (auto& r : sequences_)
+      if (r.id == id) r.stopped = true;
+  return done;
+}
+
+void Component::reapStopped() {
+  // Frames are destroyed only once no sequence of this component is running: one may stop another.
+  if (stepping_ != 0) return;
+  for (auto& r : sequences_)
+    if (r.stopped && r.h) {
+      r.h.destroy();
+      r.h = {};
+    }
+  std::erase_if(sequences_, [](const Running& r) { return !r.h; });
 }
 
 }  // namespace qm

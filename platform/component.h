@@ -74,6 +74,9 @@ class Component {
     bool stopped = false;
   };
   void stepSequences();
+  // Begins or steps one sequence; true once it has ended (an escaped error ends it too).
+  bool advance(Sequence::Handle h, SequenceHandle id, bool first);
+  void reapStopped();
   Element* element_ = nullptr;
   bool enabled_ = true;
   bool started_ = false;

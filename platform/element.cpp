@@ -93,6 +93,7 @@ std::unique_ptr<Element> Element::clone(const std::string& newName) const {
   e->fillMethod = fillMethod;
   e->text = text;
   e->slider = slider;
+  e->input = input;
   e->cornerRadius = cornerRadius;
   e->drawBackground = drawBackground;
   e->animator = animator;

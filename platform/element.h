@@ -29,6 +29,16 @@ struct TextInfo {
   TextAlign align = TextAlign::Center;
 };
 
+// A text field: what the player has typed. Its element's text shows the value, or the placeholder
+// while it is empty; the engine routes typing to the focused field (see platform/text_input.h).
+struct InputFieldInfo {
+  std::string value;
+  std::string placeholder;
+  size_t maxChars = 64;  // characters, not bytes
+  std::function<void(const std::string& value)> onChanged;
+  std::function<void(const std::string& value)> onSubmit;  // Enter
+};
+
 struct SliderInfo {
   float minValue = 0, maxValue = 1, value = 0;
   Color backColor{0, 0, 0, 0.35f};
@@ -143,6 +153,7 @@ class Element {
   std::optional<TextInfo> text;
   void setText(const std::string& t);
   const std::string* textString() const { return text ? &text->text : nullptr; }
+  std::optional<InputFieldInfo> input;
   std::optional<SliderInfo> slider;
   void setSliderValue(float v);
   float cornerRadius = 0;  // canvas units: a plain coloured rounded rectangle when there is no sprite

@@ -112,6 +112,7 @@ void Engine::applySceneChange() {
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.name == name; });
   if (it == scenes_.end()) return;
   pressed_ = nullptr;
+  focused_ = nullptr;
   overlaps_.clear();
   if (scene_) destroyElementTree(std::move(scene_));
   buildScene(*it);
@@ -124,6 +125,7 @@ void Engine::destroyElementTree(std::unique_ptr<Element> e) {
   for (Element* el : all) {
     el->destroyed_ = true;
     if (pressed_ == el) pressed_ = nullptr;
+    if (focused_ == el) focused_ = nullptr;
   }
   std::erase_if(overlaps_, [&](auto& p) {
     return std::find(all.begin(), all.end(), p.first) != all.end() ||
@@ -247,6 +249,41 @@ Element* Engine::hitTest(float x, float y) const {
   return hit;
 }
 
+void Engine::typeText(const std::string& utf8) {
+  if (!utf8.empty()) keyQueue_.push_back({utf8});
+}
+void Engine::pressKey(Key key) { keyQueue_.push_back({{}, key}); }
+
+void Engine::deliverKeys() {
+  auto queue = std::exchange(keyQueue_, {});
+  for (auto& k : queue) {
+    Element* f = focused_;
+    if (!f || f->destroyed_ || !f->input || !f->activeInHierarchy()) {
+      focused_ = nullptr;
+      continue;
+    }
+    InputFieldInfo& field = *f->input;
+    bool changed = false;
+    if (!k.text.empty()) {
+      changed = typeInto(field, k.text);
+    } else if (k.key == Key::Backspace) {
+      changed = eraseLast(field);
+    } else if (k.key == Key::Escape) {
+      focused_ = nullptr;
+    } else if (field.onSubmit) {
+      auto submit = field.onSubmit;  // it may destroy the field
+      submit(field.value);
+      continue;
+    }
+    if (!changed) continue;
+    showInputValue(*f);
+    if (field.onChanged) {
+      auto changedFn = field.onChanged;
+      changedFn(field.value);
+    }
+  }
+}
+
 void Engine::deliverInput() {
   downThisFrame_ = upThisFrame_ = false;
   auto queue = std::exchange(pointerQueue_, {});
@@ -257,6 +294,7 @@ void Engine::deliverInput() {
       held_ = true;
       downThisFrame_ = true;
       pressed_ = hitTest(ev.x, ev.y);
+      focused_ = pressed_ && pressed_->input ? pressed_ : nullptr;
       if (pressed_)
         for (auto& c : pressed_->components_)
           if (c->isActiveAndEnabled()) c->onPointerDown(pe);
@@ -421,6 +459,7 @@ void Engine::step(double dtSec) {
     if (!load->isDone && --load->framesLeft <= 0) pendingScene_ = load->name;
 
   deliverInput();
+  deliverKeys();
   updateComponents();
   checkOverlaps();
   stepAllSequences();

@@ -11,6 +11,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/element.h"
+#include "platform/text_input.h"
 #include "platform/files.h"
 #include "platform/images.h"
 #include "platform/json.h"
@@ -89,6 +90,12 @@ class Engine {
     return found;
   }
   Component* findComponentByClass(const std::string& className) const;
+  // The component of class T on the element of this name; null when either is missing.
+  template <class T>
+  T* componentOn(const std::string& name) const {
+    Element* e = tryFind(name);
+    return e ? e->getComponent<T>() : nullptr;
+  }
   void forEachLiveElement(const std::function<void(Element&)>& fn) const;
 
   // Frame loop
@@ -114,6 +121,12 @@ class Engine {
   Vec2 pointerPosition() const { return pointer_; }
   // Top-most active raycast target under a screen point.
   Element* hitTest(float x, float y) const;
+  // Keyboard: typing and keys reach the focused text field at the start of the next frame. A press
+  // on a field focuses it; a press elsewhere drops the focus.
+  void typeText(const std::string& utf8);
+  void pressKey(Key key);
+  Element* focusedInput() const { return focused_; }
+  void focusInput(Element* field) { focused_ = field && field->input ? field : nullptr; }
 
   // Services
   Random& random() { return random_; }
@@ -143,6 +156,11 @@ class Engine {
   std::function<void(Vibration)> onVibrate;
   // Called once per frame before updates (HTTP polling, service flags).
   std::vector<std::function<void()>> frameHooks;
+  // The window back end reports the game being hidden (minimised) and shown again.
+  std::vector<std::function<void(bool shown)>> visibilityHooks;
+  void notifyVisibility(bool shown) {
+    for (auto& hook : visibilityHooks) hook(shown);
+  }
 
   // Opens "mailto:" and similar through the system opener (recorded in headless runs).
   std::function<void(const std::string&)> openUrl;
@@ -184,6 +202,13 @@ class Engine {
   bool held_ = false, downThisFrame_ = false, upThisFrame_ = false;
   Vec2 pointer_{};
   Element* pressed_ = nullptr;
+  Element* focused_ = nullptr;
+  struct QueuedKey {
+    std::string text;  // typed text, or empty for a key
+    Key key = Key::Enter;
+  };
+  std::vector<QueuedKey> keyQueue_;
+  void deliverKeys();
   std::vector<std::pair<Element*, Element*>> overlaps_;
   bool destroyPending_ = false;
   Random random_;

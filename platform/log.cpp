@@ -17,9 +17,10 @@ LogState& state() {
 constexpr size_t kMaxCaptured = 100000;  // a run that never queries must not grow without end
 }  // namespace
 
-void logLine(std::string_view line) {
+namespace {
+void write(std::string_view line, bool echo) {
   auto& s = state();
-  if (s.toStderr) {
+  if (echo && s.toStderr) {
     std::cerr << line << '\n';
   }
   if (s.file) {
@@ -30,6 +31,10 @@ void logLine(std::string_view line) {
   if (s.captured.size() >= kMaxCaptured) s.captured.erase(s.captured.begin(), s.captured.begin() + kMaxCaptured / 2);
   s.captured.emplace_back(line);
 }
+}  // namespace
+
+void logLine(std::string_view line) { write(line, true); }
+void logTrace(std::string_view line) { write(line, false); }
 
 void setLogFile(const std::string& path) {
   auto& s = state();

@@ -7,6 +7,9 @@
 namespace qm {
 
 void logLine(std::string_view line);
+// A trace line the game keeps (log file, captures, the driver's `log`) but does not echo to stderr:
+// bare figures and once-a-second re-checks that mean nothing on a player's terminal.
+void logTrace(std::string_view line);
 
 // Log file in the app data folder; empty path closes it.
 void setLogFile(const std::string& path);

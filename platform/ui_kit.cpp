@@ -150,5 +150,23 @@ Element& dim(Element& parent, const std::string& name, Vec2 size, float opacity)
   return e;
 }
 
+void CentredRow::layOut() {
+  float total = 0;
+  int shown = 0;
+  for (auto& c : element().children())
+    if (c->activeSelf()) {
+      total += c->size().x;
+      ++shown;
+    }
+  if (shown == 0) return;
+  float x = -(total + gap_ * static_cast<float>(shown - 1)) / 2;
+  for (auto& c : element().children())
+    if (c->activeSelf()) {
+      Vec3 p = c->localPosition();
+      c->setLocalPosition({x + c->size().x / 2, p.y, p.z});
+      x += c->size().x + gap_;
+    }
+}
+
 }  // namespace ui
 }  // namespace qm

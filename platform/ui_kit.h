@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/component.h"
 #include "platform/element.h"
 #include "platform/math.h"
 #include "platform/texture_fwd.h"
@@ -101,5 +102,19 @@ class CardColumn {
   std::vector<std::pair<Element*, float>> rows_;  // element and the top of its row from the column top
   float used_ = 0;
 };
+// Keeps its element's active children side by side, `gap` apart, the group centred on the element:
+// an icon beside a caption stays centred when the icon is hidden.
+class CentredRow : public Component {
+ public:
+  explicit CentredRow(float gap = 16) : gap_(gap) {}
+  const char* className() const override { return "CentredRow"; }
+  void awake() override { layOut(); }
+  void update() override { layOut(); }
+  void layOut();
+
+ private:
+  float gap_;
+};
+
 }  // namespace ui
 }  // namespace qm

@@ -64,8 +64,7 @@ Sequence BonusHandler::expire() {
 }
 
 bool BonusHandler::pieceDragged() const {
-  Element* panel = engine().tryFind("MoverPanel");
-  auto* mover = panel ? panel->getComponent<PieceMoverDragScript>() : nullptr;
+  auto* mover = engine().componentOn<PieceMoverDragScript>("MoverPanel");
   return mover && mover->dragging;
 }
 

@@ -69,18 +69,12 @@ void CrossWindowHandler::OnNextLevelPress() { openNextProLevel(engine()); }
 void CrossWindowHandler::rewardedDismissed() {
   Engine& e = engine();
   if (auto* a = audioOf(e)) a->playArcadeMusic(1);
-  if (!isRewardAchieved) return;
-  isRewardAchieved = false;
-  Prefs prefs(e.store());
-  NextProLevel next = nextProLevel(prefs, StaticFields::imageNumberInList, false);
+  NextProLevel next = takeRewardedLevel(e, isRewardAchieved);
   if (!next.found()) return;
   if (auto* b = e.findComponent<BonusesHandler>()) b->RemoveAllBonuses();
   e.setTimeScale(1);
   if (auto* p = piece()) p->OnCrossResume(true);
-  prefs.setInt(keys::completedLevelsCount, prefs.getInt(keys::completedLevelsCount, 0) + 1);
-  prefs.save();
-  if (auto* events = EventLogger::find(e)) events->LogProAdUnlock();
-  if (auto* p = piece()) p->HardcoreUnlocked(next.fileName, next.number, next.isLootbox);
+  unlockRewardedLevel(e, next);
   element().setActive(false);
 }
 

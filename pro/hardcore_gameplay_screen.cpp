@@ -435,20 +435,22 @@ Element& buildHardcoreSelectWindow(Element& parent) {
   const float cellW = 276, cellH = 386;
   Element& content = card.addChild("HardcoreScrollContent");
   content.setSize({900, 10});
-  content.setLocalPosition({0, top - 520 - cellH / 2, 0});
+  content.setLocalPosition({0, top - 470 - cellH / 2, 0});
   addButton(content, "PlayMoreLabel", "", {860, 130}, {0, 0}, ButtonStyle::Secondary,
             tapTo(engine, &HardcoreSelectLevelHandler::OnPressWoman));
   addLabel(*content.findInChildren("PlayMoreLabel"), "PlayMoreLabelText", "", look::kSmall, {820, 120}, {0, 0},
            {1, 1, 1, 1});
 
   // The header and footer hide the cells scrolled under them.
-  Element& head = addPanel(card, "HardcoreSelectHeader", {972, 470}, {0, top - 235}, look::kCard, 48);
-  addLabel(head, "HardcoreSelectTitle", "PRO LEVELS", look::kTitle, {700, 130}, {-60, 130}, look::kInk, false);
-  addButton(head, "HardcoreSelectClose", "", {110, 110}, {972 / 2 - 48 - 55, 130}, ButtonStyle::Icon,
-            tapTo(engine, &HardcoreSelectLevelHandler::CloseWindow), "UI/cross");
+  Element& head = addPanel(card, "HardcoreSelectHeader", {972, 420}, {0, top - 210}, look::kCard, 48);
+  addLabel(head, "HardcoreSelectTitle", "PRO LEVELS", look::kTitle, {700, 130}, {-60, 105}, look::kInk, false);
+  addButton(head, "HardcoreSelectClose", "", {look::kCloseSize, look::kCloseSize}, {972 / 2 - 48 - 55, 105},
+            ButtonStyle::Icon, tapTo(engine, &HardcoreSelectLevelHandler::CloseWindow), "UI/cross");
+  // The same ink cross as every other window's close button.
+  if (Element* cross = head.findInChildren("HardcoreSelectCloseIcon")) cross->setColor(look::kInk);
   Element& panel = head.addChild("HardcoreSettingsPanel");
   panel.setSize({860, 170});
-  panel.setLocalPosition({0, -60, 0});
+  panel.setLocalPosition({0, -85, 0});
   addPanel(panel, "HardcoreSettingsBack", {860, 170}, {0, 0}, {0.12f, 0.11f, 0.18f, 0.08f}, 40);
   Element& timeButton = addButton(panel, "TimeButton", "", {340, 130}, {-230, 0}, ButtonStyle::Icon,
                                   tapTo(engine, &HardcoreSettingsPanelHandler::OnPressTime));
@@ -460,7 +462,7 @@ Element& buildHardcoreSelectWindow(Element& parent) {
                                   tapTo(engine, &HardcoreSettingsPanelHandler::OnPressSize));
   addLabel(sizeButton, "SizeCaption", "SIZE", look::kBodySize, {160, 60}, {-80, 0}, look::kInk, false);
   addImage(sizeButton, "SizeImage", {130, 70}, {80, 0}, "UI/switch_on");
-  addPanel(card, "HardcoreSelectFooter", {972, 60}, {0, -top + 30}, look::kCard, 30);
+  addPanel(card, "HardcoreSelectFooter", {972, look::kCardPadding}, {0, -top + look::kCardPadding / 2}, look::kCard, 24);
 
   // The cell template, outside the grid.
   Element& cell = w.addChild("HardcoreLevelCellPrefab");
@@ -477,6 +479,9 @@ Element& buildHardcoreSelectWindow(Element& parent) {
   addLabel(next, "LevelLockedLabelText", "GET 3 STARS\nON THE LEVEL\nBEFORE", look::kSmall, {cellW - 20, 150}, {0, -90});
   Element& lock = addPanel(cell, "LevelLockedLabelLock", {cellW, cellH}, {0, 0}, {0.12f, 0.11f, 0.18f, 0.72f}, 18);
   addImage(lock, "LevelLockedLabelLockIcon", {130, 130}, {0, 0}, "UI/lock", look::kLocked);
+  // The level's place in the list, over everything else of the cell.
+  Element& number = addPanel(cell, "CellNumber", {76, 76}, {-cellW / 2 + 50, cellH / 2 - 50}, look::kInk, 38);
+  addLabel(number, "CellNumberText", "1", look::kSmall, {64, 50}, {0, 0}, look::kWhite, false);
   cell.setActive(false);
 
   // Hidden before the controllers wake, so the grid is first built when the window opens.
@@ -485,7 +490,7 @@ Element& buildHardcoreSelectWindow(Element& parent) {
   handler.cellWidth = cellW;
   handler.cellHeight = cellH;
   handler.spacing = 24;
-  handler.gridHeight = cardH - 470 - 60 - 120;  // below the header, above the footer, with a margin
+  handler.gridHeight = cardH - 420 - 60 - 120;  // below the header, above the footer, with a margin
   panel.addComponent<HardcoreSettingsPanelHandler>();
   card.addComponent<WindowPopIn>();
   return w;

@@ -192,12 +192,18 @@ void HardcoreLevelCompleted::OnPressUnlockForAd() {
 void HardcoreLevelCompleted::RewardedDismissed() {
   Engine& e = engine();
   if (auto* a = audioOf(e)) a->playTimeOutMusic(1);
-  if (!isRewardAchieved) return;
-  // One reward unlocks one level: a later advert closed without its reward must not unlock again.
+  NextProLevel next = takeRewardedLevel(e, isRewardAchieved);
+  if (next.found()) unlockRewardedLevel(e, next);
+}
+
+NextProLevel takeRewardedLevel(Engine& e, bool& isRewardAchieved) {
+  if (!isRewardAchieved) return {};
   isRewardAchieved = false;
+  return nextProLevel(Prefs(e.store()), StaticFields::imageNumberInList, false);
+}
+
+void unlockRewardedLevel(Engine& e, const NextProLevel& next) {
   Prefs prefs(e.store());
-  NextProLevel next = nextProLevel(prefs, StaticFields::imageNumberInList, false);
-  if (!next.found()) return;
   prefs.setInt(keys::completedLevelsCount, prefs.getInt(keys::completedLevelsCount, 0) + 1);
   prefs.save();
   if (auto* events = EventLogger::find(e)) events->LogProAdUnlock();

@@ -67,6 +67,12 @@ struct NextProLevel {
 };
 NextProLevel nextProLevel(const class Prefs& prefs, int pos, bool thumbnails);
 
+// After a rewarded advert closed: the level its reward unlocks, taken once (a later advert closed
+// without a reward must not unlock again). Empty without a reward or without a next level.
+NextProLevel takeRewardedLevel(class Engine& engine, bool& isRewardAchieved);
+// The rewarded level is counted, reported and shown in the new-level window.
+void unlockRewardedLevel(class Engine& engine, const NextProLevel& next);
+
 // Opens the next level of the list, as the results and the cross windows' Next do.
 void openNextProLevel(class Engine& engine);
 

@@ -38,15 +38,14 @@ Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 void HardcorePieceImageLoader::awake() {
   Engine& e = engine();
-  rig.bind(e);
+  // The shared drag behaviour asks this controller about every drop.
+  rig.bind(e, [this](Vec3 p) { return CheckIsRight(p); });
   findElements({{&PauseWindow, "PauseWindow"}, {&CrossWindow, "CrossWindow"}, {&PieceCanvas, "PieceCanvas"},
                  {&countdownText, "CountdownText"}, {&timerText, "TimerText"},
                  {&LevelCompletedWindow, "LevelCompletedWindow"}, {&LevelCompletedContent, "LevelCompletedContent"},
                  {&TimeUpText, "TimeUpText"}, {&Turn10Window, "Turn10Window"},
                  {&NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {&newHardcoreImage, "NewHardcoreImage"}});
-  if (Element* loader = e.tryFind("HardcoreImageLoader")) imageLoader = loader->getComponent<HardcoreImageLoader>();
-  // The shared drag behaviour asks this controller about every drop.
-  if (auto* m = mover()) m->checkIsRight = [this](Vec3 p) { return CheckIsRight(p); };
+  imageLoader = e.componentOn<HardcoreImageLoader>("HardcoreImageLoader");
 }
 
 Json HardcorePieceImageLoader::inspect() const {
@@ -98,9 +97,8 @@ void HardcorePieceImageLoader::SetPieceImage(const TexturePtr& texture, float te
   Engine& e = engine();
   const int W = e.screenWidth(), H = e.screenHeight();
   setOpacity(PieceCanvas, 1);
-  e.setTimeScale(1);
   isSolved = false;
-  startSequence(rig.fadeOutSound());
+  startSequence(rig.startLevel(e));
   setPieceOpacities(0.9f, 1);
   removeBonuses();
   basic1Texture = texture;

@@ -86,6 +86,7 @@ void HardcoreSelectLevelHandler::setUp() {
     copy->setActive(true);
     Element& cell = scrollContent->adopt(std::move(copy));
     cell.addComponent<HardcoreLevelPreview>().SetupImage(texture, cellWidth, cellHeight, entries_[j], static_cast<int>(j));
+    if (Element* number = cell.findInChildren("CellNumberText")) number->setText(std::to_string(j + 1));
   }
   if (playMoreLabel) {
     playMoreLabel->setAsLastSibling();
@@ -103,12 +104,37 @@ void HardcoreSelectLevelHandler::setUp() {
   }
   scroll_ = 0;
   layOut();
+  fitCard();
+}
+
+// Design note. The card is as tall as its header, its rows and its footer, up to the height the
+// window was built with; only a list longer than that scrolls. Header and footer keep to the card's
+// edges, the grid starts under the header.
+void HardcoreSelectLevelHandler::fitCard() {
+  Element& w = element();
+  Element* card = w.findInChildren("HardcoreSelectCard");
+  Element* shadow = w.findInChildren("HardcoreSelectCardShadow");
+  Element* header = w.findInChildren("HardcoreSelectHeader");
+  Element* footer = w.findInChildren("HardcoreSelectFooter");
+  if (!card || !header || !footer || !scrollContent) return;
+  if (maxCardHeight_ <= 0) maxCardHeight_ = card->size().y;
+  const float chrome = header->size().y + spacing + look::kCardPadding;
+  shownGridHeight_ = std::min({gridHeight, maxCardHeight_ - chrome, std::max(contentHeight_, cellHeight)});
+  const float h = chrome + shownGridHeight_;
+  card->setSize({card->size().x, h});
+  if (shadow) shadow->setSize({card->size().x + look::kShadowSpread, h + look::kShadowSpread});
+  const float top = h / 2;
+  header->setLocalPosition({0, top - header->size().y / 2, 0});
+  footer->setLocalPosition({0, -top + footer->size().y / 2, 0});
+  if (shadow) shadow->setLocalPosition({0, -look::kShadowDrop, 0});
+  scrollContent->setLocalPosition({0, top - header->size().y - spacing - cellHeight / 2, 0});
 }
 
 void HardcoreSelectLevelHandler::layOut() {
   if (!scrollContent) return;
   int k = 0;
   float rowH = cellHeight + spacing;
+  float bottom = cellHeight / 2;
   float left = -(columns * cellWidth + (columns - 1) * spacing) / 2 + cellWidth / 2;
   for (auto& c : scrollContent->children()) {
     if (c->destroyed() || c.get() == imagePrefab) continue;
@@ -119,13 +145,15 @@ void HardcoreSelectLevelHandler::layOut() {
     // A wide entry sits at the top of its own row, just under the last cells.
     float y = -row * rowH + (wide ? (cellHeight - c->size().y) / 2 : 0);
     c->setLocalPosition({x, y + scroll_, 0});
+    bottom = std::min(bottom, y - c->size().y / 2);
     k += wide ? columns : 1;
   }
   rows_ = (k + columns - 1) / std::max(columns, 1);
+  contentHeight_ = cellHeight / 2 - bottom;
 }
 
 void HardcoreSelectLevelHandler::scrollTo(float y) {
-  float maxScroll = std::max(0.f, rows_ * (cellHeight + spacing) - gridHeight);
+  float maxScroll = std::max(0.f, contentHeight_ + spacing - (shownGridHeight_ > 0 ? shownGridHeight_ : gridHeight));
   scroll_ = std::clamp(y, 0.f, maxScroll);
   layOut();
 }

@@ -41,7 +41,9 @@ class HardcoreSelectLevelHandler : public Component {
   void setUp();
   void layOut();
   void scrollTo(float y);
+  void fitCard();
   std::vector<std::string> entries_;
+  float maxCardHeight_ = 0, shownGridHeight_ = 0, contentHeight_ = 0;
   float scroll_ = 0, pressY_ = 0, pressScroll_ = 0;
   bool tracking_ = false, moved_ = false;
   int rows_ = 0;

@@ -47,22 +47,19 @@ void HardcoreSettingsPanelHandler::refresh() {
 }
 
 void HardcoreSettingsPanelHandler::OnPressTime() {
-  OptionToggle t = toggleOption(StaticFields::hardcoreTimeEnabled, StaticFields::hardcoreSizeEnabled);
-  if (t.refused) {
-    vibrateRefusal(engine());
-  } else {
-    StaticFields::hardcoreTimeEnabled = t.value;
-    vibrateLight(engine());
-  }
-  refresh();
+  toggle(StaticFields::hardcoreTimeEnabled, StaticFields::hardcoreSizeEnabled);
 }
 
 void HardcoreSettingsPanelHandler::OnPressSize() {
-  OptionToggle t = toggleOption(StaticFields::hardcoreSizeEnabled, StaticFields::hardcoreTimeEnabled);
+  toggle(StaticFields::hardcoreSizeEnabled, StaticFields::hardcoreTimeEnabled);
+}
+
+void HardcoreSettingsPanelHandler::toggle(bool& option, bool other) {
+  OptionToggle t = toggleOption(option, other);
   if (t.refused) {
     vibrateRefusal(engine());
   } else {
-    StaticFields::hardcoreSizeEnabled = t.value;
+    option = t.value;
     vibrateLight(engine());
   }
   refresh();

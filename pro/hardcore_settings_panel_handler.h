@@ -24,6 +24,7 @@ class HardcoreSettingsPanelHandler : public Component {
 
  private:
   void refresh();
+  void toggle(bool& option, bool other);
 };
 
 }  // namespace qm

@@ -10,8 +10,8 @@
 
 namespace qm {
 
-void createServiceControllers(Engine& engine) {
-  PlatformServices::of(engine).events().start();
+void createServiceControllers(Engine& engine, bool startEvents) {
+  if (startEvents) PlatformServices::of(engine).events().start();
   Element& root = engine.persistentRoot();
   if (!AdsController::find(engine)) root.addChild("AdsController").addComponent<AdsController>();
   if (!EventLogger::find(engine)) root.addChild("EventLogger").addComponent<EventLogger>();

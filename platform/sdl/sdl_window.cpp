@@ -149,13 +149,29 @@ int runWindow(Engine& engine, const WindowOptions& opts, const std::function<voi
             switch (ev.window.event) {
               case SDL_WINDOWEVENT_CLOSE: running = false; break;
               case SDL_WINDOWEVENT_HIDDEN:
-              case SDL_WINDOWEVENT_MINIMIZED: hidden = true; break;
+              case SDL_WINDOWEVENT_MINIMIZED:
+                if (!hidden) engine.notifyVisibility(false);
+                hidden = true;
+                break;
               case SDL_WINDOWEVENT_SHOWN:
               case SDL_WINDOWEVENT_RESTORED:
               case SDL_WINDOWEVENT_EXPOSED:
-                if (hidden) clock.skipNext();
+                if (hidden) {
+                  clock.skipNext();
+                  engine.notifyVisibility(true);
+                }
                 hidden = false;
                 break;
+              default: break;
+            }
+            break;
+          case SDL_TEXTINPUT: engine.typeText(ev.text.text); break;
+          case SDL_KEYDOWN:
+            switch (ev.key.keysym.sym) {
+              case SDLK_BACKSPACE: engine.pressKey(Key::Backspace); break;
+              case SDLK_RETURN:
+              case SDLK_KP_ENTER: engine.pressKey(Key::Enter); break;
+              case SDLK_ESCAPE: engine.pressKey(Key::Escape); break;
               default: break;
             }
             break;

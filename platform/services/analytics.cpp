@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <utility>
 
 #include "platform/engine.h"
 #include "platform/http/http_client.h"
@@ -166,7 +167,25 @@ bool AnalyticsRecorder::posting(const std::string& service) const {
 void EventsService::start() {
   if (starting_) return;
   starting_ = true;
-  queue_.post([this] { initialized_ = true; });
+  queue_.post([this] {
+    initialized_ = true;
+    for (auto& done : std::exchange(onStarted_, {})) done();
+  });
+}
+
+void EventsService::initialize(std::function<void()> onComplete, std::function<void(bool shown)> onVisibilityChange) {
+  onVisibility_ = std::move(onVisibilityChange);
+  if (onComplete) {
+    if (initialized_)
+      queue_.post(std::move(onComplete));
+    else
+      onStarted_.push_back(std::move(onComplete));
+  }
+  start();
+}
+
+void EventsService::visibilityChanged(bool shown) {
+  if (onVisibility_) onVisibility_(shown);
 }
 
 bool EventsService::logEvent(const std::string& name, std::optional<double> value) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,17 +84,27 @@ class AnalyticsRecorder {
 class EventsService {
  public:
   EventsService(AnalyticsRecorder& recorder, NextFrameQueue& queue) : recorder_(recorder), queue_(queue) {}
+  static constexpr const char* kActivation = "app_activation";
   // Initialisation completes at the start of the next frame, as an SDK reports it later.
   void start();
+  // The start-up's way in: starts the service; onComplete runs once it has started, and
+  // onVisibilityChange whenever the window is hidden (false) or shown again (true) from then on.
+  void initialize(std::function<void()> onComplete, std::function<void(bool shown)> onVisibilityChange);
   bool isInitialized() const { return initialized_; }
   // Dropped (false) until the service is initialised.
   bool logEvent(const std::string& name, std::optional<double> value = std::nullopt);
+  // The app came to the front: recorded as kActivation.
+  bool reportAppActivation() { return logEvent(kActivation); }
+  // From the window back end.
+  void visibilityChanged(bool shown);
 
  private:
   AnalyticsRecorder& recorder_;
   NextFrameQueue& queue_;
   bool starting_ = false;
   bool initialized_ = false;
+  std::vector<std::function<void()>> onStarted_;
+  std::function<void(bool)> onVisibility_;
 };
 
 // The second service: an event name with a JSON parameter text, buffered until sendBuffer().

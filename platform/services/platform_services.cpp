@@ -32,6 +32,10 @@ PlatformServices& PlatformServices::install(Engine& engine) {
   engine.frameHooks.push_back([queue = std::weak_ptr<NextFrameQueue>(services.queue_)] {
     if (auto q = queue.lock()) q->runAll();
   });
+  // The window's hidden and shown events reach the events service, which hands them to the game.
+  engine.visibilityHooks.push_back([&engine](bool shown) {
+    if (auto* s = find(engine)) s->events().visibilityChanged(shown);
+  });
   return services;
 }
 

@@ -67,6 +67,8 @@ Play::Play(const std::string& dataDir, int screenW, int screenH, uint64_t seed, 
     game_->prefs().save();
   }
   game_->start();
+  // The start-up starts analytics only online; these runs are offline, yet report what they play.
+  PlatformServices::of(engine()).events().start();
   frames(2);
 }
 

@@ -28,18 +28,26 @@ struct Mode {
 
 std::string num(float v) { return std::to_string(v); }
 
+// The driver on the small assets, offline, past its start-up.
+void launch(DriverProcess& d) {
+  ASSERT_TRUE(d.ok());
+  d.send("network offline");
+  d.send("start");
+  d.send("wait 0.5");
+}
+
+std::vector<std::string> driverArgs(const std::string& dataDir, const char* seed) {
+  return {"--headless", "--script", "-", "--assets", QM_ASSETS_SMALL_DIR, "--data-dir", dataDir, "--seed", seed};
+}
+
 }  // namespace
 
 // Level 2 with seed 102: the piece rests at (540, 1980) and a 0.4 s drag ends on its true place.
 TEST(QuickDrop, AQuickDragOnAdventureLevelTwoSolvesIt) {
   if (!fs::is_directory(QM_ASSETS_SMALL_DIR)) GTEST_SKIP() << "small assets are not generated (make check does it)";
   TempDir dir("quick-drop");
-  DriverProcess d(QM_BIN, {"--headless", "--script", "-", "--assets", QM_ASSETS_SMALL_DIR, "--data-dir", dir.path(),
-                           "--seed", "102"});
-  ASSERT_TRUE(d.ok());
-  d.send("network offline");
-  d.send("start");
-  d.send("wait 0.5");
+  DriverProcess d(QM_BIN, driverArgs(dir.path(), "102"));
+  launch(d);
   d.send("scene AdventureGameplayScreen");
   d.send("wait 1");
   Json before = parse(d.ask("inspect AdventurePieceImageLoader"));
@@ -68,12 +76,8 @@ TEST(QuickDrop, OnTheHomeSolvesAndBesideItRestsWhereReleasedInEveryMode) {
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.name);
     TempDir dir(std::string("quick-drop-") + m.name);
-    DriverProcess d(QM_BIN, {"--headless", "--script", "-", "--assets", QM_ASSETS_SMALL_DIR, "--data-dir", dir.path(),
-                             "--seed", "5"});
-    ASSERT_TRUE(d.ok());
-    d.send("network offline");
-    d.send("start");
-    d.send("wait 0.5");
+    DriverProcess d(QM_BIN, driverArgs(dir.path(), "5"));
+    launch(d);
     for (double sec : speeds) {
       SCOPED_TRACE(sec);
       for (const auto& line : m.open) d.send(line);

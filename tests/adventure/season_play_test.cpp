@@ -82,6 +82,18 @@ TEST(SeasonPlay, FivePicturesRaiseTheLevelsStarsTheStarsCountByTheGainOnlyAndThe
   EXPECT_TRUE(play.isShown("UnlockedLevelPanel"));
   EXPECT_EQ(*play.find("UnlockedLevelText")->textString(), "LEVEL 2\nUNLOCKED!");
   EXPECT_EQ(*play.find("seasonStarsCountText")->textString(), "3");
+  play.tap("SeasonBackButton");
+  play.frames(2);
+  EXPECT_EQ(play.engine().sceneName(), "AdventureScreen") << "the panel takes the touches while it shows";
+  play.runFor(0.4);
+  play.tap("HideUnlockedLevelButton");
+  play.runFor(0.2);
+  EXPECT_FALSE(play.isShown("UnlockedLevelPanel"));
+  play.tap("SeasonBackButton");
+  play.frames(2);
+  ASSERT_EQ(play.engine().sceneName(), "SeasonsScreen");
+  EXPECT_EQ(*play.find("StarsCountText")->textString(), "12") << "the player's stars total";
+  EXPECT_EQ(*play.find("starsCountLabel1")->textString(), "3/27");
 
   // Level 1 again, skipped through: one star is below the best, so nothing changes.
   startSeasonLevel(play, "1", 1);

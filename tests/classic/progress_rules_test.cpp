@@ -2,7 +2,9 @@
 // and what each choice of the pack chooser puts in the pool.
 #include <gtest/gtest.h>
 
-#include "classic/progress_rules.h"
+#include "board/complete_rules.h"
+#include "board/progress_rules.h"
+#include "classic/zen_unlock.h"
 #include "classic/zen_textures_loader.h"
 #include "state/store_keys.h"
 #include "tests/board/test_support.h"
@@ -121,6 +123,47 @@ TEST_F(StoreTest, EachChoiceOfThePackChooserFillsThePoolWithItsOwnPictures) {
 
   // A pack that is not on the device plays like random play instead of an empty board.
   EXPECT_EQ(buildPoolFor(prefs, "commontextures").names.size(), 8u);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(WellDoneCountUps, WholeNumbersClimbByThousandsHundredsThenTens) {
+  std::vector<int> seen;
+  for (int v = 0; v != 2520;) seen.push_back(v = countUpStep(v, 2520));
+  const std::vector<int> want{1000, 2000, 2100, 2200, 2300, 2400, 2500, 2510, 2520};
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(countUpStep(0, 7), 7);      // ten or fewer left: straight to the target
+  EXPECT_EQ(countUpStep(50, 10), 10);   // already past: the target
+  EXPECT_FLOAT_EQ(countUpPause(1, 5, 0), 0.2f);
+  EXPECT_FLOAT_EQ(countUpPause(1, 10000, 0), 0.1f);
+  EXPECT_FLOAT_EQ(countUpPause(1, 2, 0), 0.3f);
+  EXPECT_FLOAT_EQ(countUpPause(1, 0, 0), 0.3f);  // nothing to count: no division by zero
+}
+
+TEST(WellDoneCountUps, TimesClimbBySecondsTenthsHundredthsAndShowMinutes) {
+  float v = 0;
+  int steps = 0;
+  while (v < 2.345f && steps < 100) {
+    v = timeCountUpStep(v, 2.345f);
+    ++steps;
+  }
+  EXPECT_FLOAT_EQ(v, 2.345f);
+  EXPECT_EQ(steps, 2 + 3 + 4 + 1);  // 1, 2; 2.1 … 2.3; 2.31 … 2.34; the rest
+  EXPECT_EQ(wellDoneTime(2.345f), "00.02'345");
+  EXPECT_EQ(wellDoneTime(125.5f), "02.05'500");
+  EXPECT_EQ(wellDoneTime(-1), "00.00'000");
+  EXPECT_FLOAT_EQ(timeCountUpPause(1, 2, 0), 0.1f);
+  EXPECT_FLOAT_EQ(timeCountUpPause(1, 0.05f, 0), 0.3f);
+}
+
+TEST(BonusWindow, TheWatchedAdvertTriplesTheSumOnTopOfThePrizesAlreadyStored) {
+  EXPECT_EQ(tripledBonus(570), 1710);
+  EXPECT_EQ(bonusTopUp(570), 1140);
+  EXPECT_EQ(tripledBonus(2'000'000'000), 6'000'000'000LL);  // no wrap in the sum shown
 }
 
 }  // namespace

@@ -147,6 +147,37 @@ TEST(GiftSchedule, CountdownAndMoneyBoxFigures) {
   EXPECT_EQ(daysInRowPrize(0), 0);
 }
 
+TEST(DailyVisit, CountsDaysInARowByLocalDate) {
+  struct Case {
+    const char* what;
+    const char* last;
+    int daysInRow;
+    const char* now;
+    bool newDay;
+    int after, bonus;
+  };
+  const Case cases[] = {
+      {"first visit", "", 1, "2026-05-02T09:00:00+03:00", false, 1, 0},
+      {"same day", "2026-05-02T00:01:00+03:00", 4, "2026-05-02T23:59:00+03:00", false, 4, 0},
+      {"next day, a minute later", "2026-05-02T23:59:00+03:00", 4, "2026-05-03T00:00:00+03:00", true, 5, 0},
+      {"next day at the end of the table", "2026-05-02T10:00:00+03:00", 14, "2026-05-03T10:00:00+03:00", true, 14, 0},
+      {"a day missed", "2026-05-02T10:00:00+03:00", 6, "2026-05-04T10:00:00+03:00", true, 1, 0},
+      {"three days away", "2026-05-02T10:00:00+03:00", 6, "2026-05-05T08:00:00+03:00", true, 1, 1000},
+      {"stored in another zone", "2026-05-02T22:30:00+00:00", 2, "2026-05-03T09:00:00+03:00", false, 2, 0},
+      {"unreadable", "yesterday", 3, "2026-05-03T09:00:00+03:00", false, 3, 0},
+      {"in the future", "2026-06-01T10:00:00+03:00", 3, "2026-05-03T09:00:00+03:00", false, 3, 0},
+      {"stored count out of range", "2026-05-02T10:00:00+03:00", 900, "2026-05-03T10:00:00+03:00", true, 14, 0},
+  };
+  for (const Case& c : cases) {
+    Zone z(c.now);
+    VisitOutcome out = dailyVisit(c.last, c.daysInRow, z.clock, z.now());
+    EXPECT_EQ(out.newDay, c.newDay) << c.what;
+    EXPECT_EQ(out.daysInRow, c.after) << c.what;
+    EXPECT_EQ(out.welcomeBackBonus, c.bonus) << c.what;
+    EXPECT_EQ(out.storeLastVisit, formatLocalTime(z.now())) << c.what;
+  }
+}
+
 class GrantTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -213,6 +213,27 @@ TEST(DailyCoinWindows, DaysInRowPaysItsPrizeOnceAndTheMoneyBoxTenthsOfTrackedSec
   EXPECT_LT(tracker->GetCurrentTime(), 1);
 }
 
+TEST(DailyCoinWindows, ANewDayOpensThePrizesAndDaysAwayTheWelcomeBack) {
+  GiftMenu m;
+  m.prefs().setString(keys::lastVisit, "2026-04-28T20:00:00+03:00");
+  m.prefs().setInt(keys::daysInRow, 5);
+  m.prefs().setInt(keys::lastReceivedDaysInRow, 5);
+  m.start();
+  m.runFor(1);
+  // Four days away: the count starts again and day 1 pays; the welcome back waits over it.
+  EXPECT_EQ(m.stored(keys::daysInRow), 1);
+  EXPECT_EQ(m.stored(keys::coinsCount), 1000);
+  EXPECT_EQ(m.prefs().getString(keys::lastVisit, "").substr(0, 16), "2026-05-02T11:59");
+  ASSERT_TRUE(m.find("WelcomeBackWindow").activeInHierarchy());
+  EXPECT_EQ(*m.find("bonusText").textString(), "+ 1000");
+  m.tap("WelcomeBackCollect");
+  EXPECT_EQ(m.stored(keys::coinsCount), 2000);
+  EXPECT_FALSE(m.find("WelcomeBackWindow").activeInHierarchy());
+  EXPECT_TRUE(m.find("DailyrewardWindow").activeInHierarchy());
+  m.tap("DaysInRowClose");
+  EXPECT_FALSE(m.find("DailyrewardWindow").activeInHierarchy());
+}
+
 #ifdef QM_REST_PEER_BIN
 TEST(DailyGiftReminders, SixRemindersAfterTheFirstGiftAndTheirReplacementNextDay) {
   test::ListeningProcess peer({QM_REST_PEER_BIN, "--port", "0"});

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "driver_run.h"
+#include "platform/json.h"
 
 namespace fs = std::filesystem;
 
@@ -79,3 +80,25 @@ TEST(Driver, SecondProcessOnTheSameFolderStopsAtOnce) {
 }
 
 }  // namespace
+
+TEST(Driver, ElementsListsWhatIsShownAndTypeRefusesAnythingButAField) {
+  DriverRun r = runDriver("store set onboardingProgress int 1\nstart\nwait 1\nelements\ntype LevelsButton 12\nkey space\n");
+  ASSERT_EQ(r.lines.size(), 3u) << r.err;
+  auto list = qm::parseJson(r.lines[0]);
+  ASSERT_TRUE(list && list->contains("elements")) << r.lines[0];
+  bool sawButton = false, sawHidden = false;
+  for (const auto& e : (*list)["elements"]) {
+    if (e["name"] == "LevelsButton") {
+      sawButton = true;
+      EXPECT_EQ(e["kind"], "image");
+      EXPECT_TRUE(e["taps"].get<bool>());
+      ASSERT_EQ(e["rect"].size(), 4u);
+      EXPECT_GT(e["rect"][2].get<double>(), 0);
+    }
+    if (e["name"] == "AdventureLevelsWindow") sawHidden = true;
+  }
+  EXPECT_TRUE(sawButton);
+  EXPECT_FALSE(sawHidden) << "a closed window is not on screen";
+  EXPECT_NE(r.lines[1].find("not a text field"), std::string::npos) << r.lines[1];
+  EXPECT_NE(r.lines[2].find("enter, backspace or escape"), std::string::npos) << r.lines[2];
+}

@@ -3,6 +3,9 @@
 
 #include "menu/main_canvas_handler.h"
 #include "menu/main_menu_canvas.h"
+#include "platform/http/http_client.h"
+#include "platform/services/analytics.h"
+#include "platform/services/platform_services.h"
 #include "platform/texture.h"
 #include "state/global_state.h"
 #include "state/store_keys.h"
@@ -303,6 +306,36 @@ TEST(MainMenu, OneMenuOverlaySurvivesReturns) {
   EXPECT_EQ(overlays, 1);
   Element* kept = run.engine().persistentRoot().findInChildren("MainMenuCanvas");
   ASSERT_NE(kept, nullptr);
+}
+
+TEST(MainMenu, AStartOnAnotherScreenRunsStartUpAndOpensTheStoredLevel) {
+  GameRun run;
+  run.pastTutorial(12);
+  run.prefs().setBool(keys::vibrateOn, false);
+  ASSERT_TRUE(run.game().startAt("AdventureGameplayScreen"));
+  run.runFor(1.5);
+  EXPECT_EQ(run.engine().sceneName(), "AdventureGameplayScreen");
+  EXPECT_FALSE(StaticFields::vibrateOn) << "the stored switches were copied as in a normal start";
+  EXPECT_EQ(StaticFields::currentZenLevel, 12);
+  EXPECT_EQ(*run.find("currentLevelLabel").textString(), "LEVEL 12");
+  EXPECT_FALSE(run.game().startAt("NoSuchScreen"));
+}
+
+TEST(MainMenu, StartUpStartsAnalyticsOnceOnlineAndTheWindowsVisibilityDrivesTheClock) {
+  GameRun run;
+  run.pastTutorial();
+  run.game().http().setOffline(false);
+  run.start();
+  run.runFor(0.5);
+  auto& services = PlatformServices::of(run.engine());
+  EXPECT_TRUE(services.events().isInitialized());
+  int activations = 0;
+  for (auto& e : services.analytics().takeFeed()) activations += e.name == EventsService::kActivation;
+  EXPECT_EQ(activations, 1);
+  run.engine().notifyVisibility(false);
+  EXPECT_EQ(run.engine().timeScale(), 0.f) << "hidden: the game clock stops";
+  run.engine().notifyVisibility(true);
+  EXPECT_EQ(run.engine().timeScale(), 1.f);
 }
 
 }  // namespace

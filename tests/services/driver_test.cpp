@@ -46,7 +46,8 @@ TEST(ServicesDriver, LocalAdvertCardCountsDownAndTheEventsQueryAnswers) {
   EXPECT_EQ(answers[3]["showing"], true);
   EXPECT_EQ(answers[4]["showing"], false);
   EXPECT_EQ(answers[4]["advertsCreated"], 3) << "one at start, one for the early show, one after the advert";
-  EXPECT_EQ(answers[5], (Json{{"events", Json::array()}}));
+  // The start-up reports the app's activation; the advert itself reports nothing.
+  EXPECT_EQ(answers[5], (Json{{"events", Json::array({Json{{"service", "app"}, {"name", "app_activation"}, {"value", nullptr}, {"params", nullptr}}})}}));
 }
 #endif
 

@@ -1,11 +1,9 @@
 // The arithmetic of classic progress: legendary thresholds, the shape progress every 20 levels,
-// how many shapes are offered, and when the classic mode opens. Pure: the controllers store.
+// and how many shapes are offered. Pure: the controllers store.
 #pragma once
 #include <array>
 
 namespace qm {
-
-class Prefs;
 
 inline constexpr std::array<int, 5> kLegendaryScoresToUnlock{10000, 25000, 50000, 75000, 100000};
 inline constexpr int kLevelsPerShape = 20;
@@ -33,11 +31,5 @@ ShapeStep shapeStep(int progress, int offeredShapes, int totalShapes);
 // Shapes the grids offer: the first shape, one per classic unlock beyond it ("availableMasksNumber",
 // stored default 1) and one per star-track unlock ("unlockedMasksNumber"), at most all of them.
 int offeredShapeCount(int availableMasksNumber, int unlockedMasksNumber, int totalShapes);
-
-// The classic mode opens once a season level or the tenth adventure level is finished.
-bool zenUnlockEarned(const Prefs& prefs);
-// Stores "zenUnlocked" the first time it is earned; true when the mode is open.
-bool refreshZenUnlocked(Prefs& prefs);
-inline constexpr const char* kZenLockedText = "Finish a season level or adventure level 10 to open classic play";
 
 }  // namespace qm

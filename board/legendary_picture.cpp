@@ -1,5 +1,5 @@
 // Legendary pictures live in the package; the poster stays on the record so every holder sees it.
-#include "classic/legendary_picture.h"
+#include "board/legendary_picture.h"
 
 #include "platform/engine.h"
 #include "platform/log.h"

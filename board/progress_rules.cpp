@@ -1,11 +1,8 @@
 // Classic progress rules.
-#include "classic/progress_rules.h"
+#include "board/progress_rules.h"
 
 #include <algorithm>
 
-#include "state/global_state.h"
-#include "state/prefs.h"
-#include "state/store_keys.h"
 
 namespace qm {
 
@@ -35,21 +32,6 @@ ShapeStep shapeStep(int progress, int offeredShapes, int totalShapes) {
 int offeredShapeCount(int availableMasksNumber, int unlockedMasksNumber, int totalShapes) {
   long long n = static_cast<long long>(std::max(1, availableMasksNumber)) + std::max(0, unlockedMasksNumber);
   return static_cast<int>(std::clamp<long long>(n, std::min(1, totalShapes), totalShapes));
-}
-
-bool zenUnlockEarned(const Prefs& prefs) {
-  if (prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel) > 10) return true;
-  for (int season = 1; season <= std::max(StaticFields::seasonsNumber, 6); ++season)
-    if (prefs.getInt(keys::seasonCurrentLevel(season), defaults::seasonCurrentLevel) >= 2) return true;
-  return false;
-}
-
-bool refreshZenUnlocked(Prefs& prefs) {
-  if (prefs.getBool(keys::zenUnlocked)) return true;
-  if (!zenUnlockEarned(prefs)) return false;
-  prefs.setBool(keys::zenUnlocked, true);
-  prefs.save();
-  return true;
 }
 
 }  // namespace qm
