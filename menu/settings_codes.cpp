@@ -26,7 +26,11 @@ namespace qm {
 void SettingsHandler::ConfirmCodeInput() {
   feedback();
   if (isCheckingCode()) return;  // one server check at a time
-  const std::string typed = codeInput && codeInput->textString() ? *codeInput->textString() : "";
+  std::string typed;
+  if (codeInput && codeInput->input)
+    typed = codeInput->input->value;
+  else if (codeInput && codeInput->textString())
+    typed = *codeInput->textString();
   if (typed.size() > kMaxCodeLength) {
     logLine("code window: a code of " + std::to_string(typed.size()) + " bytes refused");
     showResult(kInvalidCode);
