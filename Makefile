@@ -14,8 +14,9 @@ check: build
 	@cmake --build build --target assets_small server_content_small -j $(JOBS)
 	@cd build && ctest -j $(JOBS) --output-on-failure --timeout 600
 
-play: build
-	@scripts/play
+# Builds only what playing needs, and generates the pictures while it compiles.
+play: deps
+	@JOBS=$(JOBS) scripts/play
 
 asan: deps
 	@cmake --preset asan >/dev/null
@@ -23,8 +24,9 @@ asan: deps
 	@cmake --build build-asan --target assets_small server_content_small -j $(JOBS)
 	@cd build-asan && ctest -j $(JOBS) --output-on-failure --timeout 900
 
+# Everything the benchmark programs read: the full assets, the small sample set and its server tree.
 bench: build
-	@cmake --build build --target assets_full -j $(JOBS)
+	@cmake --build build --target assets_full assets_small server_content_small -j $(JOBS)
 	@scripts/run-benchmarks
 
 # libFuzzer builds (clang) of every fuzz target, each run FUZZ_SECONDS over its seeds (the picture

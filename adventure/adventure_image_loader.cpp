@@ -1,6 +1,7 @@
 // AdventureImageLoader: the level's picture by the one level-file rule, fitted with a random crop.
 #include "adventure/adventure_image_loader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "adventure/adventure_piece_image_loader.h"
@@ -9,6 +10,7 @@
 #include "content/level_files.h"
 #include "feedback/audio_handler.h"
 #include "platform/engine.h"
+#include "platform/images.h"
 #include "platform/log.h"
 #include "platform/services/platform_services.h"
 #include "platform/texture.h"
@@ -90,7 +92,22 @@ bool AdventureImageLoader::showLevel(bool isInitial) {
   // Every level whose picture is set up is reported, the first one of the screen too.
   if (PlatformServices::find(e) && !season) reportLevelEvent(e, "level_start", level);
   SetBackgroundImage(picture, isInitial);
+  prepareNextLevel(level + 1);
   return true;
+}
+
+// The next level's picture is decoded and scaled on a worker while this one is played.
+void AdventureImageLoader::prepareNextLevel(int level) {
+  Engine& e = engine();
+  LevelFileLocation next = locateLevelFile(level, e.assets(), e.appData());
+  if (!next.found()) return;
+  // The background is drawn at 1.05 times the screen, cut with the screen's proportions.
+  const float W = 1.05f * static_cast<float>(e.screenWidth()), H = 1.05f * static_cast<float>(e.screenHeight());
+  auto shown = [W, H](int w, int h) { return std::max(W / static_cast<float>(w), H / static_cast<float>(h)); };
+  if (next.inPackage)
+    e.images().prepareAsset(next.path, shown);
+  else
+    e.images().prepareAppData(next.path, shown);
 }
 
 void AdventureImageLoader::showLoadMore(const std::string& why) {
@@ -117,7 +134,7 @@ void AdventureImageLoader::SetPieceMask() {
     if (Element* el = engine().tryFind(name)) el->setSprite(sprite);
 }
 
-void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool /*isInitial*/) {
+void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool isInitial) {
   Engine& e = engine();
   if (!texture || texture->width <= 0 || texture->height <= 0) {
     showLoadMore("adventure: no picture to show for level " + std::to_string(StaticFields::currentZenLevel));
@@ -134,7 +151,12 @@ void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool /*
   logTrace(line);
 
   WindowShape shape = backgroundWindowShape(e.screenWidth(), e.screenHeight(), w, h);
-  BackgroundWindow crop = placeWindow(shape, e.random().range(0, shape.freeMargin));
+  float margin = e.random().range(0, shape.freeMargin);
+  // The level PLAY opens shows the crop the menu's card grew from; the levels after it draw their own.
+  const float handed = shape.fullHeight ? StaticFields::initialZenMarginX : StaticFields::initialZenMarginY;
+  if (isInitial && handed >= 0 && handed <= shape.freeMargin) margin = handed;
+  StaticFields::initialZenMarginX = StaticFields::initialZenMarginY = -1;
+  BackgroundWindow crop = placeWindow(shape, margin);
   marginX_ = crop.marginX;
   marginY_ = crop.marginY;
   cropW_ = crop.width;

@@ -39,6 +39,7 @@ class AdventureImageLoader : public Component {
   // Finds and decodes the level's picture; false (the load-more window open) when it is not there.
   bool showLevel(bool isInitial);
   void showLoadMore(const std::string& why);
+  void prepareNextLevel(int level);
   // "LEVEL 12", or a season level and its picture ("LEVEL 3  2/5").
   std::string levelCaption();
 

@@ -4,6 +4,7 @@
 #include <spng.h>
 #include <turbojpeg.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -40,9 +41,10 @@ struct TjHandle {
   }
 };
 TjHandle& decoder() {
-  static TjHandle d;  // main thread only, reused so a decode pays no set-up
+  thread_local TjHandle d;  // one per thread (the worker decodes too), reused so a decode pays no set-up
   return d;
 }
+std::atomic<ImageCache::Scaler> scaler{nullptr};
 }  // namespace
 
 int jpegScaleFor(const uint8_t* data, size_t size, int minWidth) {
@@ -231,8 +233,37 @@ TexturePtr ImageCache::asset(const std::string& path) {
       }
   }
   if (auto it = cache_.find("asset:" + path); it != cache_.end()) return it->second;
+  if (TexturePtr t = preparer_->take("asset:" + path)) return cache_["asset:" + path] = t;
   auto t = load("asset:" + path, assets_.read(real), real, 0, 0, 0);
   return t;
+}
+
+void ImageCache::setScaler(Scaler s) { scaler = s; }
+
+void ImageCache::prepareFile(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name,
+                             ShownScale shownScale) {
+  if (cache_.count(key)) return;  // decoded already and held
+  Scaler scale = scaler.load();
+  preparer_->prepare(key, [read = std::move(read), name, shownScale = std::move(shownScale), scale]() -> TexturePtr {
+    std::optional<Bytes> bytes = read();
+    if (!bytes) return nullptr;
+    TexturePtr t = decodeImageFile(name, *bytes, 0, 0, nullptr);
+    if (t && shownScale && scale) {
+      float k = shownScale(t->width, t->height);
+      if (k > 0.05f && k < 0.999f) scale(*t, k);
+    }
+    return t;
+  });
+}
+
+void ImageCache::prepareAsset(const std::string& path, ShownScale shownScale) {
+  if (!endsWith(path, ".jpg") && !endsWith(path, ".png")) return;  // sized formats need their size
+  prepareFile("asset:" + path, [folder = assets_, path] { return folder.read(path); }, path, std::move(shownScale));
+}
+
+void ImageCache::prepareAppData(const std::string& name, ShownScale shownScale) {
+  if (!isSafeFileName(name) || (!endsWith(name, ".jpg") && !endsWith(name, ".png"))) return;
+  prepareFile("data:" + name, [folder = appData_, name] { return folder.read(name); }, name, std::move(shownScale));
 }
 
 TexturePtr ImageCache::assetScaled(const std::string& path, int minWidth) {
@@ -245,6 +276,7 @@ TexturePtr ImageCache::appData(const std::string& name, int width, int height) {
   std::string key = "data:" + name;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   if (!isSafeFileName(name)) return nullptr;
+  if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
   return load(key, appData_.read(name), name, width, height, 0);
 }
 

@@ -1,10 +1,13 @@
 // Picture decoding (JPEG, PNG, raw ASTC 10x10) and the reference-counted texture cache.
 #pragma once
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/picture_preparer.h"
 #include "platform/texture.h"
 
 namespace qm {
@@ -31,6 +34,20 @@ class ImageCache {
   TexturePtr appDataScaled(const std::string& name, int minWidth);
   TexturePtr assetScaled(const std::string& path, int minWidth);
   void put(const std::string& key, TexturePtr t) { cache_[key] = std::move(t); }
+
+  // The scale a picture of w × h pixels is shown at; below 1 it is worth a smaller copy.
+  using ShownScale = std::function<float(int w, int h)>;
+  // Makes a package picture (or an app data one) ready on a worker thread, taken by the next
+  // asset() or appData() of the same name; with shownScale it is also scaled there.
+  void prepareAsset(const std::string& path, ShownScale shownScale = {});
+  void prepareAppData(const std::string& name, ShownScale shownScale = {});
+  // Waits for the worker; true when a picture is ready for the next asset()/appData() of it.
+  bool preparedAsset(const std::string& path) { return preparer_->settle("asset:" + path); }
+  bool preparedAppData(const std::string& name) { return preparer_->settle("data:" + name); }
+  void dropPrepared() { preparer_->drop(); }
+  // How the drawing back end makes a shown copy (it knows how to resample); none: no copy.
+  using Scaler = void (*)(Texture& t, float scale);
+  static void setScaler(Scaler scaler);
   // Returns how many textures were dropped.
   int releaseUnused();
   size_t count() const { return cache_.size(); }
@@ -41,7 +58,10 @@ class ImageCache {
                   int minWidth);
   const AssetFolder& assets_;
   const AppDataFolder& appData_;
+  void prepareFile(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name,
+                   ShownScale shownScale);
   std::map<std::string, TexturePtr> cache_;
+  std::unique_ptr<PicturePreparer> preparer_ = std::make_unique<PicturePreparer>();
 };
 
 }  // namespace qm

@@ -32,6 +32,14 @@ struct DefaultInitAllocator : std::allocator<T> {
 };
 using PixelBuffer = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
 
+// A copy of a picture made ahead at the scale it is shown at (straight alpha, rows from the top):
+// drawing cuts from it instead of resampling the whole picture on the main thread.
+struct ShownCopy {
+  float scale = 0;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
 struct Texture {
   int width = 0;
   int height = 0;
@@ -40,6 +48,7 @@ struct Texture {
   uint64_t id = nextId();     // stable key for the back ends' GPU caches
   uint32_t version = 0;       // raised when the pixels change, so caches re-upload
   bool opaque = false;        // every alpha is 255 (decoders know; drawn-on pictures stay false)
+  std::shared_ptr<const ShownCopy> shown;  // made ahead, for the pixels of this version
 
   static uint64_t nextId() {
     static std::atomic<uint64_t> counter{1};

@@ -18,7 +18,9 @@
 #include "content/level_files.h"
 #include "content/startup_objects.h"
 #include "platform/http/http_client.h"
+#include "platform/images.h"
 #include "platform/log.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
@@ -134,6 +136,46 @@ void BM_AdventureLevelStart(benchmark::State& state) {
   }
   state.SetLabel(l.images()->inspect()["picture"].get<std::string>());
 }
+
+// What the player waits for: from the level start until the first frame with the picture and the
+// piece is painted. Unprepared: the picture made ready during the last level is let go first (time
+// paused), so the start decodes and resamples on the main thread. Prepared: the worker is given the
+// time a level takes (paused) and the start only takes its picture.
+void levelStartToFirstFrame(benchmark::State& state, bool prepared) {
+  Launch l;
+  StaticFields::currentZenLevel = 1;
+  l.engine().loadScene("AdventureGameplayScreen");
+  l.frames(2);
+  FrameRenderer* renderer = l.game->renderer();
+  renderer->drawFrame(l.engine());
+  AdventureImageLoader* images = l.images();
+  int level = 1, ready = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    level = level % 40 + 1;  // onwards, as a player goes: each level prepares the next
+    LevelFileLocation loc = locateLevelFile(level, l.engine().assets(), l.engine().appData());
+    if (prepared) {
+      ready += l.engine().images().preparedAsset(loc.path);
+    } else {
+      l.engine().images().dropPrepared();
+    }
+    StaticFields::currentZenLevel = level;
+    state.ResumeTiming();
+    images->SetNewImage();
+    l.game->frame(1.0 / 60);
+    renderer->drawFrame(l.engine());
+    if (!l.piece()->canSkip) {
+      state.SkipWithError("the level did not start");
+      break;
+    }
+  }
+  state.counters["prepared"] = static_cast<double>(ready) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  if (const DrawStats* st = drawStatsOf(*renderer)) state.counters["shownCuts"] = static_cast<double>(st->shownCuts);
+}
+void BM_LevelStartToFirstFrameUnprepared(benchmark::State& state) { levelStartToFirstFrame(state, false); }
+void BM_LevelStartToFirstFramePrepared(benchmark::State& state) { levelStartToFirstFrame(state, true); }
+BENCHMARK(BM_LevelStartToFirstFrameUnprepared)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelStartToFirstFramePrepared)->Unit(benchmark::kMillisecond);
 
 void BM_BareTurboJpegDecode(benchmark::State& state) {
   std::vector<uint8_t> files[2] = {readFile(fs::path(assetsDir()) / "Season1/001_adventureLevel.jpg"),

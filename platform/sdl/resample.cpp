@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace qm {
 
@@ -225,6 +226,37 @@ Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH) {
     }
   }
   out.opaque = allOpaque;
+  return out;
+}
+
+void makeShownCopy(Texture& tex, float scale) {
+  int w = static_cast<int>(std::lround(tex.width * scale)), h = static_cast<int>(std::lround(tex.height * scale));
+  Resampled r = resampleRegion(tex, {0, 0, static_cast<float>(tex.width), static_cast<float>(tex.height)}, w, h);
+  if (r.rgba.empty()) return;
+  auto copy = std::make_shared<ShownCopy>();
+  copy->scale = scale;
+  copy->width = w;
+  copy->height = h;
+  copy->rgba = std::move(r.rgba);
+  tex.shown = std::move(copy);
+}
+
+Resampled cutShownCopy(const Texture& tex, Rect src, int dstW, int dstH) {
+  Resampled out;
+  const ShownCopy* c = tex.shown.get();
+  if (!c || !(src.w > 0) || !(src.h > 0) || dstW <= 0 || dstH <= 0) return out;
+  // Within a few hundredths of a pixel across the picture: the same pixels, offset by under one.
+  float kx = dstW / src.w, ky = dstH / src.h;
+  if (std::abs(kx - c->scale) * src.w > 1.5f || std::abs(ky - c->scale) * src.h > 1.5f) return out;
+  long x0 = std::lround(src.x * c->scale), y0 = std::lround((tex.height - src.y - src.h) * c->scale);
+  if (x0 < 0 || y0 < 0 || x0 + dstW > c->width || y0 + dstH > c->height) return out;
+  out.width = dstW;
+  out.height = dstH;
+  out.opaque = tex.opaque;
+  out.rgba.resize(static_cast<size_t>(dstW) * dstH * 4);
+  for (int y = 0; y < dstH; ++y)
+    std::memcpy(&out.rgba[static_cast<size_t>(y) * dstW * 4], &c->rgba[(static_cast<size_t>(y0 + y) * c->width + x0) * 4],
+                static_cast<size_t>(dstW) * 4);
   return out;
 }
 

@@ -21,4 +21,10 @@ struct Resampled {
 // transparent pixels do not darken edges.
 Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH);
 
+// The whole picture at `scale`, kept with it for drawing to cut from (ImageCache's scaler).
+void makeShownCopy(Texture& tex, float scale);
+// The part of a shown copy that is `src` (as above) drawn at dstW × dstH, when the copy has that
+// scale; empty otherwise.
+Resampled cutShownCopy(const Texture& tex, Rect src, int dstW, int dstH);
+
 }  // namespace qm

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/engine.h"
+#include "platform/images.h"
 #include "platform/log.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/damage.h"
@@ -441,7 +442,12 @@ class FramePainter {
     st.lastWanted = key;
     // Pixels that changed make every copy of their older version useless.
     std::erase_if(scaled_, [&](auto& kv) { return kv.first.texId == key.texId && kv.first.version != key.version; });
-    Resampled r = resampleRegion(*tex, rect, dw, dh);
+    // A copy made ahead at this scale (the level's picture, on the worker) is only cut.
+    Resampled r = cutShownCopy(*tex, rect, dw, dh);
+    if (r.rgba.empty())
+      r = resampleRegion(*tex, rect, dw, dh);
+    else
+      ++stats.shownCuts;
     if (r.rgba.empty()) {
       logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
               "x" + std::to_string(tex->height) + ") has no pixels for that rectangle");
@@ -985,7 +991,9 @@ struct SdlRenderer::Impl {
   }
 };
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {
+  ImageCache::setScaler(&makeShownCopy);
+}
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::drawFrame(Engine& engine) {
@@ -1077,6 +1085,8 @@ std::unique_ptr<FrameRenderer> makeOffscreenRenderer(int width, int height) {
   }
   auto r = std::make_unique<OffscreenRenderer>();
   if (!r->open(width, height)) return nullptr;
+  // Pictures made ahead are scaled there too, now that something draws them.
+  ImageCache::setScaler(&makeShownCopy);
   return r;
 }
 

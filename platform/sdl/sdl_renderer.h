@@ -26,6 +26,7 @@ struct DrawStats {
   long long repaintedPixels = 0;  // in the last frame: only where something changed
   uint64_t frames = 0;
   uint64_t resamples = 0;  // pictures resampled to a new size, since the start
+  uint64_t shownCuts = 0;  // of them, cut from a copy made ahead at their scale
   uint64_t textRenders = 0;
   uint64_t maskComposes = 0;
   size_t cachedPictures = 0;  // held now

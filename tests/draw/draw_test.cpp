@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/images.h"
 #include "platform/log.h"
+#include "platform/sdl/png_write.h"
 #include "platform/sdl/sdl_renderer.h"
 
 using namespace qm;
@@ -594,4 +595,44 @@ TEST_F(DrawFixture, FramesRepaintOnlyWhatChangedAndMatchAFreshPaint) {
   same("turned picture");
   renderer->drawFrame(engine);
   EXPECT_EQ(stats().repaintedPixels, 0) << "settled";
+}
+
+// A picture made ready on the worker is the one the next load returns, one at a time; drawn at the
+// scale it was made for, it is cut from the copy made there and looks as if resampled here.
+TEST_F(DrawFixture, PreparedPictureIsTakenByTheNextLoadAndDrawnFromItsShownCopy) {
+  auto gradient = makeTexture(120, 240, [](int x, int y) { return Rgba{x * 2, y, 255 - x, 255}; });
+  auto png = encodePng(gradient->width, gradient->height, gradient->rgba.data());
+  ASSERT_TRUE(png);
+  ASSERT_TRUE(AppDataFolder(dir).write("a.png", *png));
+  ASSERT_TRUE(AppDataFolder(dir).write("b.png", *png));
+  ImageCache& images = engine.images();
+  auto half = [](int, int) { return 0.5f; };
+  images.prepareAppData("a.png", half);
+  EXPECT_TRUE(images.preparedAppData("a.png"));
+  images.prepareAppData("b.png", half);
+  EXPECT_TRUE(images.preparedAppData("b.png"));
+  EXPECT_FALSE(images.preparedAppData("a.png")) << "one prepared picture at a time";
+  TexturePtr b = images.appData("b.png");
+  ASSERT_TRUE(b && b->shown);
+  EXPECT_EQ(b->rgba, gradient->rgba);
+  EXPECT_EQ(b->shown->width, 60);
+  EXPECT_FALSE(images.preparedAppData("b.png")) << "taken";
+  images.prepareAppData("missing.png");
+  takeLogLines();
+  EXPECT_EQ(images.appData("missing.png"), nullptr);
+  EXPECT_EQ(takeLogLines().size(), 1u) << "the load falls back and says why, once";
+
+  // The same cut drawn from the copy and, beside it, from a picture without one.
+  TexturePtr plain = images.appData("a.png");
+  ASSERT_TRUE(plain && !plain->shown);
+  Rect cut{20, 40, 80, 160};
+  scene([&](Element& root) {
+    pictureElement(root, "FromCopy", {-50, 0}, {40, 80}, Sprite::cut(b, cut));
+    pictureElement(root, "Resampled", {50, 0}, {40, 80}, Sprite::cut(plain, cut));
+  });
+  uint64_t cuts = stats().shownCuts;
+  Shot s = shot();
+  EXPECT_EQ(stats().shownCuts, cuts + 1);
+  for (int y = 165; y < 235; y += 7)
+    for (int x = 35; x < 65; x += 5) EXPECT_TRUE(near(s.at(x, y), s.at(x + 100, y), 4)) << x << "," << y;
 }

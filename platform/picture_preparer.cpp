@@ -1,0 +1,82 @@
+#include "platform/picture_preparer.h"
+
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
+#include "platform/texture.h"
+
+namespace qm {
+
+PicturePreparer::~PicturePreparer() {
+  {
+    std::lock_guard<std::mutex> l(m_);
+    stop_ = true;
+    job_ = nullptr;
+  }
+  cv_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void PicturePreparer::prepare(const std::string& key, Job job) {
+  {
+    std::lock_guard<std::mutex> l(m_);
+    if (key == key_ && (ready_ || job_ || busy_)) return;
+    key_ = key;
+    job_ = std::move(job);
+    ready_.reset();
+    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+  }
+  cv_.notify_all();
+}
+
+TexturePtr PicturePreparer::take(const std::string& key) {
+  std::unique_lock<std::mutex> l(m_);
+  if (key.empty() || key != key_) return nullptr;
+  cv_.wait(l, [&] { return ready_ || (!job_ && !busy_); });
+  TexturePtr t = std::move(ready_);
+  ready_.reset();
+  key_.clear();
+  return t;
+}
+
+bool PicturePreparer::settle(const std::string& key) {
+  std::unique_lock<std::mutex> l(m_);
+  cv_.wait(l, [&] { return !job_ && !busy_; });
+  return ready_ && key == key_;
+}
+
+void PicturePreparer::drop() {
+  std::unique_lock<std::mutex> l(m_);
+  job_ = nullptr;
+  cv_.wait(l, [&] { return !busy_; });
+  ready_.reset();
+  key_.clear();
+}
+
+void PicturePreparer::run() {
+#ifdef __linux__
+  // Only when the frames leave the processor idle: preparing never delays a frame.
+  sched_param idle{};
+  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+#endif
+  std::unique_lock<std::mutex> l(m_);
+  for (;;) {
+    cv_.wait(l, [&] { return stop_ || job_; });
+    if (stop_) return;
+    Job job = std::move(job_);
+    job_ = nullptr;
+    std::string key = key_;
+    busy_ = true;
+    l.unlock();
+    TexturePtr made = job();
+    l.lock();
+    busy_ = false;
+    // A newer ask replaced this one meanwhile: what was made is let go.
+    if (key == key_ && !job_) ready_ = std::move(made);
+    cv_.notify_all();
+  }
+}
+
+}  // namespace qm
