@@ -1,12 +1,11 @@
 // AdventureMenuHandler: the season screen's header, its play button and the unlocked-level panel.
 #include "adventure/adventure_menu_handler.h"
 
+#include "adventure/season_pictures.h"
 #include "adventure/season_rules.h"
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
 #include "platform/fade.h"
-#include "platform/texture.h"
-#include "platform/ui_kit.h"
 #include "pro/pro_ui.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
@@ -42,10 +41,9 @@ void AdventureMenuHandler::start() {
   if (unlocked > 0) {
     setText(unlockedLevelText, "LEVEL " + std::to_string(unlocked) + "\nUNLOCKED!");
     const int stars = picturesWindowActiveStars(prefs.getInt(keys::seasonLevelStars(n, unlocked - 1), 0));
-    SpritePtr on = ui::packageSprite(engine(), "UI/star_active", "star_active");
-    SpritePtr off = ui::packageSprite(engine(), "UI/star_inactive", "star_inactive");
-    for (int i = 1; i <= 3; ++i)
-      if (Element* star = engine().tryFind("UnlockedLevelStar" + std::to_string(i))) star->setSprite(i <= stars ? on : off);
+    std::vector<Element*> row;
+    for (int i = 1; i <= 3; ++i) row.push_back(engine().tryFind("UnlockedLevelStar" + std::to_string(i)));
+    showStarRow(engine(), row, stars);
     if (UnlockedLevelPanel) UnlockedLevelPanel->setOpacity(1);
   }
   show(UnlockedLevelPanel, unlocked > 0);

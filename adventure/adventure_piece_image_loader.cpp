@@ -256,7 +256,9 @@ Sequence AdventurePieceImageLoader::success(Vec3 target, Vec3 start) {
   Engine& e = engine();
   if (TimeManager* t = stopwatch()) t->StopTimer();
   timerOn = false;
-  if (EventLogger* l = logger(e)) l->LogLevelSpentTime(StaticFields::currentZenLevel, timerValue);
+  // A season picture is no adventure level: the adventure path's events and prompts leave it out.
+  const bool adventureLevel = SeasonLevelPlay::active(e) == nullptr;
+  if (EventLogger* l = logger(e); l && adventureLevel) l->LogLevelSpentTime(StaticFields::currentZenLevel, timerValue);
   vibratePop(e);
   PlayHitSound();
   rig.stopBacking();
@@ -272,12 +274,12 @@ Sequence AdventurePieceImageLoader::success(Vec3 target, Vec3 start) {
   rig.firework(element().parent());
   showPraise();
   if (rig.parts.flash) rig.parts.flash->playState("FlashAnim");
-  if (PlatformServices::find(e)) reportLevelEvent(e, "level_finish", StaticFields::currentZenLevel);
+  if (PlatformServices::find(e) && adventureLevel) reportLevelEvent(e, "level_finish", StaticFields::currentZenLevel);
 
   co_await wait(kAfterSuccessSec);
 
   Prefs prefs(e.store());
-  if (prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel) == kPushRequestFrontier)
+  if (adventureLevel && prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel) == kPushRequestFrontier)
     co_await askForPush();
   HandleSetNewImage();  // stops this sequence too: nothing may follow it
 }

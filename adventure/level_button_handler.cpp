@@ -2,10 +2,9 @@
 // and the three stars.
 #include "adventure/level_button_handler.h"
 
+#include "adventure/season_pictures.h"
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
-#include "platform/texture.h"
-#include "platform/ui_kit.h"
 #include "pro/pro_ui.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
@@ -66,14 +65,12 @@ void LevelButtonHandler::refresh() {
   for (Element* label : {number, current})
     if (label && label->text) label->text->color = ink;
   if (background) background->setColor(look_ == LevelButtonLook::Locked ? inactiveBackground : activeBackground);
-  SpritePtr on = ui::packageSprite(engine(), "UI/star_active", "star_active");
-  SpritePtr off = ui::packageSprite(engine(), "UI/star_inactive", "star_inactive");
-  for (int i = 0; i < 3; ++i) {
-    Element* star = b.child(static_cast<size_t>(3 + i));
-    if (!star) continue;
-    show(star, look_ == LevelButtonLook::Passed);
-    star->setSprite(i < activeStars_ ? on : off);
+  std::vector<Element*> stars;
+  for (size_t i = 3; i < 6; ++i) {
+    stars.push_back(b.child(i));
+    show(stars.back(), look_ == LevelButtonLook::Passed);
   }
+  showStarRow(engine(), stars, activeStars_);
 }
 
 void LevelButtonHandler::OnPressLevel() {

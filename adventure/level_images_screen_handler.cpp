@@ -6,7 +6,6 @@
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
 #include "platform/texture.h"
-#include "platform/ui_kit.h"
 #include "pro/pro_ui.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
@@ -40,10 +39,7 @@ void LevelImagesScreenHandler::onEnable() {
   setText(LevelTitleText, std::to_string(level));
   Prefs prefs(e.store());
   shownStars = picturesWindowActiveStars(prefs.getInt(keys::seasonLevelStars(n, level), 0));
-  SpritePtr on = ui::packageSprite(e, "UI/star_active", "star_active");
-  SpritePtr off = ui::packageSprite(e, "UI/star_inactive", "star_inactive");
-  for (size_t i = 0; i < stars.size(); ++i)
-    if (stars[i]) stars[i]->setSprite(static_cast<int>(i) < shownStars ? on : off);
+  showStarRow(e, stars, shownStars);
   shownPictures = 0;
   for (size_t p = 0; p < images.size(); ++p) {
     Element* frame = images[p] ? images[p]->child(0) : nullptr;

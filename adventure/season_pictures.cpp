@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/texture.h"
+#include "platform/ui_kit.h"
 
 namespace qm {
 
@@ -41,6 +42,13 @@ void fillWithPicture(Element* frame, const TexturePtr& picture) {
   float aspect = box.x > 0 ? box.y / box.x : 1;
   frame->setSprite(Sprite::cut(picture, originCropToAspect(static_cast<float>(picture->width),
                                                            static_cast<float>(picture->height), aspect)));
+}
+
+void showStarRow(Engine& engine, const std::vector<Element*>& stars, int active) {
+  SpritePtr on = ui::packageSprite(engine, "UI/star_active", "star_active");
+  SpritePtr off = ui::packageSprite(engine, "UI/star_inactive", "star_inactive");
+  for (size_t i = 0; i < stars.size(); ++i)
+    if (stars[i]) stars[i]->setSprite(static_cast<int>(i) < active ? on : off);
 }
 
 }  // namespace qm

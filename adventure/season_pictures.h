@@ -1,6 +1,7 @@
 // Where a season's pictures are: season 1 in the package, the bought seasons in the app data folder.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/texture_fwd.h"
 
@@ -23,5 +24,8 @@ TexturePtr loadSeasonPicture(Engine& engine, const std::string& season, int leve
 
 // Shows a picture filling a frame, cut from its lower left to the frame's shape; null clears it.
 void fillWithPicture(Element* frame, const TexturePtr& picture);
+
+// Star images in a row: the first `active` gold, the rest outlined. Missing ones are passed over.
+void showStarRow(Engine& engine, const std::vector<Element*>& stars, int active);
 
 }  // namespace qm

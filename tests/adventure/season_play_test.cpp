@@ -10,6 +10,7 @@
 #include "adventure/season_complete_handler.h"
 #include "adventure/season_level_play.h"
 #include "adventure_test_support.h"
+#include "platform/services/analytics.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
@@ -72,8 +73,12 @@ TEST(SeasonPlay, FivePicturesRaiseTheLevelsStarsTheStarsCountByTheGainOnlyAndThe
   ASSERT_TRUE(SeasonLevelPlay::active(play.engine()));
   EXPECT_EQ(*play.find("currentLevelLabel")->textString(), "LEVEL 1  1/5");
 
+  play.events();
   playFivePictures(play, false, "1", 1);
   ASSERT_EQ(play.engine().sceneName(), "AdventureScreen");
+  for (const auto& ev : play.events())
+    EXPECT_TRUE(ev.name.rfind("level_", 0) != 0 && ev.name.find("Zen") == std::string::npos)
+        << "a season picture is reported as an adventure level: " << ev.name;
   EXPECT_EQ(play.getInt(keys::seasonLevelStars(1, 1), 0), 3) << "five quick drops";
   EXPECT_EQ(play.getInt(keys::starsCount, 0), 12) << "only the two above the old best";
   EXPECT_EQ(play.getInt(keys::seasonCurrentLevel(1), 0), 2);
