@@ -14,8 +14,9 @@ check: build
 	@cmake --build build --target assets_small server_content_small -j $(JOBS)
 	@cd build && ctest -j $(JOBS) --output-on-failure --timeout 600
 
-play: build
-	@scripts/play
+# Builds only what playing needs, and generates the pictures while it compiles.
+play: deps
+	@JOBS=$(JOBS) scripts/play
 
 asan: deps
 	@cmake --preset asan >/dev/null

@@ -134,7 +134,7 @@ void AdventureImageLoader::SetPieceMask() {
     if (Element* el = engine().tryFind(name)) el->setSprite(sprite);
 }
 
-void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool /*isInitial*/) {
+void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool isInitial) {
   Engine& e = engine();
   if (!texture || texture->width <= 0 || texture->height <= 0) {
     showLoadMore("adventure: no picture to show for level " + std::to_string(StaticFields::currentZenLevel));
@@ -151,7 +151,12 @@ void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool /*
   logTrace(line);
 
   WindowShape shape = backgroundWindowShape(e.screenWidth(), e.screenHeight(), w, h);
-  BackgroundWindow crop = placeWindow(shape, e.random().range(0, shape.freeMargin));
+  float margin = e.random().range(0, shape.freeMargin);
+  // The level PLAY opens shows the crop the menu's card grew from; the levels after it draw their own.
+  const float handed = shape.fullHeight ? StaticFields::initialZenMarginX : StaticFields::initialZenMarginY;
+  if (isInitial && handed >= 0 && handed <= shape.freeMargin) margin = handed;
+  StaticFields::initialZenMarginX = StaticFields::initialZenMarginY = -1;
+  BackgroundWindow crop = placeWindow(shape, margin);
   marginX_ = crop.marginX;
   marginY_ = crop.marginY;
   cropW_ = crop.width;

@@ -29,6 +29,11 @@ Served& served() {
     Served out;
     std::string root = (std::filesystem::temp_directory_path() / ("qm-fuzz-content-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(root + "/files");
+    static const std::string removeAtExit = root;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(removeAtExit, ec);
+    });
     std::ofstream(root + "/files/051_adventureLevel.jpg") << "\xFF\xD8\xFF\xD9";
     qm::ContentTree tree;
     tree.root = root;

@@ -43,11 +43,11 @@ Element& tile(const ScreenBuilder& b, Element& parent, const std::string& name, 
 
 Element& infoScreen(const ScreenBuilder& b, Element& root, const std::string& name, const std::string& title,
                     const std::string& body, std::function<void()> close) {
-  Element& card = b.cardWindow(root, name, 900);
-  b.label(card, name + "Title", title, look::kTitle * 0.75f, {0, 330, 0}, kInk, false).setSize({880, 120});
+  Element& card = b.cardWindow(root, name, 780);
+  b.label(card, name + "Title", title, look::kTitle * 0.75f, {0, 280, 0}, kInk, false).setSize({880, 120});
   Element& text = b.label(card, name + "Body", body, look::kBodySize, {0, 40, 0}, look::kBody, false, false);
-  text.setSize({860, 420});
-  b.button(card, name + "CloseButton", "button", {480, 140}, {0, -330, 0}, std::move(close), "Got it");
+  text.setSize({860, 320});
+  b.button(card, name + "CloseButton", "button", {480, 140}, {0, -280, 0}, std::move(close), "Got it");
   return *card.parent();
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "tests/artgen/artgen_test_util.h"
+#include "tools/artgen/progress.h"
 
 namespace qm::artgen::test {
 namespace {
@@ -113,6 +114,15 @@ TEST(ArtgenRun, OutputThatIsAFileOrAnEmptySubsetFailsSafely) {
   ProcessResult nothing = runArtgen({"--out", (tmp.path() / "x").string(), "--profile", "small", "--only", "NoSuchFolder"});
   EXPECT_EQ(nothing.exitCode, 1) << nothing.output;
   EXPECT_TRUE(listFiles(tmp.path() / "x").empty());
+}
+
+TEST(ArtgenProgress, TheLineCountsFilesAndMegabytesAndReckonsTheTimeLeftFromTheCosts) {
+  EXPECT_EQ(Progress::line("assets", 0, 288, 0, 0, 0, 100), "artgen: assets 0/288 files (0 %), 0.0 MB");
+  // A quarter of the cost in 10 s leaves 30 s, whatever share of the files that was.
+  EXPECT_EQ(Progress::line("assets", 200, 288, 52428800, 10, 25, 100),
+            "artgen: assets 200/288 files (69 %), 50.0 MB, about 0:30 left");
+  EXPECT_EQ(Progress::line("server content", 895, 895, 1048576, 141, 100, 100),
+            "artgen: server content 895/895 files (100 %), 1.0 MB");
 }
 
 }  // namespace

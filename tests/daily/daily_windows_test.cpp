@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include <sstream>
+
+#include "app/driver.h"
 #include "board/time_tracker.h"
 #include "daily/daily_coloda_reward_window.h"
 #include "daily/daily_reward_button_handler.h"
@@ -13,6 +16,8 @@
 #include "daily/moneybox_window.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
+#include "platform/services/platform_services.h"
+#include "platform/services/push_service.h"
 #include "pro/hardcore_select_level_handler.h"
 #include "pro/pro_level_list.h"
 #include "state/global_state.h"
@@ -232,6 +237,48 @@ TEST(DailyCoinWindows, ANewDayOpensThePrizesAndDaysAwayTheWelcomeBack) {
   EXPECT_TRUE(m.find("DailyrewardWindow").activeInHierarchy());
   m.tap("DaysInRowClose");
   EXPECT_FALSE(m.find("DailyrewardWindow").activeInHierarchy());
+}
+
+TEST(DailyGiftMenu, AnOpenedNotificationRunsTheSetUpAgain) {
+  GiftMenu m("2026-05-02T13:00:00+03:00");
+  m.prefs().setInt(keys::rewardsReceived, 2);
+  m.prefs().setString(keys::nextUpdateTime, "2026-05-03T12:00:00+03:00");
+  m.start();
+  m.runFor(0.5);
+  EXPECT_EQ(m.button().rewardsToGet, 0);
+  // Someone else's clock moved past noon while the game slept; the reminder brings the player back.
+  m.prefs().setString(keys::nextUpdateTime, "2026-05-02T12:00:00+03:00");
+  int before = m.button().inspect()["setupsFinished"];
+  PlatformServices::of(m.engine()).push().notificationOpened("reminder-1");
+  m.runFor(0.2);
+  EXPECT_EQ(m.button().inspect()["setupsFinished"], before + 1);
+  EXPECT_EQ(m.button().rewardsToGet, 1);
+}
+
+TEST(DailyClockCommands, SetAdvanceAndRefuseWhatIsNoTime) {
+  test::TempFolder dir("clock");
+  GameOptions o;
+  o.dataDir = dir.path();
+  o.assetsDir = QM_ASSETS_SMALL;
+  o.configPath = dir.path() + "/none.json";
+  std::istringstream in(
+      "clock set 2026-05-02T11:59:00+03:00\n"
+      "clock advance 90\n"
+      "frames 90\n"
+      "clock\n"
+      "clock set 2026-05-02 11:59\n"
+      "clock advance -5\n"
+      "clock advance 1e400\n"
+      "clock\n");
+  std::ostringstream out;
+  EXPECT_NE(runScript(in, out, o), 0);
+  std::istringstream lines(out.str());
+  std::vector<Json> answers;
+  for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+  ASSERT_EQ(answers.size(), 5u) << out.str();
+  EXPECT_EQ(answers[0]["clock"], "2026-05-02T12:00:31+03:00");
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(answers[static_cast<size_t>(i)].contains("error")) << answers[static_cast<size_t>(i)];
+  EXPECT_EQ(answers[4]["clock"], "2026-05-02T12:00:31+03:00");
 }
 
 #ifdef QM_REST_PEER_BIN

@@ -338,5 +338,24 @@ TEST(MainMenu, StartUpStartsAnalyticsOnceOnlineAndTheWindowsVisibilityDrivesTheC
   EXPECT_EQ(run.engine().timeScale(), 1.f);
 }
 
+TEST(MainMenu, PlayOpensItsLevelOnTheCropItsCardShowedAndTheNextLevelOnItsOwn) {
+  GameRun run;
+  run.pastTutorial(3);
+  run.start();
+  run.runFor(0.5);
+  const float handedX = StaticFields::initialZenMarginX, handedY = StaticFields::initialZenMarginY;
+  ASSERT_GE(handedX, 0.f);
+  ASSERT_GE(handedY, 0.f);
+  run.tap("PlayButton");
+  run.runFor(2);
+  ASSERT_EQ(run.engine().sceneName(), "AdventureGameplayScreen");
+  auto* images = run.engine().findComponentByClass("AdventureImageLoader");
+  ASSERT_TRUE(images);
+  Json first = images->inspect();
+  EXPECT_FLOAT_EQ(first["marginX"].get<float>(), handedX);
+  EXPECT_FLOAT_EQ(first["marginY"].get<float>(), handedY);
+  EXPECT_EQ(StaticFields::initialZenMarginX, -1.f) << "handed over once";
+}
+
 }  // namespace
 }  // namespace qm

@@ -13,6 +13,7 @@
 #include "platform/json.h"
 #include "platform/log.h"
 #include "tools/artgen/content_plan.h"
+#include "tools/artgen/progress.h"
 
 namespace qm::artgen {
 namespace fs = std::filesystem;
@@ -176,6 +177,9 @@ int runGenerator(const RunOptions& options) {
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobs[a].cost > jobs[b].cost; });
 
   std::vector<JobResult> results(jobs.size());
+  double totalCost = 0;
+  for (const Job& j : jobs) totalCost += j.cost;
+  Progress progress(label, jobs.size(), totalCost, stderr, stderrIsTerminal());
   std::atomic<size_t> next{0};
   auto worker = [&] {
     for (size_t k = next.fetch_add(1); k < order.size(); k = next.fetch_add(1)) {
@@ -191,16 +195,20 @@ int runGenerator(const RunOptions& options) {
         r.error = e.what();
         continue;
       }
+      uint64_t bytes = 0;
       for (const OutputFile& f : files) {
         if (!writeAtomic(dir / f.path, f.bytes.data(), f.bytes.size(), r.error)) break;
         r.written.emplace_back(f.path, f.bytes.size());
+        bytes += f.bytes.size();
       }
+      progress.jobDone(jobs[i].cost, bytes);
     }
   };
   const int threads = std::max(1, std::min<int>(options.jobs, static_cast<int>(jobs.size())));
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
   for (std::thread& t : pool) t.join();
+  progress.finish();
 
   bool failed = false;
   std::vector<std::pair<std::string, uint64_t>> written;
