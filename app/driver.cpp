@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "app/driver_view.h"
 #include "platform/engine.h"
@@ -196,6 +197,9 @@ class Driver {
       answer(Json{{"sounds", game().engine().takeSounds()}});
     } else if (cmd == "vibrations") {
       answer(Json{{"vibrations", game().engine().takeVibrations()}});
+    } else if (cmd == "opened") {
+      // Addresses handed to the system opener ("mailto:"), since the last such query.
+      answer(Json{{"opened", std::exchange(game().engine().openedUrls, {})}});
     } else if (cmd == "http") {
       Json list = Json::array();
       for (auto& t : game().http().takeTranscript())

@@ -180,15 +180,13 @@ Sequence PieceImageLoader::wellDoneContinuation() {
     bestLevel = static_cast<float>(score);
     setText(bestLevelText, std::to_string(score));
   }
-  if (WellDone) {
-    float t = 0;
-    while (t < 1) {
-      t += 2 * e.deltaTime();
-      Vec3 p = WellDone->position();
-      WellDone->setPosition(p + (Vec3{0, 0, 0} - p) * clamp01(t));
-      if (t >= 1) break;
-      co_await nextFrame();
-    }
+  if (Element* w = WellDone) {
+    // Half a second onto the middle of the screen, from wherever it stands each frame.
+    Sequence settle = fade(0, 1, 0.5f, [w](float u) {
+      Vec3 p = w->position();
+      w->setPosition(p + (Vec3{0, 0, 0} - p) * u);
+    }, {.fromThisFrame = true});
+    co_await settle;
   }
   startSequence(shapeProgressUpdate());
   startSequence(scoreUpdate(false));

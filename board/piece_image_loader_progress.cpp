@@ -96,26 +96,25 @@ Sequence PieceImageLoader::scoreUpdate(bool fast) {
   prefs.save();
 
   const float durationSec = fast ? 1.f : 1.5f;
-  float t = 0;
-  while (true) {
-    t += e.deltaTime() / durationSec;
-    const float u = clamp01(t);
+  // The count climbs until it is done or until the bar fills with a legendary picture to show.
+  bool filled = false;
+  auto climb = [&](float u) {
     const double shown = old + (static_cast<double>(newer) - old) * u;
     setText(label, FormatTotalScore(static_cast<int>(oldTotal + (newTotal - oldTotal) * u)));
     const float fraction = all ? 1.f : static_cast<float>(shown / need);
     if (!all || !fast) setSlider(bar, std::min(fraction, 1.f));
-    if (fraction >= 1 && !all && !unlockedLegendaries.empty()) {
-      setSlider(bar, 1);
-      if (StaticFields::soundOn && rig.sound) rig.sound->playOneShot(newLevelSound);
-      co_await legendaryWindow();
-      if (!fast) setText(label, FormatTotalScore(newTotal));
-      showProgressBar(bar, allLegendariesUnlocked());
-      canGoNext = true;
-      co_return;
-    }
-    if (t >= 1) co_return;
-    co_await nextFrame();
-  }
+    filled = fraction >= 1 && !all && !unlockedLegendaries.empty();
+    return !filled;
+  };
+  Sequence climbing = fadeWhile(0, 1, durationSec, climb, {.fromThisFrame = true});
+  co_await climbing;
+  if (!filled) co_return;
+  setSlider(bar, 1);
+  if (StaticFields::soundOn && rig.sound) rig.sound->playOneShot(newLevelSound);
+  co_await legendaryWindow();
+  if (!fast) setText(label, FormatTotalScore(newTotal));
+  showProgressBar(bar, allLegendariesUnlocked());
+  canGoNext = true;
 }
 
 Sequence PieceImageLoader::shapeProgressUpdate() {
@@ -132,15 +131,17 @@ Sequence PieceImageLoader::shapeProgressUpdate() {
   prefs.setInt(keys::currentMaskProgress, step.progress);
   prefs.save();
 
-  float t = 0;
-  while (true) {
-    t += e.deltaTime() / 1.5f;
-    const float v = lerp(static_cast<float>(old), static_cast<float>(next), clamp01(t)) / kLevelsPerShape;
+  // The bar climbs by one step over 1.5 s; once it is full the rest of the climb is not shown.
+  bool full = false;
+  auto climb = [this, old, next, &full](float u) {
+    const float v = lerp(static_cast<float>(old), static_cast<float>(next), u) / kLevelsPerShape;
     setSlider(maskProgressSlider, std::min(v, 1.f));
-    if (v >= 1) break;
-    if (t >= 1) co_return;
-    co_await nextFrame();
-  }
+    full = v >= 1;
+    return !full;
+  };
+  Sequence climbing = fadeWhile(0, 1, 1.5f, climb, {.fromThisFrame = true});
+  co_await climbing;
+  if (!full) co_return;
   setSlider(maskProgressSlider, 1);
   if (!step.unlocksShape || !newMaskWindow) co_return;
   newMaskWindow->setActive(true);

@@ -18,6 +18,7 @@
 #include "state/global_state.h"
 #include "state/json_helper.h"
 #include "state/prefs.h"
+#include "state/startup_copy.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -25,7 +26,11 @@ namespace qm {
 void SettingsHandler::ConfirmCodeInput() {
   feedback();
   if (isCheckingCode()) return;  // one server check at a time
-  const std::string typed = codeInput && codeInput->textString() ? *codeInput->textString() : "";
+  std::string typed;
+  if (codeInput && codeInput->input)
+    typed = codeInput->input->value;
+  else if (codeInput && codeInput->textString())
+    typed = *codeInput->textString();
   if (typed.size() > kMaxCodeLength) {
     logLine("code window: a code of " + std::to_string(typed.size()) + " bytes refused");
     showResult(kInvalidCode);
@@ -97,6 +102,8 @@ bool SettingsHandler::runCommands(const std::string& code) {
       case CodeCommand::EraseProgress:
         for (const StoreEntry& e : engine().store().dump()) prefs.deleteKey(e.key);
         prefs.save();
+        // The mirrors follow the emptied store, so a switch that was off does not stay silent.
+        copyStoredStateIntoGlobals(prefs);
         StaticFields::CurrentMode = "Classic";
         engine().loadScene(scenes::kMainMenu);
         return true;

@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/system_opener.h"
+#include "platform/text_input.h"
 #include "state/prefs.h"
 
 namespace qm {
@@ -104,8 +105,16 @@ void SettingsHandler::CloseWhatsNewWindow() {
 
 void SettingsHandler::OpenEnterCodeWindow() {
   feedback();
-  if (codeInput) codeInput->setText("");
+  if (codeInput) {
+    if (codeInput->input) {
+      codeInput->input->value.clear();
+      showInputValue(*codeInput);
+    } else {
+      codeInput->setText("");
+    }
+  }
   if (EnterCodeWindow) EnterCodeWindow->setActive(true);
+  engine().focusInput(codeInput);  // the keyboard types into it at once
 }
 
 void SettingsHandler::CloseEnterCodeWindow() {

@@ -7,6 +7,7 @@
 #include "feedback/screen_builder.h"
 #include "feedback/switch_panel.h"
 #include "feedback/vibro_handler.h"
+#include "menu/code_rules.h"
 #include "menu/settings_handler.h"
 #include "menu/setup_contributors_list.h"
 #include "platform/engine.h"
@@ -91,6 +92,11 @@ void buildCodeWindows(const ScreenBuilder& b, Element& root, SettingsHandler& h)
   b.panel(field, "CodeInputFace", {w - 2 * kPad - 8, 122}, {}, look::kWhite, 27);
   Element& input = b.label(field, "codeInput", "", look::kLabel, {}, look::kInk, false);
   input.setSize({w - 2 * kPad - 60, 90});
+  input.raycastTarget = true;  // a press focuses it
+  input.input.emplace();
+  input.input->placeholder = "Type your code";
+  input.input->maxChars = kMaxCodeLength;
+  input.input->onSubmit = [s](const std::string&) { s->ConfirmCodeInput(); };
   h.codeInput = &input;
   bodyText(b, card, "EnterCodeHint", "Codes with an @ come from our friends and events.", -40, 110);
   b.button(card, "ConfirmCodeButton", "button", {420, 140}, {-w / 4 + 20, -codeH / 2 + kPad + 150, 0},

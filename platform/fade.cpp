@@ -15,7 +15,7 @@ float eased(Ease ease, float t) {
   return t;
 }
 
-Sequence fade(float from, float to, float durationSec, std::function<void(float)> apply, FadeOptions o) {
+Sequence fadeWhile(float from, float to, float durationSec, std::function<bool(float)> applyAndGoOn, FadeOptions o) {
   float t = 0;
   for (bool first = true;; first = false) {
     if (!first || !o.fromThisFrame) co_await nextFrame();
@@ -23,11 +23,18 @@ Sequence fade(float from, float to, float durationSec, std::function<void(float)
     float dt = e ? (o.unscaled ? e->unscaledDeltaTime() : e->deltaTime()) : 0;
     t += durationSec > 0 ? dt / durationSec : 1.f;
     if (t >= 1) {
-      apply(to);
+      applyAndGoOn(to);
       co_return;
     }
-    apply(from + (to - from) * eased(o.ease, t));
+    if (!applyAndGoOn(from + (to - from) * eased(o.ease, t))) co_return;
   }
+}
+
+Sequence fade(float from, float to, float durationSec, std::function<void(float)> apply, FadeOptions o) {
+  return fadeWhile(from, to, durationSec, [apply = std::move(apply)](float v) {
+    apply(v);
+    return true;
+  }, o);
 }
 
 Sequence fade(float from, float to, float durationSec, std::function<void(float)> apply, bool unscaled) {

@@ -27,6 +27,10 @@ struct FadeOptions {
 // `apply` receives each frame's value. Scaled time unless `unscaled`.
 Sequence fade(float from, float to, float durationSec, std::function<void(float)> apply, bool unscaled = false);
 Sequence fade(float from, float to, float durationSec, std::function<void(float)> apply, FadeOptions options);
+// The same fade for a loop that may stop part way: it ends after the first value for which
+// `applyAndGoOn` answers false, or after `to`.
+Sequence fadeWhile(float from, float to, float durationSec, std::function<bool(float)> applyAndGoOn,
+                   FadeOptions options = {});
 // `apply` receives lerp(from, to, u) for each frame's eased progress u; the last value is lerp(from, to, 1).
 Sequence glide(Vec3 from, Vec3 to, float durationSec, std::function<void(Vec3)> apply, FadeOptions options = {});
 

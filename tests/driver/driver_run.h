@@ -47,6 +47,10 @@ DriverRun runDriver(const std::string& script, const std::string& options = "", 
   std::stringstream ss;
   ss << e.rdbuf();
   r.err = ss.str();
+  std::error_code ec;
+  fs::remove(scriptPath, ec);
+  fs::remove(errPath, ec);
+  fs::remove(dir, ec);  // only once empty: runs of the same process may share it
   return r;
 }
 

@@ -125,6 +125,20 @@ TEST_F(EngineFixture, EasedFadeFromThisFrameStepsOnItsStartFrame) {
   EXPECT_EQ(values.back(), 1.f);
 }
 
+TEST_F(EngineFixture, FadeWhileEndsOnTheFirstValueItRefuses) {
+  auto& probe = root->addChild("P").addComponent<Probe>();
+  std::vector<float> values;
+  auto h = probe.startSequence(fadeWhile(0, 1, 0.1f, [&](float v) {
+    values.push_back(v);
+    return v < 0.45f;
+  }));
+  frames(20);
+  EXPECT_FALSE(probe.isRunning(h));
+  // 1/6, 2/6, then 3/6 is refused: the loop stops there, as a hand-written one with a break would.
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_NEAR(values.back(), 0.5f, 1e-5);
+}
+
 Sequence afterWait(std::vector<int>* order, int id, double sec, int* alive) {
   Tracker t(alive);
   co_await wait(sec);

@@ -7,6 +7,7 @@
 #include "platform/services/platform_services.h"
 #include "platform/services/push_service.h"
 #include "platform/http/http_client.h"
+#include "platform/text_input.h"
 #include "state/global_state.h"
 #include "state/store_keys.h"
 #include "tests/menu/settings_test_support.h"
@@ -256,7 +257,10 @@ TEST(SettingsCodes, ProgressCommandsReloadTheMenuOrSayInvalid) {
   openSettings(run);
   StaticFields::CurrentMode = "Hardcore";
   run.prefs().setInt(keys::coinsCount, 900);
+  run.tap("SoundSwitch");
+  ASSERT_FALSE(StaticFields::soundOn);
   enterCode(run, "eraseall");
+  EXPECT_TRUE(StaticFields::soundOn);
   EXPECT_FALSE(run.prefs().hasKey(keys::coinsCount));
   EXPECT_FALSE(run.prefs().hasKey(keys::currentAdventureLevel));
   EXPECT_EQ(StaticFields::CurrentMode, "Classic");
@@ -282,6 +286,42 @@ TEST(SettingsCodes, PlainCodesAndOverlongOnesAreInvalidAndChangeNothing) {
   }
   for (const auto& t : run.game().http().takeTranscript()) EXPECT_EQ(t.url.find("checkcode"), std::string::npos) << t.url;
   EXPECT_EQ(dump(), before);
+}
+
+
+TEST(SettingsCodes, GiftsWaitingShowOnTheMenusGiftButton) {
+  GameRun run;
+  openSettings(run);
+  enterCode(run, "giftswait9");
+  ASSERT_EQ(codeResult(run), SettingsHandler::kCodeActivated);
+  run.engine().loadScene("MainMenu");
+  run.runFor(1);
+  Component* gifts = run.engine().findComponentByClass("DailyRewardButtonHandler");
+  ASSERT_NE(gifts, nullptr);
+  EXPECT_EQ(gifts->inspect()["rewardsToGet"], 7);
+  Element* badge = run.engine().tryFind("newRewardsLabel");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_TRUE(badge->activeInHierarchy());
+  EXPECT_EQ(*run.find("newRewardsCount").textString(), "7");
+}
+
+TEST(SettingsCodes, TheKeyboardTypesIntoTheCodeWindowAndEnterConfirms) {
+  GameRun run;
+  openSettings(run);
+  run.tap("EnterCodeButton");
+  run.frames(20);
+  EXPECT_EQ(run.engine().focusedInput(), &run.find("codeInput"));
+  run.engine().typeText("GodMode");
+  run.frames(1);
+  EXPECT_EQ(run.find("codeInput").input->value, "GodMode");
+  run.engine().pressKey(Key::Enter);
+  run.frames(1);
+  EXPECT_EQ(codeResult(run), SettingsHandler::kCodeActivated);
+  EXPECT_TRUE(run.prefs().getBool(keys::godMode));
+  // Opening the window again starts from an empty field.
+  run.tap("CloseCodeResultButton");
+  run.tap("EnterCodeButton");
+  EXPECT_EQ(run.find("codeInput").input->value, "");
 }
 
 }  // namespace

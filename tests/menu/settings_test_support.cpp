@@ -26,7 +26,10 @@ void enterCode(GameRun& run, const std::string& code) {
   if (run.find("CodeResultWindow").activeSelf()) run.tap("CloseCodeResultButton");
   run.tap("EnterCodeButton");
   run.frames(20);  // the window pops in
-  run.find("codeInput").setText(code);
+  // Set as a paste would leave it: the keyboard's own cleaning is not what these tests rely on.
+  Element& field = run.find("codeInput");
+  if (!field.input) throw std::runtime_error("codeInput is no text field");
+  field.input->value = code;
   run.tap("ConfirmCodeButton");
 }
 

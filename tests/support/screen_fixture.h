@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -18,6 +19,22 @@
 
 namespace qm::testkit {
 
+// Scratch folders go when the test process ends, so test runs leave nothing behind in the temp folder.
+struct ScratchFolders {
+  std::vector<std::filesystem::path> made;
+  ~ScratchFolders() {
+    for (auto& p : made) {
+      std::error_code ec;
+      std::filesystem::remove_all(p, ec);
+    }
+  }
+};
+
+inline ScratchFolders& scratchFolders() {
+  static ScratchFolders folders;
+  return folders;
+}
+
 // A fresh, empty folder under the system temp folder, unique to this process and call.
 inline std::string scratchDir(const std::string& tag) {
   static int counter = 0;
@@ -25,6 +42,7 @@ inline std::string scratchDir(const std::string& tag) {
              ("qm-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  scratchFolders().made.push_back(dir);
   return dir.string();
 }
 
