@@ -14,7 +14,10 @@ namespace {
 constexpr int kMaxOffsetMinutes = 14 * 60;
 constexpr double kMaxAdvanceSeconds = 100.0 * 366 * 86400;
 
-bool digits(const std::string& text, size_t pos, size_t n, int* out) {
+bool digits(const std::string& text, size_t pos, size_t n, int* out) { return readFixedDigits(text, pos, n, out); }
+}  // namespace
+
+bool readFixedDigits(const std::string& text, size_t pos, size_t n, int* out) {
   if (pos + n > text.size()) return false;
   int v = 0;
   for (size_t i = pos; i < pos + n; ++i) {
@@ -24,7 +27,6 @@ bool digits(const std::string& text, size_t pos, size_t n, int* out) {
   *out = v;
   return true;
 }
-}  // namespace
 
 LocalDateTime fieldsOf(const LocalTime& t) {
   auto local = floor<seconds>(t.instant) + minutes(t.utcOffsetMinutes);

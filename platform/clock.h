@@ -24,6 +24,10 @@ LocalDateTime fieldsOf(const LocalTime& t);
 // Nullopt for an impossible date or time.
 std::optional<LocalTime> fromFields(const LocalDateTime& f);
 
+// Exactly n decimal digits at text[pos]; false when one is missing or not a digit. Shared by the
+// fixed-form date readers, which take nothing looser.
+bool readFixedDigits(const std::string& text, size_t pos, size_t n, int* out);
+
 // "2026-05-02T12:00:00+03:00": the text form local times are stored and typed in.
 std::string formatLocalTime(const LocalTime& t);
 // Only that exact form; an offset beyond ±14:00 or an impossible date is nullopt.

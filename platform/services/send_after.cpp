@@ -1,6 +1,8 @@
 // Delivery-time text of notification requests.
 #include "platform/services/send_after.h"
 
+#include "platform/clock.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -24,17 +26,7 @@ LocalDateTime localDateTime(std::chrono::system_clock::time_point t) {
 }
 
 namespace {
-// Reads exactly n digits at text[pos].
-bool digits(const std::string& text, size_t pos, size_t n, int* out) {
-  if (pos + n > text.size()) return false;
-  int v = 0;
-  for (size_t i = pos; i < pos + n; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    v = v * 10 + (text[i] - '0');
-  }
-  *out = v;
-  return true;
-}
+bool digits(const std::string& text, size_t pos, size_t n, int* out) { return readFixedDigits(text, pos, n, out); }
 }  // namespace
 
 std::optional<std::chrono::system_clock::time_point> parseSendAfter(const std::string& text) {
