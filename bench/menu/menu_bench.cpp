@@ -1,4 +1,4 @@
-// Cold start to the first main-menu frame (store, engine, screens, menu pictures, first draw) with the
+// In-process start (the process is already running; the whole-process cold start is bench_startup) to the first main-menu frame (store, engine, screens, menu pictures, first draw) with the
 // full assets, and one steady frame of the menu.
 #include <benchmark/benchmark.h>
 #include <unistd.h>

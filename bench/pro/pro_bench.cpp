@@ -125,8 +125,8 @@ void BM_ProLevelOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_ProLevelOpen)->Unit(benchmark::kMillisecond);
 
-// A level start as the design figure counts it, picture chosen to piece placed: reading and decoding
-// the picture, the crop and the cut, on the open screen.
+// The placing part of a level start, picture chosen to piece placed: reading and decoding the picture,
+// the crop and the cut, on the open screen. No frame is drawn, so this is narrower than a level start.
 void BM_ProLevelStart(benchmark::State& state) {
   ProBench b;
   state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size picture" : "small picture");
