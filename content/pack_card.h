@@ -1,6 +1,6 @@
 // What a pack card offers the downloaders that outlive it. The pack and video loaders keep
 // across scene changes and tell whichever card asked last, whatever kind of card it is; a card
-// that is destroyed first detaches itself (`detachFrom`) so a loader never calls a dead card.
+// that is destroyed first detaches itself from them so a loader never calls a dead card.
 #pragma once
 
 namespace qm {
