@@ -195,10 +195,8 @@ void buildAdventureGameplayScreen(Element& screen) {
 
 void buildAdventureLevelsScreen(Element& screen) {
   Layout L(*screen.engine());
-  auto content = std::make_unique<Element>("AdventureLevelsContent", &L.engine);
+  auto content = screenContent(L.engine, "AdventureLevelsContent");
   Element& root = *content;
-  root.addChild("VibroHandler").addComponent<VibroHandler>();
-  root.addChild("AudioHandler").addComponent<AudioHandler>();
   L.panel(root, "LevelsScreenBackground", L.full(), {}, kInk, 0);
   buildAdventureLevelsWindow(root).setActive(true);
   screen.adopt(std::move(content));

@@ -108,10 +108,8 @@ void buildOnboardingScreen(Element& screen) {
   ScreenBuilder b(engine);
   const float side = static_cast<float>(engine.screenHeight()) / 6.f / engine.canvasScale();
   // Built apart and attached whole, so every controller wakes with its screen's objects there.
-  auto content = std::make_unique<Element>("OnboardingScreenContent", &engine);
+  auto content = screenContent(engine, "OnboardingScreenContent");
   Element& root = *content;
-  root.addChild("VibroHandler").addComponent<VibroHandler>();
-  root.addChild("AudioHandler").addComponent<AudioHandler>();
   board(b, root, side);
   Element& canvas = b.node(root, "ButtonsCanvas", b.full());
   canvas.addComponent<BoardCanvas>();
