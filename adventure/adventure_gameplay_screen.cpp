@@ -39,12 +39,7 @@ void addServices(Element& root, ControllerRef& refs) {
 }
 
 void addBoard(const Layout& L, Element& root, ControllerRef& refs) {
-  Element& back = L.node(root, "BackCanvas", L.full());
-  back.addComponent<BoardCanvas>();
-  Element& bg = L.node(back, "BackgroundImage", L.full());
-  bg.animator.emplace();
-  bg.animator->states.push_back({"Pop", Tween::Pop, 0.4f, false});
-  bg.animator->triggers.push_back({"PopAnimTrigger", "Pop"});
+  Element& back = buildBoardCanvas(L, root);
   refs.images = &back.addComponent<AdventureImageLoader>();
 }
 

@@ -20,12 +20,7 @@ namespace qm {
 namespace {
 
 void board(ScreenBuilder& b, Element& root, float side) {
-  Element& back = b.node(root, "BackCanvas", b.full());
-  back.addComponent<BoardCanvas>();
-  Element& bg = b.node(back, "BackgroundImage", b.full());
-  bg.animator.emplace();
-  bg.animator->states.push_back({"Pop", Tween::Pop, 0.4f, false});
-  bg.animator->triggers.push_back({"PopAnimTrigger", "Pop"});
+  Element& back = buildBoardCanvas(b, root);
   b.panel(back, "DarkBack", b.full(), {}, {0.05f, 0.04f, 0.1f, 0.28f}, 0);
   // The mark: the piece's own picture in its place, glowing so it reads as the target.
   Element& mark = b.node(back, "TruePositionMask", {side, side});
