@@ -97,3 +97,33 @@ TEST(LevelRig, EveryScreenHasEveryElementItsControllersLookUp) {
     EXPECT_GT(controllers, 0u);
   }
 }
+
+// The pro screen hands its windows to the level controller: each handle is the element the screen
+// names, so the driver and the controller see the same one.
+TEST(LevelRig, TheProScreenHandsOverTheElementsItNames) {
+  TempDir dir("handles");
+  Play play(dir.path());
+  Engine& e = play.engine();
+  ASSERT_TRUE(e.loadScene("HardcoreGameplayScreen"));
+  play.frames(2);
+  auto* piece = e.findComponent<HardcorePieceImageLoader>();
+  ASSERT_NE(piece, nullptr);
+  const ProLevelElements& ui = piece->ui;
+  const std::pair<Element*, const char*> handles[] = {
+      {ui.PauseWindow, "PauseWindow"},
+      {ui.CrossWindow, "CrossWindow"},
+      {ui.PieceCanvas, "PieceCanvas"},
+      {ui.countdownText, "CountdownText"},
+      {ui.timerText, "TimerText"},
+      {ui.LevelCompletedWindow, "LevelCompletedWindow"},
+      {ui.LevelCompletedContent, "LevelCompletedContent"},
+      {ui.TimeUpText, "TimeUpText"},
+      {ui.Turn10Window, "Turn10Window"},
+      {ui.NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"},
+      {ui.newHardcoreImage, "NewHardcoreImage"}};
+  for (auto [handle, name] : handles) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle, e.tryFind(name));
+  }
+}
