@@ -12,6 +12,7 @@
 #include "menu/main_canvas_handler.h"
 #include "menu/zen_canvas_handler.h"
 #include "menu/zen_lock_label.h"
+#include "packs/select_pack_window.h"
 #include "platform/engine.h"
 
 namespace qm {
@@ -159,6 +160,9 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   fastText.text->align = TextAlign::Left;
   Element& fastHolder = b.node(fastRow, "FastPlaySwitchHolder", {168, 84}, {w / 2 - 40 - 84, 0, 0});
   Element& fast = b.image(fastHolder, "FastPlaySwitch", "switch_on", {168, 84});
+  y -= 70 + 40 + 70;
+  addSelectPackButton(b, zen, choose, y);
+  buildSelectPackWindow(b, zen, choose);
 
   // Windows.
   auto& shapes = addShapeWindow(b, zen, "ChangeShapeWindow");
