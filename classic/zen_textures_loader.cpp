@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "adventure/season_rules.h"
 #include "classic/random_play_rules.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -21,12 +22,8 @@ bool contains(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-// A season has nine levels; a stored frontier past them (a hostile store) adds no more.
-constexpr int kLastPoolFrontier = 10;
-
-void addSeasonNames(std::vector<std::string>& added, const std::string& season, int currentLevel) {
-  currentLevel = std::min(currentLevel, kLastPoolFrontier);
-  for (int level = 1; level < currentLevel; ++level)
+void addSeasonNames(std::vector<std::string>& added, const std::string& season, int solvedLevels) {
+  for (int level = 1; level <= solvedLevels; ++level)
     for (int picture = 1; picture <= 5; ++picture) added.push_back(seasonPictureName(season, level, picture));
 }
 
@@ -42,9 +39,16 @@ std::string seasonPictureName(const std::string& season, int level, int picture)
   return "*s" + season + "l" + std::to_string(level) + "p" + std::to_string(picture) + ".jpg";
 }
 
+int solvedSeasonLevels(const Prefs& prefs, const std::string& season, int frontierDefault) {
+  // The frontier stays at the last level once it is finished, so only completion counts that one.
+  if (prefs.getBool(keys::seasonCompleted(season))) return kSeasonLevels;
+  // A stored frontier is outside input: beyond the season it would fill the pool without end.
+  return std::clamp(prefs.getInt(keys::seasonCurrentLevel(season), frontierDefault) - 1, 0, kSeasonLevels);
+}
+
 std::vector<std::string> seasonPoolNames(const Prefs& prefs, const std::string& season) {
   std::vector<std::string> names;
-  addSeasonNames(names, season, prefs.getInt(keys::seasonCurrentLevel(season), defaults::seasonCurrentLevel));
+  addSeasonNames(names, season, solvedSeasonLevels(prefs, season, defaults::seasonCurrentLevel));
   return names;
 }
 
@@ -95,7 +99,7 @@ std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& p
   std::vector<std::string> pool = zenRandomNames(prefs, packs);
   if (pool.empty()) {
     std::vector<std::string> added;
-    addSeasonNames(added, "1", prefs.getInt(keys::seasonCurrentLevel(1), defaults::season1CurrentLevelClassicPool));
+    addSeasonNames(added, "1", solvedSeasonLevels(prefs, "1", defaults::season1CurrentLevelClassicPool));
     putInFront(pool, std::move(added));
     if (!storeFallback) return pool;
     std::vector<std::string> randomSeasons = prefs.getStringArray(keys::randomSeasons);

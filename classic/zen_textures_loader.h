@@ -17,10 +17,14 @@ class Prefs;
 // "*s" + S + "l" + L + "p" + P + ".jpg": "*" stands for the prefix the stored files carry.
 std::string seasonPictureName(const std::string& season, int level, int picture);
 
+// The levels of a season that count as solved: those below its stored frontier (frontierDefault when
+// none is stored), every level once the season is completed.
+int solvedSeasonLevels(const Prefs& prefs, const std::string& season, int frontierDefault);
+
 // Zen random play's names before shuffling, new names in front: the seasons and the downloaded packs
 // that take part (classic/random_play_rules.h). Empty when nothing takes part.
 std::vector<std::string> zenRandomNames(const Prefs& prefs, const OptionalPackList& packs);
-// The names a season adds when it takes part: five per level below its frontier.
+// The names a season adds when it takes part: five per solved level.
 std::vector<std::string> seasonPoolNames(const Prefs& prefs, const std::string& season);
 // The names a pack adds: its entries without their address prefix.
 std::vector<std::string> packPoolNames(const Pack& pack);

@@ -116,10 +116,7 @@ Sequence DailyColodaRewardWindow::greatSequence() {
     show(EnablePushWindow, true);
     isPushWindowVisible = true;
     if (isPushWindowVisible) co_await until([this] { return !isPushWindowVisible; });
-    Prefs prefs(engine().store());
-    prefs.setBool(keys::isPushRequested, true);
-    prefs.save();
-    StaticFields::isNeedToSetupPush = true;
+    requestGiftReminders(engine());
     show(EnablePushWindow, false);
   }
   canClose = true;

@@ -16,6 +16,10 @@ class Engine;
 // element's proportions), refreshes the menu badge and logs the two events. Nullopt grants nothing.
 std::optional<GrantedGift> grantAndShowGift(Engine& engine, Element* image, const std::function<void()>& refreshBadge);
 
+// After the player's first gift, in either window: "isPushRequested" is stored and the next set-up
+// of the gift button runs the first schedule with its reminders.
+void requestGiftReminders(Engine& engine);
+
 // The label's words for a gift granted, or for one whose picture has not arrived yet: a failure
 // never reads as a new level.
 void nameTheGift(Element* front, Element* caption, bool granted);

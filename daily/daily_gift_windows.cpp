@@ -2,6 +2,7 @@
 #include "daily/daily_gift_windows.h"
 
 #include <string>
+#include <vector>
 
 #include "daily/daily_coloda_reward_window.h"
 #include "daily/daily_reward_button_handler.h"
@@ -14,6 +15,8 @@
 #include "feedback/screen_builder.h"
 #include "feedback/spring_button.h"
 #include "platform/engine.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
 
 namespace qm {
 
@@ -210,7 +213,7 @@ DailyRewardWindow& buildChestsWindow(ScreenBuilder& b, Element& windows, DailyRe
   return w;
 }
 
-DailyrewardWindowHandler& buildDaysInRowWindow(ScreenBuilder& b, Element& windows, const DailyGiftHooks& hooks) {
+DailyrewardWindowHandler& buildDaysInRowWindow(ScreenBuilder& b, Element& windows) {
   Element& card = b.cardWindow(windows, "DailyrewardWindow", 1240);
   Element& window = *card.parent();
   auto& w = window.addComponent<DailyrewardWindowHandler>();
@@ -233,11 +236,10 @@ DailyrewardWindowHandler& buildDaysInRowWindow(ScreenBuilder& b, Element& window
   w.confettiPrefab->setActive(false);
   line(b, card, "DaysInRowLine", "Come back tomorrow for a bigger prize", -top + 300);
   primary(b, card, "DaysInRowClose", "COLLECT", {0, -top + 150, 0}, [d] { d->OnCloseWindow(); });
-  w.refreshMenuCoins = hooks.refreshCoins;
   return w;
 }
 
-WelcomeBackWindowHandler& buildWelcomeBackWindow(ScreenBuilder& b, Element& windows, const DailyGiftHooks& hooks) {
+WelcomeBackWindowHandler& buildWelcomeBackWindow(ScreenBuilder& b, Element& windows) {
   Element& card = b.cardWindow(windows, "WelcomeBackWindow", 820);
   auto& w = card.parent()->addComponent<WelcomeBackWindowHandler>();
   WelcomeBackWindowHandler* d = &w;
@@ -250,11 +252,10 @@ WelcomeBackWindowHandler& buildWelcomeBackWindow(ScreenBuilder& b, Element& wind
   w.bonusText->setSize({420, 110});
   w.totalCoinsText = &coinLine(b, card, "WelcomeBackCoins", {0, -110, 0}, look::kBodySize);
   primary(b, card, "WelcomeBackCollect", "COLLECT", {0, -top + 150, 0}, [d] { d->CloseWindow(); });
-  w.refreshMenuCoins = hooks.refreshCoins;
   return w;
 }
 
-MoneyboxWindow& buildMoneyboxWindow(ScreenBuilder& b, Element& windows, const DailyGiftHooks& hooks) {
+MoneyboxWindow& buildMoneyboxWindow(ScreenBuilder& b, Element& windows) {
   Element& holder = b.node(windows, "MoneyboxWindow", b.full());
   auto& w = holder.addComponent<MoneyboxWindow>();
   MoneyboxWindow* d = &w;
@@ -274,7 +275,6 @@ MoneyboxWindow& buildMoneyboxWindow(ScreenBuilder& b, Element& windows, const Da
   w.salutPrefab->setActive(false);
   primary(b, card, "MoneyboxWithdraw", "WITHDRAW", {0, -top + 150, 0}, [d] { d->WithdrawnCoins(); });
   crossButton(b, card, "MoneyboxCross", [d] { d->CloseWindow(); });
-  w.refreshMenuCoins = hooks.refreshCoins;
   return w;
 }
 
@@ -315,7 +315,7 @@ DailyGiftWindows addDailyGifts(Element& menuCanvas, Element& windows, const Dail
   h.styleToggle = hooks.styleToggle;
   h.button->setActive(false);  // shown by the first set-up
 
-  out.moneybox = &buildMoneyboxWindow(b, windows, hooks);
+  out.moneybox = &buildMoneyboxWindow(b, windows);
   MoneyboxWindow* mb = out.moneybox;
   roundButton(b, menuCanvas, "MoneyboxButton", "coin", look::kSecondary, hooks.moneyboxAt, [mb] { mb->OpenWindow(); });
 
@@ -324,8 +324,18 @@ DailyGiftWindows addDailyGifts(Element& menuCanvas, Element& windows, const Dail
   h.dailyColodaWindowHandler = out.deck;
   h.dailyWindowHandler = out.chests;
   buildCountdownWindow(b, windows, h);
-  out.daysInRow = &buildDaysInRowWindow(b, windows, hooks);
-  out.welcomeBack = &buildWelcomeBackWindow(b, windows, hooks);
+  out.daysInRow = &buildDaysInRowWindow(b, windows);
+  out.welcomeBack = &buildWelcomeBackWindow(b, windows);
+  // A payment in one coin window also shows in the totals of the others open over the menu.
+  Engine* engine = menuCanvas.engine();
+  std::vector<Element*> totals{out.daysInRow->totalCoinsText, out.welcomeBack->totalCoinsText, out.moneybox->totalCoinsText};
+  std::function<void()> coinsChanged = [engine, totals, refresh = hooks.refreshCoins] {
+    if (refresh) refresh();
+    const std::string coins = std::to_string(Prefs(engine->store()).getInt(keys::coinsCount, 0));
+    for (Element* t : totals)
+      if (t) t->setText(coins);
+  };
+  out.daysInRow->refreshMenuCoins = out.welcomeBack->refreshMenuCoins = out.moneybox->refreshMenuCoins = coinsChanged;
   // After the windows, so that they exist when a new day opens them.
   auto& visit = b.node(windows, "DailyVisitHandler", {0, 0}).addComponent<DailyVisitHandler>();
   visit.daysInRowWindow = out.daysInRow;

@@ -61,6 +61,8 @@ void DailyRewardWindow::SetImageAndShow() {
   nameTheGift(newRewardsLabelFront, newProLevelUnlockedLabel, lastGranted_);
   if (lastGranted_) {
     ++granted_;
+    // This window never asks in the game's own words, so the reminders follow the first gift at once.
+    if (currentRewardDay == 1) requestGiftReminders(engine());
     Prefs prefs(engine().store());
     std::string list;
     for (int n : prefs.getIntArray(keys::unlockedHardcoreIndexes)) list += (list.empty() ? "" : ", ") + std::to_string(n);

@@ -59,7 +59,7 @@ using OptionalAuthorList = std::optional<AuthorList>;
   X(bool, syncEnabled, false) /* start-up, settings, cloud loading window -> content loader */ \
   X(bool, trailOn, true) /* not used */
 
-// Progress counters: store mirrors (except legendaryCount, not loaded at start).
+// Progress counters: store mirrors.
 #define QM_SF_PROGRESS(X)                                                                    \
   X(int, totalScore, 0) /* start-up, classic level -> classic level */                       \
   X(int, progressScore, 0) /* start-up, classic level -> classic level */                    \
