@@ -240,6 +240,9 @@ void ZenTexturesLoader::SetNewImagesOrder() {
   records = std::move(c.records);
   if (c.shuffled) engine().random().shuffle(imagesFilenames);
   currentIndex = 0;
+  // A set played in its order (the daily pictures) is a pack with an end: each solved picture but
+  // the last leads on to the next, and the last one finishes the pack. The others never end.
+  StaticFields::currentPackLength = c.shuffled ? 0 : static_cast<int>(imagesFilenames.size());
 }
 
 TexturePtr ZenTexturesLoader::load(const std::string& name, bool exactNamesByPattern, std::string* whyNone) {
@@ -268,6 +271,7 @@ TexturePtr ZenTexturesLoader::GetNextTexture(std::string* whyNone) {
   if (currentIndex >= static_cast<int>(imagesFilenames.size()) || currentIndex < 0) currentIndex = 0;
   TexturePtr t = load(imagesFilenames[static_cast<size_t>(currentIndex)], false, whyNone);
   currentIndex += 1;
+  StaticFields::currentPackProgress = currentIndex;  // the position of the picture now on the board
   return t;
 }
 
@@ -281,6 +285,7 @@ TexturePtr ZenTexturesLoader::GetCurrentTexture(std::string* whyNone) {
   if (currentIndex < 0 || currentIndex >= static_cast<int>(imagesFilenames.size())) currentIndex = 0;
   TexturePtr t = load(imagesFilenames[static_cast<size_t>(currentIndex)], true, whyNone);
   currentIndex += 1;
+  StaticFields::currentPackProgress = currentIndex;
   return t;
 }
 

@@ -41,8 +41,8 @@ using OptionalAuthorList = std::optional<AuthorList>;
 #define QM_SF_CLASSIC(X)                                                                    \
   X(std::string, currentPackTitle, "") /* pack choice, pack list, daily -> classic level */ \
   X(PackPtr, currentPack, nullptr) /* pack choice, pack list, daily; not read */            \
-  X(int, currentPackProgress, 0) /* classic level resets it -> classic level */             \
-  X(int, currentPackLength, 0) /* nothing sets it -> classic level */                       \
+  X(int, currentPackProgress, 0) /* classic level resets it, picture pool -> classic level */ \
+  X(int, currentPackLength, 0) /* picture pool (daily set only) -> classic level */         \
   X(std::vector<std::string>, packsToUpdateIds, {}) /* pack list; not read */               \
   X(int, newPacksCount, 0) /* pack list -> pack choice */                                   \
   X(int, adCounter, 0) /* classic level complete -> classic level complete */               \

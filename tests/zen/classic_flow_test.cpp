@@ -150,6 +150,42 @@ TEST_F(ClassicFlow, TheDailyPackWithFastModeOffOpensTheDailyWindow) {
   EXPECT_FALSE(run.prefs().getBool(keys::isAddDailyToRandom)) << "in memory only";
 }
 
+// Every daily picture is reachable with fast mode off: each but the last leads on through the
+// well-done panel, a replay does not count twice, and the last one opens the daily window.
+TEST_F(ClassicFlow, TheDailyPackWithFastModeOffPlaysEveryPictureBeforeTheDailyWindow) {
+  run.prefs().setBool(keys::fastModeOn, false);
+  launch();
+  ImageList daily;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "dailyLevel_" + std::to_string(i) + ".jpg";
+    run.putDownloaded("Season1/00" + std::to_string(i + 1) + "_adventureLevel.jpg", name);
+    daily.push_back(std::make_shared<ImageModel>(name, name, 1, 1, "Author", "com.velmora.qlm.dailypack", false, "d.jpg"));
+  }
+  InitialLoaderStatics::dailyLevelsArray = daily;
+  open("dailypack");
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(StaticFields::currentImage->title, daily[static_cast<size_t>(i)]->title);
+    solve();
+    run.runFor(4);
+    if (i == 2) break;
+    ASSERT_TRUE(shown("WellDone")) << i;
+    EXPECT_FALSE(shown("DailyWindow")) << i;
+    EXPECT_EQ(*run.find("nextLevelText").textString(), "Next Level");
+    if (i == 0) {
+      run.tap("ReplayButton");
+      run.frames(3);
+      ASSERT_EQ(StaticFields::currentImage->title, daily[0]->title);
+      solve();
+      run.runFor(4);
+      ASSERT_TRUE(shown("WellDone")) << "the replayed first picture still leads on";
+    }
+    run.tap("NextLevelButton");
+    run.frames(3);
+  }
+  EXPECT_TRUE(shown("DailyWindow"));
+  EXPECT_FALSE(shown("WellDone"));
+}
+
 TEST_F(ClassicFlow, PauseFreezesTheClockAndResumeBringsThePieceBack) {
   launch();
   open();
