@@ -118,6 +118,7 @@ RandomSettingsWindowHandler& buildRandomSettingsWindow(const ScreenBuilder& b, E
   handler.card = &card;
   handler.header = &header;
   handler.footer = &footer;
+  handler.layOut();  // the window is whole even before it first shows
   return handler;
 }
 

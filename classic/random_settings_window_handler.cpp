@@ -101,6 +101,7 @@ void RandomSettingsWindowHandler::layOut() {
   header->setLocalPosition({0, top - header->size().y / 2, 0});
   viewport.setLocalPosition({0, top - header->size().y - rowGap - viewH / 2, 0});
   footer->setLocalPosition({0, -h / 2 + look::kCardPadding + footer->size().y / 2, 0});
+  scroll->scrollTo(scroll->offset);  // the rows follow the list's new top at once
 }
 
 void RandomSettingsWindowHandler::onTap(Vec2 p) {

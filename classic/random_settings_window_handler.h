@@ -19,6 +19,8 @@ class RandomSettingsWindowHandler : public Component {
   void OpenRandomSettingsWindow();
   void CloseRandomSettingsWindow();
   void SetLevelsCount();
+  // Stacks the rows and fits the card around them; the window runs it each time it shows.
+  void layOut();
 
   // The window a row sits in; null for a row outside one.
   static RandomSettingsWindowHandler* of(Element& row);
@@ -39,7 +41,6 @@ class RandomSettingsWindowHandler : public Component {
 
  private:
   void addPackRows();
-  void layOut();
   void onTap(Vec2 screenPoint);
   int total_ = 0;
   float maxViewportHeight_ = 0;
