@@ -79,6 +79,8 @@ bool AdventureImageLoader::showLevel(bool isInitial) {
     return false;
   }
   // Only one level picture at a time: the last one leaves its elements before the next is decoded.
+  // The one the menu's card showed is this level's, with its copy at the card's size: it stays.
+  TexturePtr shownBefore = loc.inPackage ? e.images().heldAsset(loc.path) : e.images().heldAppData(loc.path);
   if (board.backgroundImage) board.backgroundImage->setSprite(nullptr);
   if (board.pieceImage) board.pieceImage->setSprite(nullptr);
   e.releaseUnusedImages();
@@ -103,7 +105,7 @@ void AdventureImageLoader::prepareNextLevel(int level) {
   if (!next.found()) return;
   // The background is drawn at 1.05 times the screen, cut with the screen's proportions.
   const float W = 1.05f * static_cast<float>(e.screenWidth()), H = 1.05f * static_cast<float>(e.screenHeight());
-  auto shown = [W, H](int w, int h) { return std::max(W / static_cast<float>(w), H / static_cast<float>(h)); };
+  auto shown = [W, H](int w, int h) { return windowDrawScale(W, H, w, h); };
   if (next.inPackage)
     e.images().prepareAsset(next.path, shown);
   else

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "adventure/season_rules.h"
+#include "board/board_math.h"
 #include "classic/random_play_rules.h"
 #include "platform/engine.h"
+#include "platform/images.h"
 #include "platform/log.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
@@ -272,7 +274,19 @@ TexturePtr ZenTexturesLoader::GetNextTexture(std::string* whyNone) {
   TexturePtr t = load(imagesFilenames[static_cast<size_t>(currentIndex)], false, whyNone);
   currentIndex += 1;
   StaticFields::currentPackProgress = currentIndex;  // the position of the picture now on the board
+  prepareNext();
   return t;
+}
+
+// The pool's next picture is decoded and scaled on a worker while this one is played.
+void ZenTexturesLoader::prepareNext() {
+  Engine& e = engine();
+  const std::string& name = imagesFilenames[static_cast<size_t>(currentIndex) % imagesFilenames.size()];
+  PoolFile f = findPoolFile(name, e.assets(), e.appData(), false);
+  Vec2 cover = backgroundSizeCanvasUnits(e.screenWidth(), e.screenHeight(), 1);
+  auto shown = [cover](int w, int h) { return windowDrawScale(cover.x, cover.y, w, h); };
+  if (f.where == PoolFile::Where::AppData) e.images().prepareAppData(f.path, shown);
+  if (f.where == PoolFile::Where::Package) e.images().prepareAsset(f.path, shown);
 }
 
 TexturePtr ZenTexturesLoader::GetCurrentTexture(std::string* whyNone) {
