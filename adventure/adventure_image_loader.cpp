@@ -7,6 +7,7 @@
 #include "adventure/adventure_piece_image_loader.h"
 #include "adventure/season_level_play.h"
 #include "board/board_math.h"
+#include "board/prepare_ahead.h"
 #include "content/level_files.h"
 #include "feedback/audio_handler.h"
 #include "platform/engine.h"
@@ -98,18 +99,12 @@ bool AdventureImageLoader::showLevel(bool isInitial) {
   return true;
 }
 
-// The next level's picture is decoded and scaled on a worker while this one is played.
+// The next level's picture is decoded and scaled on a worker while this one is played; the menu's
+// card shows it too.
 void AdventureImageLoader::prepareNextLevel(int level) {
   Engine& e = engine();
   LevelFileLocation next = locateLevelFile(level, e.assets(), e.appData());
-  if (!next.found()) return;
-  // The background is drawn at 1.05 times the screen, cut with the screen's proportions.
-  const float W = 1.05f * static_cast<float>(e.screenWidth()), H = 1.05f * static_cast<float>(e.screenHeight());
-  auto shown = [W, H](int w, int h) { return windowDrawScale(W, H, w, h); };
-  if (next.inPackage)
-    e.images().prepareAsset(next.path, shown);
-  else
-    e.images().prepareAppData(next.path, shown);
+  preparePictureAhead(e, next.path, next.inPackage, 1.05f);
 }
 
 void AdventureImageLoader::showLoadMore(const std::string& why) {

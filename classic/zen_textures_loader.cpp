@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "adventure/season_rules.h"
-#include "board/board_math.h"
+#include "board/prepare_ahead.h"
 #include "classic/random_play_rules.h"
 #include "platform/engine.h"
-#include "platform/images.h"
 #include "platform/log.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
@@ -283,10 +282,7 @@ void ZenTexturesLoader::prepareNext() {
   Engine& e = engine();
   const std::string& name = imagesFilenames[static_cast<size_t>(currentIndex) % imagesFilenames.size()];
   PoolFile f = findPoolFile(name, e.assets(), e.appData(), false);
-  Vec2 cover = backgroundSizeCanvasUnits(e.screenWidth(), e.screenHeight(), 1);
-  auto shown = [cover](int w, int h) { return windowDrawScale(cover.x, cover.y, w, h); };
-  if (f.where == PoolFile::Where::AppData) e.images().prepareAppData(f.path, shown);
-  if (f.where == PoolFile::Where::Package) e.images().prepareAsset(f.path, shown);
+  if (f.where != PoolFile::Where::None) preparePictureAhead(e, f.path, f.where == PoolFile::Where::Package, 1.1f);
 }
 
 TexturePtr ZenTexturesLoader::GetCurrentTexture(std::string* whyNone) {
