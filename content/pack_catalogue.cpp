@@ -206,19 +206,53 @@ void resumeOwnedPacks(Engine& engine, const PackList& packs) {
   }
 }
 
+namespace {
+
+void keepCatalogue(Engine& engine, const PackList& packs) {
+  Json list = Json::array();
+  for (const PackPtr& p : packs) {
+    Json j;
+    to_json(j, *p);
+    list.push_back(std::move(j));
+  }
+  const std::string text = list.dump();
+  if (engine.appData().readText(kKeptCatalogueName) != text) engine.appData().writeText(kKeptCatalogueName, text);
+}
+
+// Without the server the downloaded packs still play: their pictures come back from the copy of
+// the last list, while the catalogue itself stays missing until the server answers.
+void restoreDownloadedPictures(Engine& engine) {
+  auto text = engine.appData().readText(kKeptCatalogueName);
+  if (!text) return;
+  if (auto packs = readPackList(*text)) {
+    addDownloadedPackPictures(engine, *packs);
+    resumeOwnedPacks(engine, *packs);
+  }
+}
+
+}  // namespace
+
 Sequence fetchPackCatalogue(Engine& engine) {
+  if (!isOnline(engine)) {
+    restoreDownloadedPictures(engine);
+    co_return;
+  }
   HttpClient& http = engine.http();
   HttpRequestPtr r = http.get(contentUrl(engine, "files/packs.json"));
   PendingRequest pending(http, r);
   co_await untilDone(r);
   noteContentAnswer(*r);
-  if (!isCompleteAnswer(*r)) {
+  std::optional<PackList> packs;
+  if (isCompleteAnswer(*r))
+    packs = readPackList(r->text());
+  else
     logContentFailure(engine, *r);
+  if (!packs) {
+    restoreDownloadedPictures(engine);
     co_return;
   }
-  auto packs = readPackList(r->text());
-  if (!packs) co_return;
   InitialLoaderStatics::packsArray = *packs;
+  keepCatalogue(engine, *packs);
   addDownloadedPackPictures(engine, *packs);
   resumeOwnedPacks(engine, *packs);
 }

@@ -53,9 +53,12 @@ void putPictureFirst(const ImageModelPtr& picture);
 // foremost).
 void addDownloadedPackPictures(Engine& engine, const PackList& packs);
 
-// GET "files/packs.json" into InitialLoader.packsArray; a failed or unreadable answer leaves it as it
-// was. Then the downloaded packs' pictures return and owned packs whose download a kill cut short
-// start again.
+// The last list read, kept in the app data folder.
+inline constexpr const char* kKeptCatalogueName = "packCatalogue.json";
+
+// GET "files/packs.json" into InitialLoader.packsArray; offline, or on a failed or unreadable answer,
+// it stays as it was. Then the downloaded packs' pictures return (from the kept copy of the last list
+// when there is no new one) and owned packs whose download a kill cut short start again.
 Sequence fetchPackCatalogue(Engine& engine);
 
 // Starts a downloader for each listed pack that is in "purchasedBundles" but not in

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/initial_loader.h"
 #include "content/pack_catalogue.h"
 #include "content/pack_loader.h"
 #include "content_test_support.h"
@@ -234,13 +235,21 @@ TEST_F(PackDownload, PicturesGoFirstInThePoolAndStayThereAfterARestart) {
         EXPECT_GT(m->imgWidth, 1) << m->title;
       }
   }
-  Launch again(data, QM_ASSETS_SMALL_DIR, server.base());
-  again.start();
-  ASSERT_TRUE(again.runUntil([&] { return again.settled() && catalogueArrived(); }, 60));
-  again.runFor(0.5);
-  EXPECT_EQ(poolTitles(expectedPool.size()), expectedPool) << "a downloaded pack stays in classic play";
-  for (const auto& name : expectedPool) EXPECT_EQ(fetchesOf(again, name), 0u) << name;
-  EXPECT_EQ(again.prefs().getStringArray(keys::downloadedBundles), (std::vector<std::string>{second, first}));
+  {
+    Launch again(data, QM_ASSETS_SMALL_DIR, server.base());
+    again.start();
+    ASSERT_TRUE(again.runUntil([&] { return again.settled() && catalogueArrived(); }, 60));
+    again.runFor(0.5);
+    EXPECT_EQ(poolTitles(expectedPool.size()), expectedPool) << "a downloaded pack stays in classic play";
+    for (const auto& name : expectedPool) EXPECT_EQ(fetchesOf(again, name), 0u) << name;
+    EXPECT_EQ(again.prefs().getStringArray(keys::downloadedBundles), (std::vector<std::string>{second, first}));
+  }
+  Launch offline(data, QM_ASSETS_SMALL_DIR, server.base(), /*offline=*/true);
+  offline.start();
+  ASSERT_TRUE(offline.runUntil(
+      [&] { return offline.initialLoader() && StaticFields::isLoaded && !offline.initialLoader()->isFetchingAuthors(); }, 30));
+  EXPECT_EQ(poolTitles(expectedPool.size()), expectedPool) << "and without the server too";
+  EXPECT_FALSE(catalogueArrived()) << "the catalogue itself stays missing offline";
 }
 
 TEST_F(PackDownload, AKilledDownloadResumesAtStartAndFetchesOnlyWhatIsMissing) {
