@@ -5,6 +5,7 @@
 #include <set>
 
 #include "content/content_requests.h"
+#include "content/level_files.h"
 #include "content/pack_loader.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -232,6 +233,31 @@ void restoreDownloadedPictures(Engine& engine) {
 
 }  // namespace
 
+Sequence fetchPackPosters(Engine& engine, PackList packs) {
+  HttpRequestPtr inFlight;
+  for (const PackPtr& pack : packs) {
+    for (const std::string* url : {&pack->posterId, &pack->bigPosterId}) {
+      if (url->empty() || !isOnline(engine)) continue;
+      const ListedEntry entry{fileNameFromUrl(*url), *url, false};
+      if (entry.name.empty()) continue;
+      const std::string name = entry.name;
+      const ListedFileSteps steps{{}, [&engine, name](const Bytes& body) { engine.appData().write(name, body); }, [] {}};
+      co_await fetchListedFile(engine, entry, inFlight, steps);
+    }
+  }
+}
+
+TexturePtr packPoster(Engine& engine, Pack& pack, bool big) {
+  TexturePtr& kept = big ? pack.bigPoster : pack.poster;
+  if (kept) return kept;
+  const std::string& url = big ? pack.bigPosterId : pack.posterId;
+  if (url.size() <= kFileUrlPrefixLength) return nullptr;
+  const std::string name = url.substr(kFileUrlPrefixLength);
+  if (!isSafeFileName(name, false) || !engine.appData().exists(name)) return nullptr;
+  kept = engine.images().appData(name);
+  return kept;
+}
+
 Sequence fetchPackCatalogue(Engine& engine) {
   if (!isOnline(engine)) {
     restoreDownloadedPictures(engine);
@@ -255,6 +281,7 @@ Sequence fetchPackCatalogue(Engine& engine) {
   keepCatalogue(engine, *packs);
   addDownloadedPackPictures(engine, *packs);
   resumeOwnedPacks(engine, *packs);
+  co_await fetchPackPosters(engine, *packs);
 }
 
 }  // namespace qm
