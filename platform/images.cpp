@@ -279,6 +279,34 @@ void ImageCache::prepareAppData(const std::string& name, ShownScale shownScale) 
   prepareFile("data:" + name, [folder = appData_, name] { return folder.read(name); }, name, std::move(shownScale));
 }
 
+bool ImageCache::assetDecoded(const std::string& path) {
+  const std::string key = "asset:" + path;
+  if (cache_.count(key)) {
+    pending_.erase(key);
+    return true;
+  }
+  auto it = pending_.find(key);
+  if (it == pending_.end()) {
+    auto p = std::make_shared<Pending>();
+    pending_.emplace(key, p);
+    worker_->post([p, folder = assets_, path] {
+      if (std::optional<Bytes> bytes = folder.read(path)) p->texture = decodeImageFile(path, *bytes);
+      p->done.store(true, std::memory_order_release);
+    });
+    return false;
+  }
+  if (!it->second->done.load(std::memory_order_acquire)) return false;
+  // A picture that failed is decoded again by asset(), which logs why.
+  if (it->second->texture) cache_[key] = std::move(it->second->texture);
+  pending_.erase(it);
+  return true;
+}
+
+void ImageCache::waitForBackground() {
+  worker_->waitIdle();
+  preparer_->settle("");
+}
+
 TexturePtr ImageCache::assetScaled(const std::string& path, int minWidth) {
   std::string key = "asset@" + std::to_string(minWidth) + ":" + path;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
