@@ -3,7 +3,10 @@
 
 #include "classic/change_shape_window_handler.h"
 #include "classic/choose_mask.h"
+#include "classic/game_screen_windows.h"
 #include "classic/masks_grid_setup.h"
+#include "classic/random_settings_window.h"
+#include "classic/random_settings_window_handler.h"
 #include "classic/zen_unlock.h"
 #include "classic/shape_window_layout.h"
 #include "daily/daily_window.h"
@@ -12,6 +15,7 @@
 #include "menu/main_canvas_handler.h"
 #include "menu/zen_canvas_handler.h"
 #include "menu/zen_lock_label.h"
+#include "packs/select_pack_window.h"
 #include "platform/engine.h"
 
 namespace qm {
@@ -109,8 +113,14 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   chooser.setLocalPosition({0, 0, 0});
   auto& choose = chooser.addComponent<ChooseMask>();
   ChooseMask* c = &choose;
-  Element& playAll = b.button(chooser, "playAllButton", "button", {w, 200}, {0, y, 0}, [c] { c->PlayAllLevels(); });
-  b.label(playAll, "PlayAllText", "PLAY ALL", 72, {0, 6, 0}, kWhite, false).setSize({w - 60, 100});
+  // Play all beside the button that sets what it draws from.
+  const float setupW = 200, playAllW = w - setupW - 32;
+  Element& playAll = b.button(chooser, "playAllButton", "button", {playAllW, 200}, {-(setupW + 32) / 2, y, 0},
+                              [c] { c->PlayAllLevels(); });
+  b.label(playAll, "PlayAllText", "PLAY ALL", 72, {0, 6, 0}, kWhite, false).setSize({playAllW - 60, 100});
+  Element& randomSetup = b.button(chooser, "RandomSettingsButton", "button_secondary", {setupW, 200},
+                                  {w / 2 - setupW / 2, y, 0}, {});
+  b.image(randomSetup, "RandomSettingsIcon", "sliders", {120, 120});
   y -= 100 + 40 + 130;
   const float half = (w - 32) / 2;
   const float lx = -half / 2 - 16, rx = half / 2 + 16;
@@ -159,6 +169,9 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   fastText.text->align = TextAlign::Left;
   Element& fastHolder = b.node(fastRow, "FastPlaySwitchHolder", {168, 84}, {w / 2 - 40 - 84, 0, 0});
   Element& fast = b.image(fastHolder, "FastPlaySwitch", "switch_on", {168, 84});
+  y -= 70 + 40 + 70;
+  addSelectPackButton(b, zen, choose, y);
+  buildSelectPackWindow(b, zen, choose);
 
   // Windows.
   auto& shapes = addShapeWindow(b, zen, "ChangeShapeWindow");
@@ -168,21 +181,16 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   shapes.ZenFactorText = &factor;
   change.onClick = [s] { s->ShowWindow(); };
 
-  Element& legendWin = b.cardWindow(zen, "NewLegendaryWindow", 1500);
-  b.label(legendWin, "NewLegendaryTitle", "NEW LEGENDARY PICTURE", look::kLabel, {0, 640, 0}, look::kAccent, false)
-      .setSize({880, 90});
-  Element& legendPanel = b.panel(legendWin, "newLegendaryPanel", {640, 960}, {0, 40, 0}, look::kGold, 36);
-  b.node(legendPanel, "newLegendaryImage", {600, 920});
-  b.label(legendWin, "AllUnlockedLabel", "Every legendary picture is yours!", look::kBodySize, {0, -500, 0}, kInk, false)
-      .setActive(false);
-  b.button(legendWin, "CloseNewLegendaryButton", "button", {480, 140}, {0, -630, 0},
-           [c] { c->CloseNewLegendaryWindow(); }, "Continue");
-  choose.NewLegendaryWindow = legendWin.parent();
-  choose.newLegendaryPanel = &legendPanel;
-  choose.newLegendaryImage = legendPanel.child(0);
-  choose.AllUnlockedLabel = legendWin.findInChildren("AllUnlockedLabel");
+  const LegendaryWindow legend =
+      buildLegendaryWindow(b, zen, "NewLegendaryWindow", "CloseNewLegendaryButton", [c] { c->CloseNewLegendaryWindow(); });
+  choose.NewLegendaryWindow = legend.window;
+  choose.newLegendaryPanel = legend.panel;
+  choose.newLegendaryImage = legend.image;
+  choose.AllUnlockedLabel = legend.allUnlocked;
 
   choose.DailyWindow = &buildDailyWindow(b, zen, false);
+  RandomSettingsWindowHandler* randomSettings = &buildRandomSettingsWindow(b, zen);
+  randomSetup.onClick = [randomSettings] { randomSettings->OpenRandomSettingsWindow(); };
 
   auto& handler = zen.addComponent<ZenCanvasHandler>();
   ZenCanvasHandler* h = &handler;

@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/level_rig.h"
-#include "platform/component.h"
+#include "board/level_controller.h"
 #include "platform/math.h"
 #include "platform/texture_fwd.h"
 
@@ -16,10 +15,27 @@ class HardcoreImageLoader;
 class HardcoreTimerHandler;
 class PieceMoverDragScript;
 
-class HardcorePieceImageLoader : public Component {
+// The pro screen's own elements the level works with, handed over by the screen builder that makes them.
+struct ProLevelElements {
+  Element* PauseWindow = nullptr;
+  Element* CrossWindow = nullptr;
+  Element* PieceCanvas = nullptr;
+  Element* countdownText = nullptr;
+  Element* timerText = nullptr;
+  // The results hand-over and the new-level window.
+  Element* LevelCompletedWindow = nullptr;
+  Element* LevelCompletedContent = nullptr;
+  Element* TimeUpText = nullptr;
+  Element* Turn10Window = nullptr;
+  Element* NewHardcoreUnlockedWindow = nullptr;
+  Element* newHardcoreImage = nullptr;
+};
+
+class HardcorePieceImageLoader : public LevelController {
  public:
-  // The screen builder hands over the piece it made.
-  explicit HardcorePieceImageLoader(const PieceParts& piece = {}) { rig.parts = piece; }
+  // The screen builder hands over the piece and the windows it made.
+  explicit HardcorePieceImageLoader(const PieceParts& piece = {}, const ProLevelElements& screen = {})
+      : LevelController(piece), ui(screen) {}
   const char* className() const override { return "HardcorePieceImageLoader"; }
   Json inspect() const override;
   void awake() override;
@@ -44,9 +60,8 @@ class HardcorePieceImageLoader : public Component {
 
   TexturePtr basic1Texture;
   float imageWidth = 0, imageHeight = 0;
-  float scale = 1, canvasScale = 1;
+  float scale = 1;
   bool fullHeight = false;
-  Vec3 truePosition{};
   float currentPieceX = 0, currentPieceY = 0;
   Vec3 PieceMaskStartPos{}, PieceMaskFinalPos{};
   bool isMovingPuzzle = false;
@@ -60,23 +75,9 @@ class HardcorePieceImageLoader : public Component {
   bool isNextLootbox = false;
   bool isNewHardcoreUnlockedActive = false;
 
-  // The piece, what travels with it, the heads-up, the celebration's templates and the sound.
-  LevelRig rig;
-  Element* PauseWindow = nullptr;
-  Element* CrossWindow = nullptr;
-  Element* PieceCanvas = nullptr;
-  Element* countdownText = nullptr;
-  Element* timerText = nullptr;
+  ProLevelElements ui;
   std::vector<std::string> hitSounds{"ArcadeTapSound1", "ArcadeTapSound2", "ArcadeTapSound3"};
   HardcoreImageLoader* imageLoader = nullptr;
-
-  // The results hand-over and the new-level window.
-  Element* LevelCompletedWindow = nullptr;
-  Element* LevelCompletedContent = nullptr;
-  Element* TimeUpText = nullptr;
-  Element* Turn10Window = nullptr;
-  Element* NewHardcoreUnlockedWindow = nullptr;
-  Element* newHardcoreImage = nullptr;
 
   static constexpr float kGlideSmoothSec = 0.1f;
   static constexpr double kNextTurnDelaySec = 1.2;
