@@ -33,23 +33,14 @@ void GameAssetLoader::start() {
   if (Element* cover = element().findInChildren("LoadingCover")) cover->setActive(false);
 }
 
-void GameAssetLoader::update() {
-  if (batch_) batch_->poll();
-}
-
 void GameAssetLoader::onDestroy() {
   if (batch_) flushDownloads();
 }
 
-DownloadBatch& GameAssetLoader::batch() {
-  if (!batch_)
-    batch_ = std::make_unique<DownloadBatch>(engine().appData(), [this](const std::vector<std::string>& names) {
-      for (const std::string& name : names)
-        if (auto level = lastDownloadedLevelFor(name, name.find("hardcore") != std::string::npos))
-          recordLastDownloaded(*level);
-      engine().store().save();  // the batch is recorded in one transaction, after it is durable
-    });
-  return *batch_;
+void GameAssetLoader::onDurable(const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (auto level = lastDownloadedLevelFor(name, name.find("hardcore") != std::string::npos)) recordLastDownloaded(*level);
+  engine().store().save();  // the batch is recorded in one transaction, after it is durable
 }
 
 void GameAssetLoader::flushDownloads() {
@@ -168,12 +159,6 @@ Sequence GameAssetLoader::DownloadLevel(std::string levelFilename, bool isHardco
   co_await fetchListedFile(engine(), *entry, request, steps);
 }
 
-bool GameAssetLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {
-  // The level number is recorded by the batch once the file is durable: one recorded for a file
-  // that is not yet on the disk would point the adventure screens at a picture that is not there.
-  return batch().keep(fileName, astcBytes);
-}
-
 void GameAssetLoader::recordLastDownloaded(int level) {
   Store& store = engine().store();
   // A launch killed while it walks the files on the disk must not leave the value lower than it
@@ -182,10 +167,6 @@ void GameAssetLoader::recordLastDownloaded(int level) {
       store.getInt(keys::lastDownloadedClassicLevelNumber, defaults::lastDownloadedClassicLevelNumber) >= level)
     return;
   store.setInt(keys::lastDownloadedClassicLevelNumber, level);
-}
-
-bool GameAssetLoader::checkIsExist(const std::string& textureName) const {
-  return !textureName.empty() && engine().appData().exists(textureName);
 }
 
 Sequence GameAssetLoader::GetMasksAssets() {

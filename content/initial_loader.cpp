@@ -77,19 +77,6 @@ void InitialLoader::start() {
   LoadLootboxLevels();
 }
 
-void InitialLoader::update() {
-  if (batch_) batch_->poll();
-}
-
-void InitialLoader::onDestroy() {
-  if (batch_) batch_->flush();
-}
-
-DownloadBatch& InitialLoader::batch() {
-  if (!batch_) batch_ = std::make_unique<DownloadBatch>(engine().appData(), nullptr);
-  return *batch_;
-}
-
 Sequence InitialLoader::GetPacks() {
   const bool reachable = isOnline(engine());
   if (GameAssetLoader* loader = GameAssetLoader::find(engine()))
@@ -205,14 +192,6 @@ Sequence InitialLoader::DownloadLevel(std::string levelFilename) {
                                 startRecheck();
                               }};
   co_await fetchListedFile(engine(), *entry, request, steps);
-}
-
-bool InitialLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {
-  return batch().keep(fileName, astcBytes);
-}
-
-bool InitialLoader::checkIsExist(const std::string& textureName) const {
-  return !textureName.empty() && engine().appData().exists(textureName);
 }
 
 }  // namespace qm
