@@ -101,17 +101,11 @@ Sequence GameAssetLoader::checkInternet() {
 }
 
 Sequence GameAssetLoader::fetchList(std::string path, std::vector<std::string>* out) {
-  HttpClient& http = engine().http();
-  HttpRequestPtr r = http.get(contentUrl(engine(), path));
-  PendingRequest pending(http, r);
-  co_await untilDone(r);
-  noteContentAnswer(*r);
-  if (!isCompleteAnswer(*r)) {
-    logContentFailure(engine(), *r);
-    co_return;
-  }
+  std::optional<std::string> text;
+  co_await fetchContentText(engine(), path, &text);
+  if (!text) co_return;
   // A malformed list is logged by the reader and counts as empty, like a failed request.
-  if (auto items = JsonHelper::FromJson<std::string>(fixJson(r->text()))) *out = std::move(*items);
+  if (auto items = JsonHelper::FromJson<std::string>(fixJson(*text))) *out = std::move(*items);
 }
 
 Sequence GameAssetLoader::LoadAllLevels() {

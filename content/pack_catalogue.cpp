@@ -207,16 +207,10 @@ void resumeOwnedPacks(Engine& engine, const PackList& packs) {
 }
 
 Sequence fetchPackCatalogue(Engine& engine) {
-  HttpClient& http = engine.http();
-  HttpRequestPtr r = http.get(contentUrl(engine, "files/packs.json"));
-  PendingRequest pending(http, r);
-  co_await untilDone(r);
-  noteContentAnswer(*r);
-  if (!isCompleteAnswer(*r)) {
-    logContentFailure(engine, *r);
-    co_return;
-  }
-  auto packs = readPackList(r->text());
+  std::optional<std::string> text;
+  co_await fetchContentText(engine, "files/packs.json", &text);
+  if (!text) co_return;
+  auto packs = readPackList(*text);
   if (!packs) co_return;
   InitialLoaderStatics::packsArray = *packs;
   addDownloadedPackPictures(engine, *packs);
