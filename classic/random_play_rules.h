@@ -20,9 +20,11 @@ ImageList classicRandomPictures(const ImageList& pictures, const std::vector<std
 // The same from the global state and "randomEnabledPacks".
 ImageList classicRandomPictures(const Prefs& prefs);
 // "of N levels" in the pack selection window and the owned-pack cells, "random of N levels" on the
-// pack chooser: one count for the three.
+// pack chooser: one count for the three, of what classic random play draws. With nothing switched
+// on it plays like zen random play, so it counts that.
 int classicRandomCount(const Prefs& prefs);
-std::string randomCountText(int count);  // "of " + count + " levels"
+std::string ofLevelsText(int count);        // "of " + count + " levels"
+std::string randomOfLevelsText(int count);  // "random of " + count + " levels"
 
 // A season takes part when it is season "1" or downloaded, and it is listed in "randomSeasons" or
 // its switch was never touched: an available season is on until the player first touches it.

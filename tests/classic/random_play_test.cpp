@@ -57,7 +57,8 @@ TEST(ClassicRandomCount, PicturesOfEnabledPacksThenUnlockedLegendaryThenAddedDai
     ImageList got = classicRandomPictures(pictures, c.enabled, legendary, c.legendaryCount, daily, c.dailyAdded);
     EXPECT_EQ(titles(got), c.want) << c.enabled.size() << " packs, " << c.legendaryCount << " legendary";
   }
-  EXPECT_EQ(randomCountText(7), "of 7 levels");
+  EXPECT_EQ(ofLevelsText(7), "of 7 levels");
+  EXPECT_EQ(randomOfLevelsText(0), "random of 0 levels");
 }
 
 // Which sources a pool's names come from: "season N", a pack id, "legendary" or "daily".
@@ -133,7 +134,7 @@ TEST(RandomPlayPools, DrawOnlyFromWhatIsSwitchedOn) {
     c.set();
     PoolChoice pool = buildPoolFor(prefs, c.currentPack, false);
     EXPECT_EQ(sourcesOf(pool.names), c.want) << c.what;
-    if (std::string(c.currentPack).empty() && c.want.count("season 1") == 0) {
+    if (std::string(c.currentPack).empty()) {
       EXPECT_EQ(static_cast<int>(pool.names.size()), classicRandomCount(prefs)) << c.what << ": the count says what is drawn";
     }
   }
