@@ -105,6 +105,10 @@ Element& fixedCell(const ScreenBuilder& b, Element& grid, Vec2 size, const std::
   poster->raycastTarget = true;
   poster->onClick = std::move(onPress);
   cell.findInChildren("RandomImage")->setActive(false);
+  // No switch here: the caption takes the row.
+  Element* caption = cell.findInChildren("RandomCaption");
+  caption->setSize({size.x - 60, caption->size().y});
+  caption->setLocalPosition({0, 0, 0});
   cell.child(2)->destroy();
   return cell;
 }
