@@ -106,9 +106,9 @@ Element& fixedCell(const ScreenBuilder& b, Element& grid, Vec2 size, const std::
   poster->onClick = std::move(onPress);
   cell.findInChildren("RandomImage")->setActive(false);
   // No switch here: the caption takes the row.
-  Element* caption = cell.findInChildren("RandomCaption");
-  caption->setSize({size.x - 60, caption->size().y});
-  caption->setLocalPosition({0, 0, 0});
+  Element* captionText = cell.findInChildren("RandomCaption");
+  captionText->setSize({size.x - 60, captionText->size().y});
+  captionText->setLocalPosition({0, 0, 0});
   cell.child(2)->destroy();
   return cell;
 }
