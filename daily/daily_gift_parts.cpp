@@ -15,6 +15,17 @@
 
 namespace qm {
 
+void DailyGiftWindow::OpenWindow() {
+  tapFeedback(engine());
+  show(window, true);
+}
+
+void DailyGiftWindow::readRewardCounts() {
+  Prefs prefs(engine().store());
+  rewardsToGet = prefs.getInt(keys::rewardsToGet, 0);
+  rewardsReceived = prefs.getInt(keys::rewardsReceived, 0);
+}
+
 std::optional<GrantedGift> grantAndShowGift(Engine& engine, Element* image, const std::function<void()>& refreshBadge) {
   Prefs prefs(engine.store());
   auto gift = grantGift(prefs, engine.appData());

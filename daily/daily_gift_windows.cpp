@@ -84,13 +84,27 @@ void newLevelLabel(ScreenBuilder& b, Element& card, float y, Element*& front, El
   caption = &line(b, card, "newProLevelUnlockedLabel", "It waits at the end of the pro list", y - 110);
 }
 
+// A gift window's holder with its controller, and the card it opens.
+template <class W>
+W& giftWindow(ScreenBuilder& b, Element& windows, const char* holderName, const char* cardName, float cardHeight,
+              DailyRewardButtonHandler* button, const DailyGiftHooks& hooks, Element*& card) {
+  Element& holder = b.node(windows, holderName, b.full());
+  auto& w = holder.addComponent<W>();
+  card = &b.cardWindow(holder, cardName, cardHeight);
+  w.window = card->parent();
+  w.buttonHandler = button;
+  w.refreshNewLevelsBadge = hooks.refreshNewLevelsBadge;
+  return w;
+}
+
 DailyColodaRewardWindow& buildDeckWindow(ScreenBuilder& b, Element& windows, DailyRewardButtonHandler* button,
                                          const DailyGiftHooks& hooks) {
-  Element& holder = b.node(windows, "DailyColodaRewardWindow", b.full());
-  auto& w = holder.addComponent<DailyColodaRewardWindow>();
+  Element* cardOut = nullptr;
+  auto& w = giftWindow<DailyColodaRewardWindow>(b, windows, "DailyColodaRewardWindow", "DailyColodaWindow", 1720,
+                                                button, hooks, cardOut);
   DailyColodaRewardWindow* d = &w;
-  Element& card = b.cardWindow(holder, "DailyColodaWindow", 1720);
-  w.window = card.parent();
+  Element& card = *cardOut;
+  Element& holder = *w.window->parent();
   const float top = card.size().y / 2;
   const float buttonY = -top + 150;
   // Effects first, so they play behind every text of the card.
@@ -153,18 +167,16 @@ DailyColodaRewardWindow& buildDeckWindow(ScreenBuilder& b, Element& windows, Dai
   primary(b, ask, "EnablePushYes", "YES, PLEASE", {0, -50, 0}, [d] { d->OnPressEnablePush(); });
   primary(b, ask, "EnablePushNo", "NOT NOW", {0, -250, 0}, [d] { d->CloseEnablePushWindow(); }, "button_secondary");
 
-  w.buttonHandler = button;
-  w.refreshNewLevelsBadge = hooks.refreshNewLevelsBadge;
   return w;
 }
 
 DailyRewardWindow& buildChestsWindow(ScreenBuilder& b, Element& windows, DailyRewardButtonHandler* button,
                                      const DailyGiftHooks& hooks) {
-  Element& holder = b.node(windows, "DailyRewardWindow", b.full());
-  auto& w = holder.addComponent<DailyRewardWindow>();
+  Element* cardOut = nullptr;
+  auto& w = giftWindow<DailyRewardWindow>(b, windows, "DailyRewardWindow", "DailyChestsWindow", 1600, button, hooks,
+                                          cardOut);
   DailyRewardWindow* d = &w;
-  Element& card = b.cardWindow(holder, "DailyChestsWindow", 1600);
-  w.window = card.parent();
+  Element& card = *cardOut;
   const float top = card.size().y / 2;
   // Effects first, so they play behind every text of the card.
   w.chestClaimEffect = &ui::particles(card, "chestClaimEffect", card.size(), ParticleStyle::Confetti, look::kGold, 2, 60,
@@ -208,8 +220,6 @@ DailyRewardWindow& buildChestsWindow(ScreenBuilder& b, Element& windows, DailyRe
   const float buttonY = -top + 150;
   w.LaterButton = primary(b, card, "LaterButton", "LATER", {0, buttonY, 0}, [d] { d->CloseWindow(); }, "button_secondary").parent();
   w.GreatButton = primary(b, card, "ChestsGreatButton", "GREAT!", {0, buttonY, 0}, [d] { d->OnPressGreat(); }).parent();
-  w.buttonHandler = button;
-  w.refreshNewLevelsBadge = hooks.refreshNewLevelsBadge;
   return w;
 }
 

@@ -129,7 +129,7 @@ using OptionalAuthorList = std::optional<AuthorList>;
   QM_SF_HANDOVER(X)
 
 #define QM_INITIAL_LOADER_STATICS(X)                              \
-  X(OptionalPackList, packsArray, std::nullopt) /* never filled */ \
+  X(OptionalPackList, packsArray, std::nullopt) /* start-up, from the content server */ \
   X(OptionalPackList, unavailablePacksArray, std::nullopt)        \
   X(OptionalAuthorList, authorsInfoArray, std::nullopt)           \
   X(ImageList, dailyLevelsArray, {})                              \

@@ -7,6 +7,7 @@
 #include "platform/json.h"
 #include "tools/artgen/encoders.h"
 #include "tools/artgen/masks.h"
+#include "tools/artgen/packs.h"
 #include "tools/artgen/random.h"
 #include "tools/artgen/sounds.h"
 #include "tools/artgen/sprites.h"
@@ -332,7 +333,7 @@ std::vector<Job> planServerContent(const Profile& profile, uint64_t seed) {
     codes["wipe@seasons"] = answer("5", "wipe@", "deleteseasonsdata");
     return codes;
   }));
-  jobs.push_back(jsonJob("packs.json", [] { return Json::array(); }));
+  for (Job& job : planPackContent(profile, seed)) jobs.push_back(std::move(job));
   return jobs;
 }
 
