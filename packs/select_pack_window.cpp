@@ -135,6 +135,7 @@ void buildDetailsWindow(const ScreenBuilder& b, Element& parent, PacksGridSetup&
 
   auto& setup = window.addComponent<PurchaseWindowSetup>();
   PurchaseWindowSetup* s = &setup;
+  setup.RawBackTexture = &back;
   ui::CardColumn col(card);
   const float w = col.width();
   Element& close = ui::buttonFace(card, "ClosePurchaseButton", "", {look::kCloseSize, look::kCloseSize}, {},
