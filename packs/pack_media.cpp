@@ -2,13 +2,13 @@
 #include "packs/pack_media.h"
 
 #include "adventure/season_pictures.h"
-#include "content/stream_video.h"
-#include "content/video_loader.h"
-#include "platform/video_player.h"
 #include "content/content_requests.h"
 #include "content/level_files.h"
+#include "content/stream_video.h"
+#include "content/video_loader.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/video_player.h"
 
 namespace qm {
 
@@ -62,12 +62,8 @@ void showPackPoster(Engine& engine, Element* frame, const Pack& pack) { fillWith
 void playPackVideo(Engine&, const PackPtr& pack, bool isBigVideo, PackCard* card, Element* surface, bool finishing) {
   if (!pack || !surface) return;
   auto* video = surface->getComponent<StreamVideo>();
-  if (!video) {
-    video = &surface->addComponent<StreamVideo>();
-    video->rawImage = surface;
-  }
-  // What the surface shows now (the poster just put there) stands in until the first frame.
-  if (!finishing) video->imagePlaceholder = surface->sprite();
+  // The video takes what the surface shows now (the poster just put there) as its placeholder.
+  if (!video) video = &surface->addComponent<StreamVideo>();
   video->StartPlayVideo(*pack, isBigVideo, card, finishing);
 }
 

@@ -156,6 +156,26 @@ TEST_F(PackScreens, AnOwnedPackDownloadsOnceAndMovesToTheOwnedPacksWhenDone) {
                 " levels");
 }
 
+TEST_F(PackScreens, PostersOnTheDeviceReplaceThePlaceholder) {
+  auto a = makePack("a");
+  a->posterId = "http://127.0.0.1:9/ffffffffff/a_poster.jpg";
+  a->bigPosterId = "http://127.0.0.1:9/ffffffffff/a_bigposter.jpg";
+  auto b = makePack("b");  // lists no poster: the placeholder stays
+  InitialLoaderStatics::packsArray = PackList{a, b};
+  run.putDownloaded("Season1/001_adventureLevel.jpg", "a_poster.jpg");
+  run.putDownloaded("Season1/002_adventureLevel.jpg", "a_bigposter.jpg");
+  openSelection();
+  auto shownName = [&](Element* e) {
+    return e && e->sprite() && e->sprite()->texture ? e->sprite()->texture->name : std::string();
+  };
+  EXPECT_EQ(shownName(run.find("PackCell_a").getComponent<SetupPack>()->videoImage()), "a_poster.jpg");
+  EXPECT_NE(shownName(run.find("PackCell_b").getComponent<SetupPack>()->videoImage()), "");
+  EXPECT_EQ(b->poster, nullptr);
+  press(*cell("PackCell_a").child(0));
+  run.frames(2);
+  EXPECT_EQ(run.component<PurchaseWindowSetup>()->inspect()["RawBackTexture"], "a_bigposter.jpg");
+}
+
 TEST_F(PackScreens, RandomSwitchAddsRemovesAndPutsTheStarterPackBack) {
   InitialLoaderStatics::packsArray = PackList{makePack("a"), makePack("b")};
   run.prefs().setStringArray(keys::downloadedBundles, {"a", "b"});
