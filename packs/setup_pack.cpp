@@ -2,9 +2,10 @@
 // unhooks when it goes, so the downloader never tells a dead cell.
 #include "packs/setup_pack.h"
 
+#include "classic/random_play_rules.h"
+#include "content/pack_loader.h"
 #include "feedback/fading.h"
 #include "feedback/vibro_handler.h"
-#include "content/pack_loader.h"
 #include "packs/pack_media.h"
 #include "packs/pack_rules.h"
 #include "packs/packs_grid_setup.h"
@@ -182,8 +183,7 @@ void SetupPack::finishLoading() {
     if (Element* count = newPacksLabel->child(0)) count->setText(std::to_string(StaticFields::newPacksCount));
   }
   if (allLevelsCountText)
-    allLevelsCountText->setText(randomOfLevelsText(static_cast<int>(GameAssetLoaderStatics::imagesArray.size()) +
-                                                   StaticFields::legendaryCount));
+    allLevelsCountText->setText(randomOfLevelsText(classicRandomCount(Prefs(e.store()))));
   element().destroy();
   if (auto* grid = element().parent() ? element().parent()->getComponent<PacksGridSetup>() : nullptr)
     grid->ShowOrChooseLabel();
