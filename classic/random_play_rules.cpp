@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "classic/zen_textures_loader.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
 
@@ -44,9 +45,14 @@ ImageList classicRandomPictures(const Prefs& prefs) {
                                InitialLoaderStatics::dailyLevelsArray, StaticFields::isAddDailyToRandom);
 }
 
-int classicRandomCount(const Prefs& prefs) { return static_cast<int>(classicRandomPictures(prefs).size()); }
+int classicRandomCount(const Prefs& prefs) {
+  const size_t n = classicRandomPictures(prefs).size();
+  if (n > 0) return static_cast<int>(n);
+  return static_cast<int>(zenRandomPool(prefs, InitialLoaderStatics::packsArray).size());
+}
 
-std::string randomCountText(int count) { return "of " + std::to_string(count) + " levels"; }
+std::string ofLevelsText(int count) { return "of " + std::to_string(count) + " levels"; }
+std::string randomOfLevelsText(int count) { return "random " + ofLevelsText(count); }
 
 bool seasonInRandomPlay(const std::string& season, bool listed, bool downloaded, bool touched) {
   return (season == "1" || downloaded) && (listed || !touched);
@@ -62,6 +68,30 @@ RandomRowLook seasonRowLook(const std::string& season, bool listed, bool downloa
 RandomRowPress seasonRowPress(const std::string& season, bool listed, bool downloaded, bool touched, int frontier) {
   if (seasonRowLocked(season, downloaded, frontier)) return RandomRowPress::Refused;
   return packRowPress(listed, touched);
+}
+
+bool storeRowPress(Prefs& prefs, RandomRowPress press, const std::string& listKey, const std::string& touchedKey,
+                   const std::string& id, bool addInFront) {
+  std::vector<std::string> list = prefs.getStringArray(listKey);
+  bool tick = false;
+  switch (press) {
+    case RandomRowPress::Refused:
+      return false;
+    case RandomRowPress::FirstTouchOff:
+      prefs.setBool(touchedKey, true);
+      break;
+    case RandomRowPress::Add:
+      list.insert(addInFront ? list.begin() : list.end(), id);
+      prefs.setStringArray(listKey, list);
+      tick = true;
+      break;
+    case RandomRowPress::Remove:
+      list.erase(std::remove(list.begin(), list.end(), id), list.end());
+      prefs.setStringArray(listKey, list);
+      break;
+  }
+  prefs.save();
+  return tick;
 }
 
 RandomRowPress packRowPress(bool listed, bool touched) {

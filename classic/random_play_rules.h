@@ -20,9 +20,11 @@ ImageList classicRandomPictures(const ImageList& pictures, const std::vector<std
 // The same from the global state and "randomEnabledPacks".
 ImageList classicRandomPictures(const Prefs& prefs);
 // "of N levels" in the pack selection window and the owned-pack cells, "random of N levels" on the
-// pack chooser: one count for the three.
+// pack chooser: one count for the three, of what classic random play draws. With nothing switched
+// on it plays like zen random play, so it counts that.
 int classicRandomCount(const Prefs& prefs);
-std::string randomCountText(int count);  // "of " + count + " levels"
+std::string ofLevelsText(int count);        // "of " + count + " levels"
+std::string randomOfLevelsText(int count);  // "random of " + count + " levels"
 
 // A season takes part when it is season "1" or downloaded, and it is listed in "randomSeasons" or
 // its switch was never touched: an available season is on until the player first touches it.
@@ -39,5 +41,10 @@ RandomRowLook seasonRowLook(const std::string& season, bool listed, bool downloa
 enum class RandomRowPress { Refused, FirstTouchOff, Add, Remove };
 RandomRowPress seasonRowPress(const std::string& season, bool listed, bool downloaded, bool touched, int frontier);
 RandomRowPress packRowPress(bool listed, bool touched);
+// Stores what an accepted press changes, and saves: the first touch sets touchedKey; later touches
+// put the id into the list at listKey (in front when addInFront) or take every copy of it out.
+// True when the row shows its tick afterwards.
+bool storeRowPress(Prefs& prefs, RandomRowPress press, const std::string& listKey, const std::string& touchedKey,
+                   const std::string& id, bool addInFront);
 
 }  // namespace qm

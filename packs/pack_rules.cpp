@@ -2,7 +2,6 @@
 #include "packs/pack_rules.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace qm {
 
@@ -48,26 +47,6 @@ std::string packPriceText(const Pack& pack) {
 std::string packUnlockLabel(const Pack& pack) {
   if (auto coins = packCoinPrice(pack)) return "unlock for " + std::to_string(*coins);
   return "unlock for free";
-}
-
-int cellLoadingPercent(float progress) {
-  if (!(progress > 0)) return 0;  // NaN too
-  if (progress >= 1) return 100;
-  // The share comes as a float quotient; a thousandth of a percent absorbs its rounding.
-  return static_cast<int>(std::ceil(static_cast<double>(progress) * 100 - 1e-3));
-}
-
-std::string cellLoadingText(float progress) { return "Loading " + std::to_string(cellLoadingPercent(progress)) + "%"; }
-
-std::string randomOfLevelsText(int count) { return "random of " + std::to_string(count) + " levels"; }
-std::string ofLevelsText(int count) { return "of " + std::to_string(count) + " levels"; }
-
-int randomPictureCount(const std::vector<ImageModelPtr>& pictures, const std::vector<std::string>& enabled,
-                       int legendaryCount) {
-  int n = std::max(0, legendaryCount);
-  for (const auto& p : pictures)
-    if (p && listHolds(enabled, p->packTitle)) ++n;
-  return n;
 }
 
 RandomSwitch switchRandomPack(const std::vector<std::string>& enabled, const std::string& id) {

@@ -3,6 +3,7 @@
 #include "packs/setup_purchased_pack.h"
 
 #include "classic/choose_mask.h"
+#include "classic/random_play_rules.h"
 #include "feedback/fading.h"
 #include "feedback/vibro_handler.h"
 #include "packs/pack_media.h"
@@ -52,11 +53,18 @@ void SetupPurchasedPack::setupImage(const PackPtr& pack) {
   packModel = pack;
   findParts();
   if (!pack) return;
-  playPackVideo(e, pack, false, this, videoImage(), false);
   showPackPoster(e, videoImage(), *pack);
+  playPackVideo(e, pack, false, this, videoImage(), false);
+  if (!pack->poster && !pack->posterId.empty()) startSequence(posterArrives());
   if (Element* play = videoImage())
     if (Element* title = play->child(1)) title->setText(pack->packTitle);
   SetRandomImage();
+}
+
+Sequence SetupPurchasedPack::posterArrives() {
+  PackPtr pack = packModel;
+  co_await loadPackPoster(engine(), pack, false);
+  if (pack->poster) showArrivedPoster(videoImage(), pack->poster);
 }
 
 void SetupPurchasedPack::start() {
@@ -171,10 +179,7 @@ void SetupPurchasedPack::SetRandomCount() {
   Engine& e = engine();
   Element* shown = e.tryFind("AllLevelsCountTextSelect");
   if (!shown) return;
-  Prefs prefs(e.store());
-  shown->setText(ofLevelsText(randomPictureCount(GameAssetLoaderStatics::imagesArray,
-                                                 prefs.getStringArray(keys::randomEnabledPacks),
-                                                 StaticFields::legendaryCount)));
+  shown->setText(ofLevelsText(classicRandomCount(Prefs(e.store()))));
 }
 
 Json SetupPurchasedPack::inspect() const {

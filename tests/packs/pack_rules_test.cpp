@@ -2,6 +2,8 @@
 // switch's never-empty list and the unlock press.
 #include <gtest/gtest.h>
 
+#include "classic/random_play_rules.h"
+#include "content/pack_loader.h"
 #include "packs/pack_rules.h"
 
 namespace qm {
@@ -65,9 +67,9 @@ TEST(PackRules, LoadingPercentRoundsUpWithoutFloatNoise) {
       {0.f, 0},      {3.f / 7, 43}, {1.f / 10, 10}, {7.f / 10, 70}, {29.f / 100, 29},
       {1.f / 1000, 1}, {1.f, 100},  {1.5f, 100},    {-0.2f, 0},
   };
-  for (auto [p, percent] : cases) EXPECT_EQ(cellLoadingPercent(p), percent) << p;
-  EXPECT_EQ(cellLoadingText(3.f / 7), "Loading 43%");
-  EXPECT_EQ(cellLoadingText(0), "Loading 0%");
+  for (auto [p, percent] : cases) EXPECT_EQ(loadingPercent(p), percent) << p;
+  EXPECT_EQ(loadingText(3.f / 7), "Loading 43%");
+  EXPECT_EQ(loadingText(0), "Loading 0%");
 }
 
 TEST(PackRules, RandomSwitchNeverLeavesRandomPlayEmpty) {
@@ -103,9 +105,13 @@ TEST(PackRules, RandomSwitchNeverLeavesRandomPlayEmpty) {
 TEST(PackRules, RandomPictureCountTakesEnabledPacksAndLegendaries) {
   auto picture = [](const std::string& pack) { return std::make_shared<ImageModel>("t", "u", 1, 1, "a", pack, false); };
   const std::vector<ImageModelPtr> pictures{picture("a"), picture("b"), picture("a"), nullptr};
-  EXPECT_EQ(randomPictureCount(pictures, {"a"}, 3), 5);
-  EXPECT_EQ(randomPictureCount(pictures, {}, 0), 0);
-  EXPECT_EQ(randomPictureCount(pictures, {"a", "b"}, -1), 3);
+  const std::vector<ImageModelPtr> legendary{picture("legendary"), picture("legendary"), picture("legendary")};
+  auto count = [&](const std::vector<std::string>& enabled, int legendaryCount) {
+    return classicRandomPictures(pictures, enabled, legendary, legendaryCount, {}, false).size();
+  };
+  EXPECT_EQ(count({"a"}, 3), 5u);
+  EXPECT_EQ(count({}, 0), 0u);
+  EXPECT_EQ(count({"a", "b"}, -1), 3u);
 }
 
 TEST(PackRules, UnlockPress) {
