@@ -1,6 +1,8 @@
 // MP4 encoding over libavcodec and libavformat, written to memory.
 #include "tools/artgen/video.h"
 
+#include "tools/artgen/content_plan.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -236,6 +238,33 @@ bool encodePanPreview(const RgbImage& poster, int sidePx, double seconds, std::v
   spec.frames = std::max(1, static_cast<int>(std::lround(seconds * spec.fps)));
   return encodeMp4(
       spec, [&](int i) { return panFrame(poster, spec.width, spec.height, i, spec.frames); }, out, error);
+}
+
+PreviewSize previewSize(const Profile& profile) {
+  return profile.name == "small" ? PreviewSize{96, 1.0} : PreviewSize{540, 3.0};
+}
+
+Job previewVideosJob(std::string bigPath, std::string minPath, std::function<RgbImage(int sidePx)> source,
+                     const Profile& profile) {
+  const PreviewSize size = previewSize(profile);
+  // The pan shows 3/4 of the picture at a time; a little more than that many pixels keeps it sharp.
+  const int sourceSide = size.sidePx * 3 / 2;
+  Job job;
+  job.primaryPath = bigPath;
+  // The picture, then about 3 µs a pixel of frame for sampling and encoding.
+  job.cost = 0.3 * sourceSide * sourceSide / 1e6 + 3e-6 * size.sidePx * size.sidePx * size.seconds * 30 * 1.25;
+  job.run = [=](std::vector<OutputFile>& out, std::string& error) {
+    const RgbImage picture = source(sourceSide);
+    const int minSide = size.sidePx / 2;
+    const RgbImage smaller = downscale(picture, minSide * 3 / 2, minSide * 3 / 2);
+    OutputFile big{bigPath, {}}, small{minPath, {}};
+    if (!encodePanPreview(picture, size.sidePx, size.seconds, big.bytes, error)) return false;
+    if (!encodePanPreview(smaller, minSide, size.seconds, small.bytes, error)) return false;
+    out.push_back(std::move(big));
+    out.push_back(std::move(small));
+    return true;
+  };
+  return job;
 }
 
 }  // namespace qm::artgen
