@@ -263,7 +263,7 @@ void ChooseMask::ResetOnboarding() {
 void ChooseMask::SetRandomCount() {
   if (!allLevelsCountText) return;
   Prefs prefs(engine().store());
-  allLevelsCountText->setText("random " + randomCountText(classicRandomCount(prefs)));
+  allLevelsCountText->setText(randomOfLevelsText(classicRandomCount(prefs)));
 }
 
 void ChooseMask::OnPressSelectPack() {

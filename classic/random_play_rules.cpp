@@ -46,7 +46,8 @@ ImageList classicRandomPictures(const Prefs& prefs) {
 
 int classicRandomCount(const Prefs& prefs) { return static_cast<int>(classicRandomPictures(prefs).size()); }
 
-std::string randomCountText(int count) { return "of " + std::to_string(count) + " levels"; }
+std::string ofLevelsText(int count) { return "of " + std::to_string(count) + " levels"; }
+std::string randomOfLevelsText(int count) { return "random " + ofLevelsText(count); }
 
 bool seasonInRandomPlay(const std::string& season, bool listed, bool downloaded, bool touched) {
   return (season == "1" || downloaded) && (listed || !touched);

@@ -22,7 +22,8 @@ ImageList classicRandomPictures(const Prefs& prefs);
 // "of N levels" in the pack selection window and the owned-pack cells, "random of N levels" on the
 // pack chooser: one count for the three.
 int classicRandomCount(const Prefs& prefs);
-std::string randomCountText(int count);  // "of " + count + " levels"
+std::string ofLevelsText(int count);        // "of " + count + " levels"
+std::string randomOfLevelsText(int count);  // "random of " + count + " levels"
 
 // A season takes part when it is season "1" or downloaded, and it is listed in "randomSeasons" or
 // its switch was never touched: an available season is on until the player first touches it.

@@ -8,7 +8,7 @@
 namespace qm {
 
 void SelectPackWindowHandler::SetRandomCount() {
-  if (allLevelsInSelect) allLevelsInSelect->setText(randomCountText(classicRandomCount(Prefs(engine().store()))));
+  if (allLevelsInSelect) allLevelsInSelect->setText(ofLevelsText(classicRandomCount(Prefs(engine().store()))));
 }
 
 Json SelectPackWindowHandler::inspect() const {

@@ -57,7 +57,8 @@ TEST(ClassicRandomCount, PicturesOfEnabledPacksThenUnlockedLegendaryThenAddedDai
     ImageList got = classicRandomPictures(pictures, c.enabled, legendary, c.legendaryCount, daily, c.dailyAdded);
     EXPECT_EQ(titles(got), c.want) << c.enabled.size() << " packs, " << c.legendaryCount << " legendary";
   }
-  EXPECT_EQ(randomCountText(7), "of 7 levels");
+  EXPECT_EQ(ofLevelsText(7), "of 7 levels");
+  EXPECT_EQ(randomOfLevelsText(0), "random of 0 levels");
 }
 
 // Which sources a pool's names come from: "season N", a pack id, "legendary" or "daily".
