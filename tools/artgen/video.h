@@ -45,4 +45,8 @@ PreviewSize previewSize(const Profile& profile);
 Job previewVideosJob(std::string bigPath, std::string minPath, std::function<RgbImage(int sidePx)> source,
                      const Profile& profile);
 
+// Both previews of every pack of the catalogue, at the paths its records name, panning over the
+// pack's first picture.
+std::vector<Job> planPreviewVideos(const Profile& profile, uint64_t seed);
+
 }  // namespace qm::artgen
