@@ -107,6 +107,10 @@ Element& fixedCell(const ScreenBuilder& b, Element& grid, Vec2 size, const std::
   poster->raycastTarget = true;
   poster->onClick = std::move(onPress);
   cell.findInChildren("RandomImage")->setActive(false);
+  // No switch here: the caption takes the row.
+  Element* captionText = cell.findInChildren("RandomCaption");
+  captionText->setSize({size.x - 60, captionText->size().y});
+  captionText->setLocalPosition({0, 0, 0});
   cell.child(2)->destroy();
   return cell;
 }
@@ -133,6 +137,7 @@ void buildDetailsWindow(const ScreenBuilder& b, Element& parent, PacksGridSetup&
 
   auto& setup = window.addComponent<PurchaseWindowSetup>();
   PurchaseWindowSetup* s = &setup;
+  setup.RawBackTexture = &back;
   ui::CardColumn col(card);
   const float w = col.width();
   Element& close = ui::buttonFace(card, "ClosePurchaseButton", "", {look::kCloseSize, look::kCloseSize}, {},

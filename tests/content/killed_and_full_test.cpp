@@ -1,4 +1,5 @@
-// The game killed (-9) at random points of a first-launch sync, and saves and downloads onto a full disk.
+// The game killed (-9) at random points of a first-launch sync, saves and downloads onto a full disk,
+// and saves refused by a read-only progress file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -194,6 +195,38 @@ class SmallDisk {
 #define REQUIRE_SMALL_DISK(disk)                                                                        \
   if (!(disk).mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): full-disk test skipped"
 
+// Coins set to 9 while saving is refused: the driver says the value is kept in memory, and the
+// notice is up with the reason.
+void expectRefusedSaveShown(DriverProcess& game, const std::string& reason) {
+  game.send("store set coinsCount int 9\nframes 2\ninspect SaveFailureNotice\nget SaveFailureText\n");
+  std::string line;
+  ASSERT_TRUE(game.readLine(&line));
+  EXPECT_NE(line.find("could not save"), std::string::npos) << line;
+  ASSERT_TRUE(game.readLine(&line));
+  Json notice = parseJson(line).value_or(Json());
+  EXPECT_EQ(notice["shown"], true) << line;
+  EXPECT_EQ(notice["visible"], true);
+  EXPECT_EQ(notice["failing"], true);
+  ASSERT_TRUE(game.readLine(&line));
+  EXPECT_NE(line.find(reason), std::string::npos) << line;
+}
+
+// Once the cause is gone the notice retries on its own; no command of the game saves meanwhile.
+void expectRetrySaves(DriverProcess& game) {
+  game.send("wait 6\ninspect SaveFailureNotice\nquit\n");
+  std::string line;
+  ASSERT_TRUE(game.readLine(&line));
+  EXPECT_EQ(parseJson(line).value_or(Json())["failing"], false) << line;
+  game.wait();
+}
+
+void expectStoredCoins(const std::string& data, int coins) {
+  std::string err;
+  auto store = Store::open(data, &err);
+  ASSERT_TRUE(store) << err;
+  EXPECT_EQ(store->getInt("coinsCount", 0), coins);
+}
+
 TEST(FullDisk, SavesThatFailAreShownRetriedAndNothingSavedIsLost) {
   if (!fs::is_directory(QM_ASSETS_SMALL_DIR)) GTEST_SKIP() << "make check generates the small assets first";
   TempDir tmp("full-disk-saves");
@@ -208,28 +241,11 @@ TEST(FullDisk, SavesThatFailAreShownRetriedAndNothingSavedIsLost) {
     std::string line;
     ASSERT_TRUE(game.readLine(&line));  // the game is running and 7 is saved
     disk.fill();
-    game.send("store set coinsCount int 9\nframes 2\ninspect SaveFailureNotice\nget SaveFailureText\n");
-    ASSERT_TRUE(game.readLine(&line));
-    EXPECT_NE(line.find("could not save"), std::string::npos) << line;
-    ASSERT_TRUE(game.readLine(&line));
-    Json notice = parseJson(line).value_or(Json());
-    EXPECT_EQ(notice["shown"], true) << line;
-    EXPECT_EQ(notice["visible"], true);
-    EXPECT_EQ(notice["failing"], true);
-    ASSERT_TRUE(game.readLine(&line));
-    EXPECT_NE(line.find("storage is full"), std::string::npos) << line;
+    ASSERT_NO_FATAL_FAILURE(expectRefusedSaveShown(game, "storage is full"));
     disk.unfill();
-    // The notice retries on its own; no command of the game saves meanwhile.
-    game.send("wait 6\ninspect SaveFailureNotice\nquit\n");
-    ASSERT_TRUE(game.readLine(&line));
-    notice = parseJson(line).value_or(Json());
-    EXPECT_EQ(notice["failing"], false) << line;
-    game.wait();
+    ASSERT_NO_FATAL_FAILURE(expectRetrySaves(game));
   }
-  std::string err;
-  auto store = Store::open(data, &err);
-  ASSERT_TRUE(store) << err;
-  EXPECT_EQ(store->getInt("coinsCount", 0), 9);
+  expectStoredCoins(data, 9);
 }
 
 TEST(FullDisk, DownloadsOntoAFullDiskKeepOnlyWholeFilesAndFinishLater) {
@@ -275,6 +291,57 @@ TEST(FullDisk, DownloadsOntoAFullDiskKeepOnlyWholeFilesAndFinishLater) {
   ASSERT_TRUE(later.runUntil([&] { return later.settled(); }, 60));
   for (const auto& n : names.all()) EXPECT_TRUE(fs::exists(data + "/" + n)) << n;
   EXPECT_EQ(later.store().getInt(keys::lastDownloadedClassicLevelNumber, 0), 60) << "pro level 6 ends the list";
+}
+
+// Root writes through file modes, but not through a read-only mount: progress.db is bound read-only
+// onto itself while its folder stays writable. The test is skipped where it cannot be mounted.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path) : path_(path) {
+    mounted_ = std::system(("mount --bind " + path + " " + path + " 2>/dev/null").c_str()) == 0;
+    if (mounted_ && std::system(("mount -o remount,ro,bind " + path + " 2>/dev/null").c_str()) != 0) release();
+  }
+  ~ReadOnlyFile() { release(); }
+  bool mounted() const { return mounted_; }
+  void release() {
+    // Lazily: the game may hold the file open through the mount; what opens it next sees the file.
+    if (mounted_) (void)std::system(("umount -l " + path_ + " 2>/dev/null").c_str());
+    mounted_ = false;
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+TEST(ReadOnlyStore, SavesRefusedByAReadOnlyProgressFileAreShownRetriedAndKeptOnceWritable) {
+  if (!fs::is_directory(QM_ASSETS_SMALL_DIR)) GTEST_SKIP() << "make check generates the small assets first";
+  TempDir tmp("read-only-store");
+  const std::string data = tmp.sub("data");
+  const std::string config = tmp.sub("settings.json");
+  std::ofstream(config) << "{\"contentServer\":\"http://127.0.0.1:9/\"}";
+  std::string line;
+  {
+    DriverProcess game("-", data, config);
+    game.send("network offline\nstart\nwait 0.2\nstore set coinsCount int 7\nstore set starsCount int 3\nquit\n");
+    game.wait();
+  }
+  ReadOnlyFile readOnly(data + "/progress.db");
+  if (!readOnly.mounted()) GTEST_SKIP() << "cannot bind a read-only file here (needs mount rights)";
+  {
+    DriverProcess game("-", data, config);
+    game.send("network offline\nstart\nwait 0.2\nstore get coinsCount int\n");
+    ASSERT_TRUE(game.readLine(&line));
+    EXPECT_EQ(parseJson(line).value_or(Json())["value"], 7) << "what was saved before is read: " << line;
+    ASSERT_NO_FATAL_FAILURE(expectRefusedSaveShown(game, "The progress file is read-only."));
+    // The file becomes writable again while the game runs.
+    readOnly.release();
+    ASSERT_NO_FATAL_FAILURE(expectRetrySaves(game));
+  }
+  expectStoredCoins(data, 9);
+  auto store = Store::open(data, nullptr);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getInt("starsCount", 0), 3) << "what was saved before the file turned read-only stays";
 }
 
 }  // namespace
