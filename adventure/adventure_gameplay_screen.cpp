@@ -39,12 +39,7 @@ void addServices(Element& root, ControllerRef& refs) {
 }
 
 void addBoard(const Layout& L, Element& root, ControllerRef& refs) {
-  Element& back = L.node(root, "BackCanvas", L.full());
-  back.addComponent<BoardCanvas>();
-  Element& bg = L.node(back, "BackgroundImage", L.full());
-  bg.animator.emplace();
-  bg.animator->states.push_back({"Pop", Tween::Pop, 0.4f, false});
-  bg.animator->triggers.push_back({"PopAnimTrigger", "Pop"});
+  Element& back = buildBoardCanvas(L, root);
   refs.images = &back.addComponent<AdventureImageLoader>();
 }
 
@@ -195,10 +190,8 @@ void buildAdventureGameplayScreen(Element& screen) {
 
 void buildAdventureLevelsScreen(Element& screen) {
   Layout L(*screen.engine());
-  auto content = std::make_unique<Element>("AdventureLevelsContent", &L.engine);
+  auto content = screenContent(L.engine, "AdventureLevelsContent");
   Element& root = *content;
-  root.addChild("VibroHandler").addComponent<VibroHandler>();
-  root.addChild("AudioHandler").addComponent<AudioHandler>();
   L.panel(root, "LevelsScreenBackground", L.full(), {}, kInk, 0);
   buildAdventureLevelsWindow(root).setActive(true);
   screen.adopt(std::move(content));

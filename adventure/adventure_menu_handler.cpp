@@ -22,11 +22,8 @@ Json AdventureMenuHandler::inspect() const {
 }
 
 void AdventureMenuHandler::awake() {
-  Engine& e = engine();
-  seasonStarsCountText = e.tryFind("seasonStarsCountText");
-  seasonTitle = e.tryFind("seasonTitle");
-  UnlockedLevelPanel = e.tryFind("UnlockedLevelPanel");
-  unlockedLevelText = e.tryFind("UnlockedLevelText");
+  findElements({{&seasonStarsCountText, "seasonStarsCountText"}, {&seasonTitle, "seasonTitle"},
+                {&UnlockedLevelPanel, "UnlockedLevelPanel"}, {&unlockedLevelText, "UnlockedLevelText"}});
 }
 
 void AdventureMenuHandler::start() {

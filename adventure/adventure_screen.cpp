@@ -85,10 +85,8 @@ void addLevelImagesWindow(const Layout& L, Element& root) {
 
 void buildAdventureScreen(Element& screen) {
   Layout L(*screen.engine());
-  auto content = std::make_unique<Element>("AdventureScreenContent", &L.engine);
+  auto content = screenContent(L.engine, "AdventureScreenContent");
   Element& root = *content;
-  root.addChild("VibroHandler").addComponent<VibroHandler>();
-  root.addChild("AudioHandler").addComponent<AudioHandler>();
   L.panel(root, "SeasonBackdrop", L.full(), {}, kInk, 0);
   auto& menu = root.addChild("SeasonController").addComponent<AdventureMenuHandler>();
   AdventureMenuHandler* m = &menu;

@@ -92,10 +92,8 @@ void addSeasonCard(const Layout& L, Element& parent, const std::string& n, Vec2 
 
 void buildSeasonsScreen(Element& screen) {
   Layout L(*screen.engine());
-  auto content = std::make_unique<Element>("SeasonsScreenContent", &L.engine);
+  auto content = screenContent(L.engine, "SeasonsScreenContent");
   Element& root = *content;
-  root.addChild("VibroHandler").addComponent<VibroHandler>();
-  root.addChild("AudioHandler").addComponent<AudioHandler>();
   L.panel(root, "SeasonsBackdrop", L.full(), {}, kInk, 0);
   auto& handler = root.addChild("SeasonsController").addComponent<SeasonsScreenHandler>();
   SeasonsScreenHandler* h = &handler;

@@ -40,6 +40,8 @@ Game::Game(const GameOptions& opts)
   engine_->setHttp(http_.get());
   // Headless runs move time with their frames, and the driver may set it; the window keeps the machine's.
   if (opts.headless) engine_->setClock(std::make_unique<ManualClock>());
+  // Painted headless runs cost what the window costs, so only the others wait for video frames.
+  engine_->waitForWorkers = opts.headless && !opts.drawFrames;
   engine_->frameHooks.push_back([h = http_.get()] { h->poll(); });
   PlatformServices::install(*engine_);
   SaveFailureNotice::install(*engine_);

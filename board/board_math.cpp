@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/clock.h"
+
 namespace qm {
 
 WindowShape backgroundWindowShape(int screenW, int screenH, float textureW, float textureH) {
@@ -159,13 +161,7 @@ Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTimeSec, 
   return out;
 }
 
-std::string formatTrackerDateTime(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
-}
+std::string formatTrackerDateTime(std::time_t t) { return formatSystemTime(t, "%Y-%m-%d %H:%M:%S", false); }
 
 std::optional<std::time_t> parseTrackerDateTime(const std::string& text) {
   std::tm tm{};

@@ -1,10 +1,21 @@
 #include "board/piece_builder.h"
 
+#include "board/board_canvas.h"
 #include "board/mask_back_animation.h"
 #include "feedback/screen_builder.h"
 #include "platform/element.h"
 
 namespace qm {
+
+Element& buildBoardCanvas(const ScreenBuilder& b, Element& root, Tween pop, float popSec) {
+  Element& back = b.node(root, "BackCanvas", b.full());
+  back.addComponent<BoardCanvas>();
+  Element& bg = b.node(back, "BackgroundImage", b.full());
+  bg.animator.emplace();
+  bg.animator->states.push_back({"Pop", pop, popSec, false});
+  bg.animator->triggers.push_back({"PopAnimTrigger", "Pop"});
+  return back;
+}
 
 BuiltPiece buildPiece(const ScreenBuilder& b, Element& canvas, float side, const PieceLook& look,
                       const std::function<void(Element& canvas)>& between) {

@@ -23,6 +23,10 @@ struct BuiltPiece {
   Element* image = nullptr;  // "ImagePiece", where the level controller goes
 };
 
+// The board's canvas "BackCanvas" on `root` and on it the picture "BackgroundImage", which plays
+// `pop` once on "PopAnimTrigger". Returns the canvas; the picture is its first child.
+Element& buildBoardCanvas(const ScreenBuilder& b, Element& root, Tween pop = Tween::Pop, float popSec = 0.4f);
+
 // In drawing order on `canvas`: the backing's holder, the pointer marker, what `between` adds, the
 // shadow, the rim, the piece with its picture, the flash.
 BuiltPiece buildPiece(const ScreenBuilder& b, Element& canvas, float side, const PieceLook& look,

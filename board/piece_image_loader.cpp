@@ -294,25 +294,24 @@ void PieceImageLoader::CheckHighscore() {
   std::string key = image ? keys::highscore(image->title, image->packTitle) : std::string();
   if (!image) logLine("board: no current picture; its best score is not kept");
   int stored = image ? prefs.getInt(key, 0) : 0;
-  if (image && !isNewRecord(stored, s)) {
-    setText(highscoreText, std::to_string(stored));
-    show(NewHighscoreIcon, false);
-    setColour(highscoreText, "#D7D7D7");
-    setColour(highscoreLabelText, "#D7D7D7");
-    for (Element* el : {highscoreLabelText, highscoreText, NewHighscoreIcon})
-      if (el) removeFading(*el);
-  } else {
-    if (image) {
-      prefs.setInt(key, s);
-      prefs.save();
-    }
-    setText(highscoreText, std::to_string(s));
-    show(NewHighscoreIcon, true);
-    setColour(highscoreText, "#F4D064");
-    setColour(highscoreLabelText, "#F4D064");
-    for (Element* el : {highscoreText, highscoreLabelText, NewHighscoreIcon})
-      if (el) addFading(*el);
+  const bool record = !image || isNewRecord(stored, s);
+  if (record && image) {
+    prefs.setInt(key, s);
+    prefs.save();
   }
+  setText(highscoreText, std::to_string(record ? s : stored));
+  show(NewHighscoreIcon, record);
+  // A new best glows gold and pulses; a kept one stays grey and still.
+  const char* colour = record ? "#F4D064" : "#D7D7D7";
+  setColour(highscoreText, colour);
+  setColour(highscoreLabelText, colour);
+  for (Element* el : {highscoreText, highscoreLabelText, NewHighscoreIcon})
+    if (!el)
+      continue;
+    else if (record)
+      addFading(*el);
+    else
+      removeFading(*el);
   show(highscoreText, true);
   show(highscoreLabelText, true);
 }

@@ -53,14 +53,9 @@ struct Builder : ScreenBuilder {
   }
 
   void board(Element& root, ZenTexturesLoader& pool) {
-    Element& back = node(root, "BackCanvas", {2 * halfW, 2 * halfH});
-    back.addComponent<BoardCanvas>();
+    Element& back = buildBoardCanvas(*this, root, Tween::Pulse, 0.6f);
     back.drawBackground = true;  // what shows while there is no picture
     back.setColor(Color::hex("#2B2840"));
-    Element& bg = node(back, "BackgroundImage", {2 * halfW, 2 * halfH});
-    bg.animator.emplace();
-    bg.animator->states.push_back({"Pop", Tween::Pulse, 0.6f, false});
-    bg.animator->triggers.push_back({"PopAnimTrigger", "Pop"});
     Element& truePlace = node(back, "TruePositionMask", {1, 1});
     truePlace.setActive(false);
     auto& loader = back.addComponent<ImageLoader>();

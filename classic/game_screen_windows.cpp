@@ -152,15 +152,8 @@ void addUnlockWindows(const ScreenBuilder& b, Element& canvas) {
   b.button(mask, "HideNewMaskButton", "button", {520, 150}, {0, -310, 0},
            onPiece(e, [](PieceImageLoader& p) { p.HideNewMaskWindow(); }), "GREAT");
 
-  Element& legend = b.cardWindow(canvas, "newLegendaryWindow", 1500);
-  b.label(legend, "NewLegendaryTitle", "NEW LEGENDARY PICTURE", look::kLabel, {0, 640, 0}, look::kAccent, false)
-      .setSize({880, 90});
-  Element& frame = b.panel(legend, "newLegendaryPanel", {640, 960}, {0, 40, 0}, look::kGold, 36);
-  b.node(frame, "newLegendaryImage", {600, 920});
-  b.label(legend, "AllUnlockedLabel", "Every legendary picture is yours!", look::kBodySize, {0, -500, 0}, kInk, false)
-      .setActive(false);
-  b.button(legend, "HideNewLegendaryButton", "button", {480, 140}, {0, -630, 0},
-           onPiece(e, [](PieceImageLoader& p) { p.HideNewLegendaryWindow(); }), "Continue");
+  buildLegendaryWindow(b, canvas, "newLegendaryWindow", "HideNewLegendaryButton",
+                       onPiece(e, [](PieceImageLoader& p) { p.HideNewLegendaryWindow(); }));
 }
 
 void addFastPlayBar(const ScreenBuilder& b, Element& canvas) {
@@ -175,6 +168,20 @@ void addFastPlayBar(const ScreenBuilder& b, Element& canvas) {
 }
 
 }  // namespace
+
+LegendaryWindow buildLegendaryWindow(const ScreenBuilder& b, Element& parent, const std::string& name,
+                                     const std::string& closeName, std::function<void()> onClose) {
+  Element& card = b.cardWindow(parent, name, 1500);
+  b.label(card, "NewLegendaryTitle", "NEW LEGENDARY PICTURE", look::kLabel, {0, 640, 0}, look::kAccent, false)
+      .setSize({880, 90});
+  Element& frame = b.panel(card, "newLegendaryPanel", {640, 960}, {0, 40, 0}, look::kGold, 36);
+  Element& image = b.node(frame, "newLegendaryImage", {600, 920});
+  Element& allUnlocked =
+      b.label(card, "AllUnlockedLabel", "Every legendary picture is yours!", look::kBodySize, {0, -500, 0}, kInk, false);
+  allUnlocked.setActive(false);
+  b.button(card, closeName, "button", {480, 140}, {0, -630, 0}, std::move(onClose), "Continue");
+  return {card.parent(), &frame, &image, &allUnlocked};
+}
 
 void addHudControls(const ScreenBuilder& b, Element& hud, float barY) {
   Engine& e = b.engine;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "adventure/season_rules.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "state/prefs.h"
@@ -20,8 +21,8 @@ bool contains(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-void addSeasonNames(std::vector<std::string>& added, const std::string& season, int currentLevel) {
-  for (int level = 1; level < currentLevel; ++level)
+void addSeasonNames(std::vector<std::string>& added, const std::string& season, int solvedLevels) {
+  for (int level = 1; level <= solvedLevels; ++level)
     for (int picture = 1; picture <= 5; ++picture) added.push_back(seasonPictureName(season, level, picture));
 }
 
@@ -37,6 +38,13 @@ std::string seasonPictureName(const std::string& season, int level, int picture)
   return "*s" + season + "l" + std::to_string(level) + "p" + std::to_string(picture) + ".jpg";
 }
 
+int solvedSeasonLevels(const Prefs& prefs, const std::string& season, int frontierDefault) {
+  // The frontier stays at the last level once it is finished, so only completion counts that one.
+  if (prefs.getBool(keys::seasonCompleted(season))) return kSeasonLevels;
+  // A stored frontier is outside input: beyond the season it would fill the pool without end.
+  return std::clamp(prefs.getInt(keys::seasonCurrentLevel(season), frontierDefault) - 1, 0, kSeasonLevels);
+}
+
 std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs, bool storeFallback) {
   std::vector<std::string> pool;
 
@@ -49,7 +57,7 @@ std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& p
     bool takesPart = contains(randomSeasons, season) || !prefs.getBool(keys::seasonRandomChanged(season), false);
     if (!takesPart) continue;
     std::vector<std::string> added;
-    addSeasonNames(added, season, prefs.getInt(keys::seasonCurrentLevel(season), defaults::seasonCurrentLevel));
+    addSeasonNames(added, season, solvedSeasonLevels(prefs, season, defaults::seasonCurrentLevel));
     putInFront(pool, std::move(added));
   }
 
@@ -75,7 +83,7 @@ std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& p
 
   if (pool.empty()) {
     std::vector<std::string> added;
-    addSeasonNames(added, "1", prefs.getInt(keys::seasonCurrentLevel(1), defaults::season1CurrentLevelClassicPool));
+    addSeasonNames(added, "1", solvedSeasonLevels(prefs, "1", defaults::season1CurrentLevelClassicPool));
     putInFront(pool, std::move(added));
     if (!storeFallback) return pool;
     std::vector<std::string> stored{"1"};
@@ -203,6 +211,9 @@ void ZenTexturesLoader::SetNewImagesOrder() {
   records = std::move(c.records);
   if (c.shuffled) engine().random().shuffle(imagesFilenames);
   currentIndex = 0;
+  // A set played in its order (the daily pictures) is a pack with an end: each solved picture but
+  // the last leads on to the next, and the last one finishes the pack. The others never end.
+  StaticFields::currentPackLength = c.shuffled ? 0 : static_cast<int>(imagesFilenames.size());
 }
 
 TexturePtr ZenTexturesLoader::load(const std::string& name, bool exactNamesByPattern, std::string* whyNone) {
@@ -231,6 +242,7 @@ TexturePtr ZenTexturesLoader::GetNextTexture(std::string* whyNone) {
   if (currentIndex >= static_cast<int>(imagesFilenames.size()) || currentIndex < 0) currentIndex = 0;
   TexturePtr t = load(imagesFilenames[static_cast<size_t>(currentIndex)], false, whyNone);
   currentIndex += 1;
+  StaticFields::currentPackProgress = currentIndex;  // the position of the picture now on the board
   return t;
 }
 
@@ -244,6 +256,7 @@ TexturePtr ZenTexturesLoader::GetCurrentTexture(std::string* whyNone) {
   if (currentIndex < 0 || currentIndex >= static_cast<int>(imagesFilenames.size())) currentIndex = 0;
   TexturePtr t = load(imagesFilenames[static_cast<size_t>(currentIndex)], true, whyNone);
   currentIndex += 1;
+  StaticFields::currentPackProgress = currentIndex;
   return t;
 }
 

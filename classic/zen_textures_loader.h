@@ -17,6 +17,10 @@ class Prefs;
 // "*s" + S + "l" + L + "p" + P + ".jpg": "*" stands for the prefix the stored files carry.
 std::string seasonPictureName(const std::string& season, int level, int picture);
 
+// The levels of a season that count as solved: those below its stored frontier (frontierDefault when
+// none is stored), every level once the season is completed.
+int solvedSeasonLevels(const Prefs& prefs, const std::string& season, int frontierDefault);
+
 // The pool before shuffling, new names in front. When nothing takes part, season 1 is added anyway
 // and "randomSeasons" gains "1" in front (stored and saved, unless storeFallback is false).
 std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs, bool storeFallback = true);

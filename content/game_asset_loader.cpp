@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/content_requests.h"
+#include "content/legendary_pictures.h"
 #include "content/level_files.h"
 #include "platform/element.h"
 #include "platform/engine.h"
@@ -71,7 +72,8 @@ GameAssetLoader* GameAssetLoader::find(Engine& engine) {
 void GameAssetLoader::StartLoading() {
   GameAssetLoaderStatics::imagesArray = {};
   GameAssetLoaderStatics::masksArray = MaskList{};
-  GameAssetLoaderStatics::legendaryArray = {};
+  GameAssetLoaderStatics::legendaryArray =
+      packageLegendaryPictures(engine().assets(), engine().settings().builtInAuthor.id);
   stopSequence(masksSequence_);
   masksSequence_ = startSequence(GetMasksAssets());
   if (StaticFields::syncEnabled) LoadSomeLevels();

@@ -6,6 +6,7 @@
 #include "content/content_requests.h"
 #include "content/game_asset_loader.h"
 #include "content/level_files.h"
+#include "content/pack_catalogue.h"
 #include "platform/element.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -95,7 +96,9 @@ Sequence InitialLoader::GetPacks() {
     loader->StartLoading();
   else
     logLine("no GameAssetLoader in the scene: shapes and levels are not loaded");
-  if (reachable) co_await GetAuthorsInfo();
+  if (!reachable) co_return;
+  co_await GetAuthorsInfo();
+  co_await fetchPackCatalogue(engine());
 }
 
 Sequence InitialLoader::GetAuthorsInfo() {

@@ -111,4 +111,13 @@ LevelFileLocation locateLevelFile(int level, const AssetFolder& assets, const Ap
   return loc;
 }
 
+std::string fileNameFromUrl(const std::string& url) {
+  if (url.size() <= kFileUrlPrefixLength) {
+    if (!url.empty()) logLine("file URL of " + std::to_string(url.size()) + " characters holds no local name");
+    return {};
+  }
+  std::string name = url.substr(kFileUrlPrefixLength);
+  return isSafeFileName(name) ? name : std::string();  // logs the refusal itself
+}
+
 }  // namespace qm

@@ -67,4 +67,10 @@ struct LevelFileLocation {
 LevelFileLocation locateLevelFile(int level, const AssetFolder& assets, const AppDataFolder& appData,
                                   bool thumb = false);
 
+// The local name of a pack file (a pack video) from its URL: the URL from character 30 on, where the
+// content server's file prefix ends. Empty when the URL is no longer than that or the rest is not a
+// plain file name (logged).
+inline constexpr size_t kFileUrlPrefixLength = 30;
+std::string fileNameFromUrl(const std::string& url);
+
 }  // namespace qm

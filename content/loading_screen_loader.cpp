@@ -45,14 +45,12 @@ Json LoadingScreenLoader::inspect() const {
 
 void LoadingScreenLoader::awake() {
   Element& root = element();
-  header = root.findInChildren("Header");
-  loading = root.findInChildren("Loading");
-  loadingBack = root.findInChildren("LoadingBack");
-  loadingLabel = root.findInChildren("LoadingLabel");
+  Element* background = nullptr;
+  findElements({{&header, "Header"}, {&loading, "Loading"}, {&loadingBack, "LoadingBack"},
+                {&loadingLabel, "LoadingLabel"}, {&pieceMask, "PieceMask"}, {&pieceImage, "PieceImage"},
+                {&background, "LoadingBackground"}},
+               &root);
   loadingCanvas = &root;
-  pieceMask = root.findInChildren("PieceMask");
-  pieceImage = root.findInChildren("PieceImage");
-  Element* background = root.findInChildren("LoadingBackground");
   if (introStarted) return;  // shown once per launch; start() takes it away
 
   Engine& e = engine();

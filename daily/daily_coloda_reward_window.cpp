@@ -28,9 +28,7 @@ void DailyColodaRewardWindow::hideAll() {
 
 void DailyColodaRewardWindow::OpenColodaDaily() {
   stopAllSequences();
-  Prefs prefs(engine().store());
-  rewardsToGet = prefs.getInt(keys::rewardsToGet, 0);
-  rewardsReceived = prefs.getInt(keys::rewardsReceived, 0);
+  readRewardCounts();
   currentRewardDay = rewardsReceived + 1;
   setText(currentRewardText, std::to_string(currentRewardDay));
   if (currentRewardText) currentRewardText->setLocalScale(0);
@@ -79,9 +77,7 @@ void DailyColodaRewardWindow::SetImageAndShow() {
   lastGranted_ = grantAndShowGift(engine(), newHardcoreImage, refreshNewLevelsBadge).has_value();
   if (lastGranted_) ++granted_;
   nameTheGift(newRewardsLabelFront, newProLevelUnlockedLabel, lastGranted_);
-  Prefs prefs(engine().store());
-  rewardsToGet = prefs.getInt(keys::rewardsToGet, 0);
-  rewardsReceived = prefs.getInt(keys::rewardsReceived, 0);
+  readRewardCounts();
   show(window, true);
 }
 
@@ -116,10 +112,7 @@ Sequence DailyColodaRewardWindow::greatSequence() {
     show(EnablePushWindow, true);
     isPushWindowVisible = true;
     if (isPushWindowVisible) co_await until([this] { return !isPushWindowVisible; });
-    Prefs prefs(engine().store());
-    prefs.setBool(keys::isPushRequested, true);
-    prefs.save();
-    StaticFields::isNeedToSetupPush = true;
+    requestGiftReminders(engine());
     show(EnablePushWindow, false);
   }
   canClose = true;
@@ -148,11 +141,6 @@ void DailyColodaRewardWindow::CloseEnablePushWindow() {
   if (auto* events = EventLogger::find(engine())) events->LogCustomEnablePushNo();
   show(EnablePushWindow, false);
   isPushWindowVisible = false;
-}
-
-void DailyColodaRewardWindow::OpenWindow() {
-  tapFeedback(engine());
-  show(window, true);
 }
 
 void DailyColodaRewardWindow::CloseWindow() {

@@ -3,14 +3,13 @@
 #pragma once
 #include <functional>
 
-#include "platform/component.h"
+#include "daily/daily_gift_parts.h"
 
 namespace qm {
 
 class Element;
-class DailyRewardButtonHandler;
 
-class DailyColodaRewardWindow : public Component {
+class DailyColodaRewardWindow : public DailyGiftWindow {
  public:
   static constexpr const char* kIdleState = "ImagesLaneIdle";
   static constexpr const char* kDeckState = "ImagesDailyColoda";
@@ -23,43 +22,26 @@ class DailyColodaRewardWindow : public Component {
   void OpenColodaDaily();
   void OnPressClaim(bool isSwipe);
   void OnPressGreat();
-  void OpenWindow();
   void CloseWindow();
   void SetImageAndShow();
   void OnPressEnablePush();
   void CloseEnablePushWindow();
 
-  Element* window = nullptr;
-  Element* newHardcoreImage = nullptr;
-  Element* currentRewardText = nullptr;
-  Element* BatAnimator = nullptr;
-  Element* GreatButton = nullptr;
-  Element* newRewardsLabelFront = nullptr;
-  Element* newRewardsLabelBack = nullptr;
-  Element* newImageEffect = nullptr;
   Element* imagesLine = nullptr;
   Element* ClaimButton = nullptr;
   Element* ClaimButtonGlow = nullptr;
   Element* GreatButtonGlow = nullptr;
   Element* imageFlashing = nullptr;
-  Element* newProLevelUnlockedLabel = nullptr;
   Element* EnablePushWindow = nullptr;
   Element* currentDayLabel = nullptr;
   Element* claimEffect = nullptr;
   Element* CrossButton = nullptr;
   Element* cardFlashEffect = nullptr;
-  DailyRewardButtonHandler* buttonHandler = nullptr;
-  // The menu's badge of new pro levels.
-  std::function<void()> refreshNewLevelsBadge;
   // How far the deck strip runs so that its last card, the gift, stops in the middle.
   float deckRunDistance = 0;
 
-  bool isPushWindowVisible = false;
   bool canClose = true;
   bool canSwipe = true;
-  int rewardsToGet = 0;
-  int rewardsReceived = 0;
-  int currentRewardDay = 0;
 
  private:
   Sequence openSequence();

@@ -9,10 +9,22 @@
 #include "pro/pro_rules.h"
 #include "pro/pro_ui.h"
 #include "services/event_logger.h"
+#include "state/global_state.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
 
 namespace qm {
+
+void DailyGiftWindow::OpenWindow() {
+  tapFeedback(engine());
+  show(window, true);
+}
+
+void DailyGiftWindow::readRewardCounts() {
+  Prefs prefs(engine().store());
+  rewardsToGet = prefs.getInt(keys::rewardsToGet, 0);
+  rewardsReceived = prefs.getInt(keys::rewardsReceived, 0);
+}
 
 std::optional<GrantedGift> grantAndShowGift(Engine& engine, Element* image, const std::function<void()>& refreshBadge) {
   Prefs prefs(engine.store());
@@ -53,6 +65,13 @@ Sequence newLevelLabelSequence(Element* front, Element* back, Element* mascot, E
   co_await fade(0.5f, 1, 0.2f, [back](float s) {
     if (back) back->setLocalScale(Vec3{s, 1, 1});
   });
+}
+
+void requestGiftReminders(Engine& engine) {
+  Prefs prefs(engine.store());
+  prefs.setBool(keys::isPushRequested, true);
+  prefs.save();
+  StaticFields::isNeedToSetupPush = true;
 }
 
 }  // namespace qm

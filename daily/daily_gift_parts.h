@@ -9,12 +9,44 @@
 
 namespace qm {
 
+class DailyRewardButtonHandler;
 class Element;
 class Engine;
+
+// The two gift windows, chests and card deck: the elements both show the gift with, the counts they
+// read from the store and the opening.
+class DailyGiftWindow : public Component {
+ public:
+  void OpenWindow();
+  // The gift counts as the store holds them now.
+  void readRewardCounts();
+
+  Element* window = nullptr;
+  Element* newHardcoreImage = nullptr;
+  Element* currentRewardText = nullptr;
+  Element* BatAnimator = nullptr;
+  Element* GreatButton = nullptr;
+  Element* newRewardsLabelFront = nullptr;
+  Element* newRewardsLabelBack = nullptr;
+  Element* newImageEffect = nullptr;
+  Element* newProLevelUnlockedLabel = nullptr;
+  DailyRewardButtonHandler* buttonHandler = nullptr;
+  // The menu's badge of new pro levels.
+  std::function<void()> refreshNewLevelsBadge;
+
+  bool isPushWindowVisible = false;
+  int rewardsToGet = 0;
+  int rewardsReceived = 0;
+  int currentRewardDay = 0;
+};
 
 // `SetImage`: grants the next gift, shows its thumbnail in `image` (cut from the lower left at the
 // element's proportions), refreshes the menu badge and logs the two events. Nullopt grants nothing.
 std::optional<GrantedGift> grantAndShowGift(Engine& engine, Element* image, const std::function<void()>& refreshBadge);
+
+// After the player's first gift, in either window: "isPushRequested" is stored and the next set-up
+// of the gift button runs the first schedule with its reminders.
+void requestGiftReminders(Engine& engine);
 
 // The label's words for a gift granted, or for one whose picture has not arrived yet: a failure
 // never reads as a new level.

@@ -2,6 +2,7 @@
 #include "daily/daily_gift_windows.h"
 
 #include <string>
+#include <vector>
 
 #include "daily/daily_coloda_reward_window.h"
 #include "daily/daily_reward_button_handler.h"
@@ -14,6 +15,8 @@
 #include "feedback/screen_builder.h"
 #include "feedback/spring_button.h"
 #include "platform/engine.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
 
 namespace qm {
 
@@ -81,13 +84,27 @@ void newLevelLabel(ScreenBuilder& b, Element& card, float y, Element*& front, El
   caption = &line(b, card, "newProLevelUnlockedLabel", "It waits at the end of the pro list", y - 110);
 }
 
+// A gift window's holder with its controller, and the card it opens.
+template <class W>
+W& giftWindow(ScreenBuilder& b, Element& windows, const char* holderName, const char* cardName, float cardHeight,
+              DailyRewardButtonHandler* button, const DailyGiftHooks& hooks, Element*& card) {
+  Element& holder = b.node(windows, holderName, b.full());
+  auto& w = holder.addComponent<W>();
+  card = &b.cardWindow(holder, cardName, cardHeight);
+  w.window = card->parent();
+  w.buttonHandler = button;
+  w.refreshNewLevelsBadge = hooks.refreshNewLevelsBadge;
+  return w;
+}
+
 DailyColodaRewardWindow& buildDeckWindow(ScreenBuilder& b, Element& windows, DailyRewardButtonHandler* button,
                                          const DailyGiftHooks& hooks) {
-  Element& holder = b.node(windows, "DailyColodaRewardWindow", b.full());
-  auto& w = holder.addComponent<DailyColodaRewardWindow>();
+  Element* cardOut = nullptr;
+  auto& w = giftWindow<DailyColodaRewardWindow>(b, windows, "DailyColodaRewardWindow", "DailyColodaWindow", 1720,
+                                                button, hooks, cardOut);
   DailyColodaRewardWindow* d = &w;
-  Element& card = b.cardWindow(holder, "DailyColodaWindow", 1720);
-  w.window = card.parent();
+  Element& card = *cardOut;
+  Element& holder = *w.window->parent();
   const float top = card.size().y / 2;
   const float buttonY = -top + 150;
   // Effects first, so they play behind every text of the card.
@@ -150,18 +167,16 @@ DailyColodaRewardWindow& buildDeckWindow(ScreenBuilder& b, Element& windows, Dai
   primary(b, ask, "EnablePushYes", "YES, PLEASE", {0, -50, 0}, [d] { d->OnPressEnablePush(); });
   primary(b, ask, "EnablePushNo", "NOT NOW", {0, -250, 0}, [d] { d->CloseEnablePushWindow(); }, "button_secondary");
 
-  w.buttonHandler = button;
-  w.refreshNewLevelsBadge = hooks.refreshNewLevelsBadge;
   return w;
 }
 
 DailyRewardWindow& buildChestsWindow(ScreenBuilder& b, Element& windows, DailyRewardButtonHandler* button,
                                      const DailyGiftHooks& hooks) {
-  Element& holder = b.node(windows, "DailyRewardWindow", b.full());
-  auto& w = holder.addComponent<DailyRewardWindow>();
+  Element* cardOut = nullptr;
+  auto& w = giftWindow<DailyRewardWindow>(b, windows, "DailyRewardWindow", "DailyChestsWindow", 1600, button, hooks,
+                                          cardOut);
   DailyRewardWindow* d = &w;
-  Element& card = b.cardWindow(holder, "DailyChestsWindow", 1600);
-  w.window = card.parent();
+  Element& card = *cardOut;
   const float top = card.size().y / 2;
   // Effects first, so they play behind every text of the card.
   w.chestClaimEffect = &ui::particles(card, "chestClaimEffect", card.size(), ParticleStyle::Confetti, look::kGold, 2, 60,
@@ -205,12 +220,10 @@ DailyRewardWindow& buildChestsWindow(ScreenBuilder& b, Element& windows, DailyRe
   const float buttonY = -top + 150;
   w.LaterButton = primary(b, card, "LaterButton", "LATER", {0, buttonY, 0}, [d] { d->CloseWindow(); }, "button_secondary").parent();
   w.GreatButton = primary(b, card, "ChestsGreatButton", "GREAT!", {0, buttonY, 0}, [d] { d->OnPressGreat(); }).parent();
-  w.buttonHandler = button;
-  w.refreshNewLevelsBadge = hooks.refreshNewLevelsBadge;
   return w;
 }
 
-DailyrewardWindowHandler& buildDaysInRowWindow(ScreenBuilder& b, Element& windows, const DailyGiftHooks& hooks) {
+DailyrewardWindowHandler& buildDaysInRowWindow(ScreenBuilder& b, Element& windows) {
   Element& card = b.cardWindow(windows, "DailyrewardWindow", 1240);
   Element& window = *card.parent();
   auto& w = window.addComponent<DailyrewardWindowHandler>();
@@ -233,11 +246,10 @@ DailyrewardWindowHandler& buildDaysInRowWindow(ScreenBuilder& b, Element& window
   w.confettiPrefab->setActive(false);
   line(b, card, "DaysInRowLine", "Come back tomorrow for a bigger prize", -top + 300);
   primary(b, card, "DaysInRowClose", "COLLECT", {0, -top + 150, 0}, [d] { d->OnCloseWindow(); });
-  w.refreshMenuCoins = hooks.refreshCoins;
   return w;
 }
 
-WelcomeBackWindowHandler& buildWelcomeBackWindow(ScreenBuilder& b, Element& windows, const DailyGiftHooks& hooks) {
+WelcomeBackWindowHandler& buildWelcomeBackWindow(ScreenBuilder& b, Element& windows) {
   Element& card = b.cardWindow(windows, "WelcomeBackWindow", 820);
   auto& w = card.parent()->addComponent<WelcomeBackWindowHandler>();
   WelcomeBackWindowHandler* d = &w;
@@ -250,11 +262,10 @@ WelcomeBackWindowHandler& buildWelcomeBackWindow(ScreenBuilder& b, Element& wind
   w.bonusText->setSize({420, 110});
   w.totalCoinsText = &coinLine(b, card, "WelcomeBackCoins", {0, -110, 0}, look::kBodySize);
   primary(b, card, "WelcomeBackCollect", "COLLECT", {0, -top + 150, 0}, [d] { d->CloseWindow(); });
-  w.refreshMenuCoins = hooks.refreshCoins;
   return w;
 }
 
-MoneyboxWindow& buildMoneyboxWindow(ScreenBuilder& b, Element& windows, const DailyGiftHooks& hooks) {
+MoneyboxWindow& buildMoneyboxWindow(ScreenBuilder& b, Element& windows) {
   Element& holder = b.node(windows, "MoneyboxWindow", b.full());
   auto& w = holder.addComponent<MoneyboxWindow>();
   MoneyboxWindow* d = &w;
@@ -274,7 +285,6 @@ MoneyboxWindow& buildMoneyboxWindow(ScreenBuilder& b, Element& windows, const Da
   w.salutPrefab->setActive(false);
   primary(b, card, "MoneyboxWithdraw", "WITHDRAW", {0, -top + 150, 0}, [d] { d->WithdrawnCoins(); });
   crossButton(b, card, "MoneyboxCross", [d] { d->CloseWindow(); });
-  w.refreshMenuCoins = hooks.refreshCoins;
   return w;
 }
 
@@ -315,7 +325,7 @@ DailyGiftWindows addDailyGifts(Element& menuCanvas, Element& windows, const Dail
   h.styleToggle = hooks.styleToggle;
   h.button->setActive(false);  // shown by the first set-up
 
-  out.moneybox = &buildMoneyboxWindow(b, windows, hooks);
+  out.moneybox = &buildMoneyboxWindow(b, windows);
   MoneyboxWindow* mb = out.moneybox;
   roundButton(b, menuCanvas, "MoneyboxButton", "coin", look::kSecondary, hooks.moneyboxAt, [mb] { mb->OpenWindow(); });
 
@@ -324,8 +334,18 @@ DailyGiftWindows addDailyGifts(Element& menuCanvas, Element& windows, const Dail
   h.dailyColodaWindowHandler = out.deck;
   h.dailyWindowHandler = out.chests;
   buildCountdownWindow(b, windows, h);
-  out.daysInRow = &buildDaysInRowWindow(b, windows, hooks);
-  out.welcomeBack = &buildWelcomeBackWindow(b, windows, hooks);
+  out.daysInRow = &buildDaysInRowWindow(b, windows);
+  out.welcomeBack = &buildWelcomeBackWindow(b, windows);
+  // A payment in one coin window also shows in the totals of the others open over the menu.
+  Engine* engine = menuCanvas.engine();
+  std::vector<Element*> totals{out.daysInRow->totalCoinsText, out.welcomeBack->totalCoinsText, out.moneybox->totalCoinsText};
+  std::function<void()> coinsChanged = [engine, totals, refresh = hooks.refreshCoins] {
+    if (refresh) refresh();
+    const std::string coins = std::to_string(Prefs(engine->store()).getInt(keys::coinsCount, 0));
+    for (Element* t : totals)
+      if (t) t->setText(coins);
+  };
+  out.daysInRow->refreshMenuCoins = out.welcomeBack->refreshMenuCoins = out.moneybox->refreshMenuCoins = coinsChanged;
   // After the windows, so that they exist when a new day opens them.
   auto& visit = b.node(windows, "DailyVisitHandler", {0, 0}).addComponent<DailyVisitHandler>();
   visit.daysInRowWindow = out.daysInRow;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/content_requests.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -43,13 +44,7 @@ int nestingDepth(const std::string& text) {
 
 }  // namespace
 
-std::string utcDateText(std::time_t t) {
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
-  return buf;
-}
+std::string utcDateText(std::time_t t) { return formatSystemTime(t, "%Y-%m-%d", true); }
 
 std::string todayUtcText() { return utcDateText(std::time(nullptr)); }
 

@@ -25,9 +25,7 @@ void DailyRewardWindow::OpenChestChooser() {
   show(BatAnimator, false);
   show(newProLevelUnlockedLabel, false);
   if (newHardcoreImage && newHardcoreImage->parent()) newHardcoreImage->parent()->setLocalScale(0);
-  Prefs prefs(engine().store());
-  rewardsToGet = prefs.getInt(keys::rewardsToGet, 0);
-  rewardsReceived = prefs.getInt(keys::rewardsReceived, 0);
+  readRewardCounts();
   currentRewardDay = rewardsReceived + 1;
   setText(currentRewardText, std::to_string(currentRewardDay));
   for (Element* chest : chestsArray) {
@@ -61,14 +59,14 @@ void DailyRewardWindow::SetImageAndShow() {
   nameTheGift(newRewardsLabelFront, newProLevelUnlockedLabel, lastGranted_);
   if (lastGranted_) {
     ++granted_;
+    // This window never asks in the game's own words, so the reminders follow the first gift at once.
+    if (currentRewardDay == 1) requestGiftReminders(engine());
     Prefs prefs(engine().store());
     std::string list;
     for (int n : prefs.getIntArray(keys::unlockedHardcoreIndexes)) list += (list.empty() ? "" : ", ") + std::to_string(n);
     logLine("FILENAMES = " + list);
   }
-  Prefs prefs(engine().store());
-  rewardsToGet = prefs.getInt(keys::rewardsToGet, 0);
-  rewardsReceived = prefs.getInt(keys::rewardsReceived, 0);
+  readRewardCounts();
   if (buttonHandler) buttonHandler->SetupButton();
 }
 
@@ -110,11 +108,6 @@ void DailyRewardWindow::OnPressGreat() {
   }
   tapFeedback(engine());
   OpenChestChooser();
-}
-
-void DailyRewardWindow::OpenWindow() {
-  tapFeedback(engine());
-  show(window, true);
 }
 
 void DailyRewardWindow::CloseWindow() {

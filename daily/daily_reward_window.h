@@ -4,14 +4,13 @@
 #include <functional>
 #include <vector>
 
-#include "platform/component.h"
+#include "daily/daily_gift_parts.h"
 
 namespace qm {
 
 class Element;
-class DailyRewardButtonHandler;
 
-class DailyRewardWindow : public Component {
+class DailyRewardWindow : public DailyGiftWindow {
  public:
   static constexpr const char* kShakingState = "presentsBlockShaking";
   static constexpr const char* kClaimState = "presentsBlockClaim";
@@ -22,32 +21,15 @@ class DailyRewardWindow : public Component {
   void OpenChestChooser();
   void OnPressChest(int chosenChest);
   void OnPressGreat();
-  void OpenWindow();
   void CloseWindow();
   void SetImageAndShow();
 
-  Element* window = nullptr;
-  Element* newHardcoreImage = nullptr;
-  Element* currentRewardText = nullptr;
-  Element* BatAnimator = nullptr;
-  Element* GreatButton = nullptr;
-  Element* newRewardsLabelFront = nullptr;
-  Element* newRewardsLabelBack = nullptr;
-  Element* newImageEffect = nullptr;
   Element* chestChooserWindow = nullptr;
   Element* prizeGetterWindow = nullptr;
   std::vector<Element*> chestsArray;
   Element* LaterButton = nullptr;
   Element* chestsAnimator = nullptr;
   Element* chestClaimEffect = nullptr;
-  Element* newProLevelUnlockedLabel = nullptr;
-  DailyRewardButtonHandler* buttonHandler = nullptr;
-  std::function<void()> refreshNewLevelsBadge;
-
-  bool isPushWindowVisible = false;
-  int rewardsToGet = 0;
-  int rewardsReceived = 0;
-  int currentRewardDay = 0;
 
  private:
   Sequence chestSequence(int chosen);

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "feedback/add_outline.h"
+#include "feedback/audio_handler.h"
 #include "feedback/spring_button.h"
+#include "feedback/vibro_handler.h"
 #include "platform/engine.h"
 #include "platform/fade.h"
 #include "platform/texture.h"
@@ -122,6 +124,13 @@ SpritePtr ScreenBuilder::roundedShape(Vec2 size, float radius) const {
       t->rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
     }
   return Sprite::whole(t, "RoundedShape");
+}
+
+std::unique_ptr<Element> screenContent(Engine& engine, const std::string& name) {
+  auto content = std::make_unique<Element>(name, &engine);
+  content->addChild("VibroHandler").addComponent<VibroHandler>();
+  content->addChild("AudioHandler").addComponent<AudioHandler>();
+  return content;
 }
 
 }  // namespace qm

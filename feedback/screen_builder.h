@@ -1,6 +1,7 @@
 // The game's screen builder: the shared kit's shapes plus outlined labels, spring buttons and card windows.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/ui_kit.h"
@@ -34,5 +35,9 @@ struct ScreenBuilder {
   // A mask shape with rounded corners for an element of this size, drawn at half its pixel size.
   SpritePtr roundedShape(Vec2 sizeCanvasUnits, float radiusCanvasUnits) const;
 };
+
+// A screen's content, built apart and attached whole with adopt() so every controller wakes with its
+// screen's elements there; it starts with the vibration and sound services every screen calls.
+std::unique_ptr<Element> screenContent(Engine& engine, const std::string& name);
 
 }  // namespace qm

@@ -36,29 +36,17 @@ AudioHandler* audioOf(Engine& e) {
 }  // namespace
 
 void MainCanvasHandler::awake() {
-  Engine& e = engine();
-  MainCanvas = e.tryFind("MainCanvas");
-  ZenCanvas = e.tryFind("ZenCanvas");
-  PackLoadingSlider = e.tryFind("PackLoadingSlider");
-  WhatsNewWindow = e.tryFind("WhatsNewWindow");
-  lastAdventureLevelLabel = e.tryFind("lastAdventureLevelLabel");
-  PlayButtonBack = e.tryFind("PlayButtonBack");
-  HardcorePlayButtonBack = e.tryFind("HardcorePlayButtonBack");
-  PlayButton = e.tryFind("PlayButton");
-  HardcorePlayButton = e.tryFind("HardcorePlayButton");
-  tryToReachLabel = e.tryFind("tryToReachLabel");
-  if (!classicLevelsWindow) classicLevelsWindow = e.tryFind("AdventureLevelsWindow");
-  completeLevel10Label = e.tryFind("completeLevel10Label");
-  NewHardcoreLevelsLabel = e.tryFind("newHardcorsLabel");
-  DailyChangeModeText = e.tryFind("DailyChangeModeText");
-  ZenModeImage = e.tryFind("ZenModeImage");
-  ProModeImage = e.tryFind("ProModeImage");
-  BlackLoadingScreen = e.tryFind("BlackLoadingScreen");
-  ZenLeft = e.tryFind("ZenLeft");
-  ZenRight = e.tryFind("ZenRight");
-  AdventureLeft = e.tryFind("AdventureLeft");
-  AdventureRight = e.tryFind("AdventureRight");
-  CoinsCountText = e.tryFind("CoinsCountText");
+  findElements({{&MainCanvas, "MainCanvas"}, {&ZenCanvas, "ZenCanvas"}, {&PackLoadingSlider, "PackLoadingSlider"},
+                {&WhatsNewWindow, "WhatsNewWindow"}, {&lastAdventureLevelLabel, "lastAdventureLevelLabel"},
+                {&PlayButtonBack, "PlayButtonBack"}, {&HardcorePlayButtonBack, "HardcorePlayButtonBack"},
+                {&PlayButton, "PlayButton"}, {&HardcorePlayButton, "HardcorePlayButton"},
+                {&tryToReachLabel, "tryToReachLabel"}, {&completeLevel10Label, "completeLevel10Label"},
+                {&NewHardcoreLevelsLabel, "newHardcorsLabel"}, {&DailyChangeModeText, "DailyChangeModeText"},
+                {&ZenModeImage, "ZenModeImage"}, {&ProModeImage, "ProModeImage"},
+                {&BlackLoadingScreen, "BlackLoadingScreen"}, {&ZenLeft, "ZenLeft"}, {&ZenRight, "ZenRight"},
+                {&AdventureLeft, "AdventureLeft"}, {&AdventureRight, "AdventureRight"},
+                {&CoinsCountText, "CoinsCountText"}});
+  if (!classicLevelsWindow) classicLevelsWindow = engine().tryFind("AdventureLevelsWindow");
 }
 
 Json MainCanvasHandler::inspect() const {

@@ -69,10 +69,8 @@ void buildMainMenuScreen(Element& screen) {
   Engine& engine = *screen.engine();
   ScreenBuilder b(engine);
   const MenuLayout l = layoutFor(b);
-  auto content = std::make_unique<Element>("MainMenuContent", &engine);
+  auto content = screenContent(engine, "MainMenuContent");
   Element& root = *content;
-  root.addChild("VibroHandler").addComponent<VibroHandler>();
-  root.addChild("AudioHandler").addComponent<AudioHandler>();
   root.addChild("TimeTracker").addComponent<TimeTracker>();
   root.addChild("MainMenuCanvas").addComponent<MainMenuCanvas>();
   Element& controller = root.addChild("MenuController");

@@ -111,6 +111,8 @@ bool SettingsHandler::runCommands(const std::string& code) {
         prefs.deleteKey(keys::rewardsToGet);
         prefs.deleteKey(keys::rewardsReceived);
         prefs.deleteKey(keys::lastVisit);
+        // Kept, it would hold the first gift of the new start back until the next noon.
+        prefs.deleteKey(keys::nextUpdateTime);
         removeGiftProLevels();
         prefs.save();
         restartDailyGifts();

@@ -44,10 +44,12 @@ void SettingsHandler::feedback() {
   if (AudioHandler* audio = engine().findComponent<AudioHandler>()) audio->PlayTapMenuSound();
 }
 
-void SettingsHandler::OpenWindow() {
+void SettingsHandler::feedbackAndShow(Element* window, bool on) {
   feedback();
-  if (SettingsWindow) SettingsWindow->setActive(true);
+  if (window) window->setActive(on);
 }
+
+void SettingsHandler::OpenWindow() { feedbackAndShow(SettingsWindow, true); }
 
 void SettingsHandler::CloseWindow() {
   feedback();
@@ -83,25 +85,13 @@ void SettingsHandler::OnSyncPress() {
   show(SyncSwitchImage, on);
 }
 
-void SettingsHandler::openAbout() {
-  feedback();
-  if (AboutWindow) AboutWindow->setActive(true);
-}
+void SettingsHandler::openAbout() { feedbackAndShow(AboutWindow, true); }
 
-void SettingsHandler::closeAbout() {
-  feedback();
-  if (AboutWindow) AboutWindow->setActive(false);
-}
+void SettingsHandler::closeAbout() { feedbackAndShow(AboutWindow, false); }
 
-void SettingsHandler::OpenWhatsNewWindow() {
-  feedback();
-  if (WhatsNewWindow) WhatsNewWindow->setActive(true);
-}
+void SettingsHandler::OpenWhatsNewWindow() { feedbackAndShow(WhatsNewWindow, true); }
 
-void SettingsHandler::CloseWhatsNewWindow() {
-  feedback();
-  if (WhatsNewWindow) WhatsNewWindow->setActive(false);
-}
+void SettingsHandler::CloseWhatsNewWindow() { feedbackAndShow(WhatsNewWindow, false); }
 
 void SettingsHandler::OpenEnterCodeWindow() {
   feedback();
@@ -117,10 +107,7 @@ void SettingsHandler::OpenEnterCodeWindow() {
   engine().focusInput(codeInput);  // the keyboard types into it at once
 }
 
-void SettingsHandler::CloseEnterCodeWindow() {
-  feedback();
-  if (EnterCodeWindow) EnterCodeWindow->setActive(false);
-}
+void SettingsHandler::CloseEnterCodeWindow() { feedbackAndShow(EnterCodeWindow, false); }
 
 void SettingsHandler::CloseCodeResult() {
   if (CodeResultWindow) CodeResultWindow->setActive(false);

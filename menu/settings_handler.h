@@ -60,6 +60,8 @@ class SettingsHandler : public Component {
 
  private:
   void feedback();
+  // A window of the screen opened or closed, with the tap's vibration and sound.
+  void feedbackAndShow(Element* window, bool on);
   void show(Element* image, bool on) const;
   void refreshSwitches();
   void showResult(const std::string& text);

@@ -124,10 +124,8 @@ void buildCodeWindows(const ScreenBuilder& b, Element& root, SettingsHandler& h)
 void buildSettingsScreen(Element& screen) {
   Engine& engine = *screen.engine();
   ScreenBuilder b(engine);
-  auto content = std::make_unique<Element>("SettingsContent", &engine);
+  auto content = screenContent(engine, "SettingsContent");
   Element& root = *content;
-  root.addChild("VibroHandler").addComponent<VibroHandler>();
-  root.addChild("AudioHandler").addComponent<AudioHandler>();
   auto& handler = root.addChild("SettingsController").addComponent<SettingsHandler>();
   SettingsHandler* h = &handler;
   handler.activeSwitchSprite = b.ui("switch_on");

@@ -3,6 +3,7 @@
 
 #include "classic/change_shape_window_handler.h"
 #include "classic/choose_mask.h"
+#include "classic/game_screen_windows.h"
 #include "classic/masks_grid_setup.h"
 #include "classic/zen_unlock.h"
 #include "classic/shape_window_layout.h"
@@ -12,6 +13,7 @@
 #include "menu/main_canvas_handler.h"
 #include "menu/zen_canvas_handler.h"
 #include "menu/zen_lock_label.h"
+#include "packs/select_pack_window.h"
 #include "platform/engine.h"
 
 namespace qm {
@@ -159,6 +161,9 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   fastText.text->align = TextAlign::Left;
   Element& fastHolder = b.node(fastRow, "FastPlaySwitchHolder", {168, 84}, {w / 2 - 40 - 84, 0, 0});
   Element& fast = b.image(fastHolder, "FastPlaySwitch", "switch_on", {168, 84});
+  y -= 70 + 40 + 70;
+  addSelectPackButton(b, zen, choose, y);
+  buildSelectPackWindow(b, zen, choose);
 
   // Windows.
   auto& shapes = addShapeWindow(b, zen, "ChangeShapeWindow");
@@ -168,19 +173,12 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   shapes.ZenFactorText = &factor;
   change.onClick = [s] { s->ShowWindow(); };
 
-  Element& legendWin = b.cardWindow(zen, "NewLegendaryWindow", 1500);
-  b.label(legendWin, "NewLegendaryTitle", "NEW LEGENDARY PICTURE", look::kLabel, {0, 640, 0}, look::kAccent, false)
-      .setSize({880, 90});
-  Element& legendPanel = b.panel(legendWin, "newLegendaryPanel", {640, 960}, {0, 40, 0}, look::kGold, 36);
-  b.node(legendPanel, "newLegendaryImage", {600, 920});
-  b.label(legendWin, "AllUnlockedLabel", "Every legendary picture is yours!", look::kBodySize, {0, -500, 0}, kInk, false)
-      .setActive(false);
-  b.button(legendWin, "CloseNewLegendaryButton", "button", {480, 140}, {0, -630, 0},
-           [c] { c->CloseNewLegendaryWindow(); }, "Continue");
-  choose.NewLegendaryWindow = legendWin.parent();
-  choose.newLegendaryPanel = &legendPanel;
-  choose.newLegendaryImage = legendPanel.child(0);
-  choose.AllUnlockedLabel = legendWin.findInChildren("AllUnlockedLabel");
+  const LegendaryWindow legend =
+      buildLegendaryWindow(b, zen, "NewLegendaryWindow", "CloseNewLegendaryButton", [c] { c->CloseNewLegendaryWindow(); });
+  choose.NewLegendaryWindow = legend.window;
+  choose.newLegendaryPanel = legend.panel;
+  choose.newLegendaryImage = legend.image;
+  choose.AllUnlockedLabel = legend.allUnlocked;
 
   choose.DailyWindow = &buildDailyWindow(b, zen, false);
 

@@ -20,12 +20,7 @@ namespace qm {
 namespace {
 
 void board(ScreenBuilder& b, Element& root, float side) {
-  Element& back = b.node(root, "BackCanvas", b.full());
-  back.addComponent<BoardCanvas>();
-  Element& bg = b.node(back, "BackgroundImage", b.full());
-  bg.animator.emplace();
-  bg.animator->states.push_back({"Pop", Tween::Pop, 0.4f, false});
-  bg.animator->triggers.push_back({"PopAnimTrigger", "Pop"});
+  Element& back = buildBoardCanvas(b, root);
   b.panel(back, "DarkBack", b.full(), {}, {0.05f, 0.04f, 0.1f, 0.28f}, 0);
   // The mark: the piece's own picture in its place, glowing so it reads as the target.
   Element& mark = b.node(back, "TruePositionMask", {side, side});
@@ -108,10 +103,8 @@ void buildOnboardingScreen(Element& screen) {
   ScreenBuilder b(engine);
   const float side = static_cast<float>(engine.screenHeight()) / 6.f / engine.canvasScale();
   // Built apart and attached whole, so every controller wakes with its screen's objects there.
-  auto content = std::make_unique<Element>("OnboardingScreenContent", &engine);
+  auto content = screenContent(engine, "OnboardingScreenContent");
   Element& root = *content;
-  root.addChild("VibroHandler").addComponent<VibroHandler>();
-  root.addChild("AudioHandler").addComponent<AudioHandler>();
   board(b, root, side);
   Element& canvas = b.node(root, "ButtonsCanvas", b.full());
   canvas.addComponent<BoardCanvas>();

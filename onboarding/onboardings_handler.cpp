@@ -72,28 +72,26 @@ void OnboardingsHandler::tap() {
     if (auto* audio = a->getComponent<AudioHandler>()) audio->PlayTapMenuSound();
 }
 
-void OnboardingsHandler::OpenOnboardingCompletedWindow() {
-  Element* w = OnboardingCompletedWindow;
+bool OnboardingsHandler::openWindow(Element* w, const char* what, const char* title) {
   if (!w) {
-    logLine("menu: no tutorial-finished window on this screen");
-    return;
+    logLine(std::string("menu: no ") + what + " window on this screen");
+    return false;
   }
   w->setActive(true);
-  opened_ += opened_.empty() ? "onboarding" : ",onboarding";
+  opened_ += (opened_.empty() ? "" : ",") + std::string(title);
+  return true;
+}
+
+void OnboardingsHandler::OpenOnboardingCompletedWindow() {
+  if (!openWindow(OnboardingCompletedWindow, "tutorial-finished", "onboarding")) return;
   if (EventLogger* log = EventLogger::find(engine())) log->LogOnboardingCompleted();
-  startSequence(FadeOutWhiteLabel(w, "onboarding"));
+  startSequence(FadeOutWhiteLabel(OnboardingCompletedWindow, "onboarding"));
 }
 
 void OnboardingsHandler::OpenProModeIntroductionWindow() {
-  Element* w = ProModeIntroductionWindow;
-  if (!w) {
-    logLine("menu: no pro mode introduction window on this screen");
-    return;
-  }
-  w->setActive(true);
-  opened_ += opened_.empty() ? "promode" : ",promode";
+  if (!openWindow(ProModeIntroductionWindow, "pro mode introduction", "promode")) return;
   if (EventLogger* log = EventLogger::find(engine())) log->LogProModeUnlocked();
-  startSequence(FadeOutWhiteLabel(w, "promode"));
+  startSequence(FadeOutWhiteLabel(ProModeIntroductionWindow, "promode"));
 }
 
 void OnboardingsHandler::OpenProModeUnlockedWindow() {

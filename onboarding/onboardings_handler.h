@@ -38,6 +38,8 @@ class OnboardingsHandler : public Component {
   static constexpr float kCoverFadeSec = 0.4f;
 
  private:
+  // Shows the window and notes it as opened; a screen without it logs what is missing.
+  bool openWindow(Element* w, const char* what, const char* title);
   Sequence FadeOutWhiteLabel(Element* window, std::string windowTitle);
   Sequence revealOnboarding(Element* window);
   Sequence revealProMode(Element* window);

@@ -72,6 +72,16 @@ std::optional<LocalTime> parseLocalTime(const std::string& text) {
   return fromFields(f);
 }
 
+std::string formatSystemTime(std::time_t t, const char* format, bool utc) {
+  std::tm tm{};
+  if (utc)
+    gmtime_r(&t, &tm);
+  else
+    localtime_r(&t, &tm);
+  char buf[64];
+  return std::strftime(buf, sizeof buf, format, &tm) ? buf : "";
+}
+
 int SystemClock::utcOffsetMinutes(TimePoint at) const {
   std::time_t seconds = system_clock::to_time_t(at);
   std::tm tm{};

@@ -1,6 +1,7 @@
 // Local time with its zone: the system clock in the window build, a settable one for the driver.
 #pragma once
 #include <chrono>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,9 @@ std::optional<LocalTime> fromFields(const LocalDateTime& f);
 // Exactly n decimal digits at text[pos]; false when one is missing or not a digit. Shared by the
 // fixed-form date readers, which take nothing looser.
 bool readFixedDigits(const std::string& text, size_t pos, size_t n, int* out);
+
+// strftime's text for a moment, read in this machine's zone or in UTC; "" when it would be longer than 63 characters.
+std::string formatSystemTime(std::time_t t, const char* format, bool utc);
 
 // "2026-05-02T12:00:00+03:00": the text form local times are stored and typed in.
 std::string formatLocalTime(const LocalTime& t);

@@ -27,6 +27,11 @@ void Component::findElements(std::initializer_list<NamedElement> wanted, Element
   }
 }
 
+void Component::requireHandles(std::initializer_list<NamedHandle> handles) {
+  for (const NamedHandle& h : handles)
+    if (!h.handle) missingElements_.emplace_back(h.name);
+}
+
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

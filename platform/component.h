@@ -57,6 +57,12 @@ class Component {
   // Within `under`'s subtree when given, else in the whole scene.
   void findElements(std::initializer_list<NamedElement> wanted, Element* under = nullptr);
   const std::vector<std::string>& missingElements() const { return missingElements_; }
+  // Typed handles a screen builder handed over: each one it left null is listed there too.
+  struct NamedHandle {
+    const Element* handle;
+    const char* name;
+  };
+  void requireHandles(std::initializer_list<NamedHandle> handles);
 
   // Sequences belong to the component: stopping it or destroying its element ends them.
   SequenceHandle startSequence(Sequence seq);

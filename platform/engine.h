@@ -154,6 +154,9 @@ class Engine {
   void setSettings(Settings s) { settings_ = std::move(s); }
   // The window back end nudges the board for a vibration.
   std::function<void(Vibration)> onVibrate;
+  // Headless runs wait, bounded, for the worker results a frame shows (video frames), so what a
+  // frame shows depends on the simulated time alone. The window never waits.
+  bool waitForWorkers = false;
   // Called once per frame before updates (HTTP polling, service flags).
   std::vector<std::function<void()>> frameHooks;
   // The window back end reports the game being hidden (minimised) and shown again.

@@ -191,8 +191,14 @@ TexturePtr decodeImageFile(const std::string& name, const Bytes& bytes, int widt
     t = decodeJpeg(bytes.data(), bytes.size(), 1, error);
   else if (endsWith(name, ".png") || endsWith(name, ".PNG"))
     t = decodePng(bytes.data(), bytes.size(), error);
-  else
+  else {
+    if (width <= 0 || height <= 0) {
+      const PictureSize named = astcSizeFromName(name);
+      width = named.width;
+      height = named.height;
+    }
     t = decodeAstc10x10(bytes.data(), bytes.size(), width, height, error);
+  }
   if (t) {
     auto slash = name.find_last_of('/');
     t->name = slash == std::string::npos ? name : name.substr(slash + 1);

@@ -83,9 +83,34 @@ std::string astcProblem(size_t size, int width, int height) {
   return {};
 }
 
+PictureSize astcSizeFromName(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const size_t mark = name.rfind('_', dot);
+  if (dot == std::string::npos || mark == std::string::npos) return {};
+  int sides[2] = {0, 0};
+  int side = 0;
+  for (size_t i = mark + 1; i < dot; ++i) {
+    const char c = name[i];
+    if (c == 'x' && side == 0 && sides[0] > 0) {
+      side = 1;
+    } else if (c >= '0' && c <= '9' && sides[side] <= kMaxPictureSide) {
+      sides[side] = sides[side] * 10 + (c - '0');
+    } else {
+      return {};
+    }
+  }
+  if (side != 1 || !pictureSizeProblem(sides[0], sides[1]).empty()) return {};
+  return {sides[0], sides[1]};
+}
+
 std::string downloadedPictureProblem(const std::string& name, const Bytes& bytes, int width, int height) {
   if (endsWith(name, ".jpg") || endsWith(name, ".JPG") || endsWith(name, ".jpeg"))
     return jpegProblem(bytes.data(), bytes.size());
+  if (width <= 0 || height <= 0) {
+    const PictureSize named = astcSizeFromName(name);
+    width = named.width;
+    height = named.height;
+  }
   return astcProblem(bytes.size(), width, height);
 }
 

@@ -32,9 +32,13 @@ std::string jpegProblem(const uint8_t* data, size_t size, PictureSize* out = nul
 // Raw ASTC 10x10 data must be exactly ⌈w/10⌉ × ⌈h/10⌉ blocks of 16 bytes for its listed size.
 std::string astcProblem(size_t size, int width, int height);
 
+// Raw ASTC carries no header, so a pack picture's name carries its size: "name_1280x1920.astc" (the
+// "_WxH" right before the last dot). {0, 0} when the name holds none or a size beyond the limit.
+PictureSize astcSizeFromName(const std::string& name);
+
 // The check a downloaded file gets by its name: ".jpg"/".JPG" is a JPEG; any other ending is raw
-// ASTC, checked against width × height when those are known (> 0) and only for being non-empty
-// and whole blocks otherwise.
+// ASTC, checked against width × height when those are known (> 0) or the name carries them, and
+// only for being non-empty and whole blocks otherwise.
 std::string downloadedPictureProblem(const std::string& name, const Bytes& bytes, int width = 0, int height = 0);
 
 }  // namespace qm

@@ -54,6 +54,7 @@ void addAnimator(Element& e, const std::string& state, Tween tween, float durati
 
 struct Board {
   PieceParts piece;  // no backing holder here: the shadow holds the backing
+  Element* pieceCanvas = nullptr;
   Element* moverPanel = nullptr;
   Element* bottomBacking = nullptr;
   std::vector<std::pair<Element*, float>> followers;
@@ -77,6 +78,7 @@ Board buildBoard(Element& root, Vec2 S) {
   buttons.setSize(S);
   Element& pieceCanvas = buttons.addChild("PieceCanvas");
   pieceCanvas.setSize(S);
+  b.pieceCanvas = &pieceCanvas;
   // The piece waits above the top edge until its first glide.
   const Vec3 offScreen{0, S.y / 2 + 600, 0};
   const float side = 360;
@@ -147,7 +149,8 @@ Board buildBoard(Element& root, Vec2 S) {
 
 // --- heads-up bar, bonus stock, countdown -------------------------------------------------------
 
-void buildInterface(Element& canvas, Vec2 S) {
+// Returns the timer's digits.
+Element& buildInterface(Element& canvas, Vec2 S) {
   Engine& engine = *canvas.engine();
   const float top = S.y / 2, left = -S.x / 2;
   Element& iface = canvas.addChild("Interface");
@@ -205,11 +208,12 @@ void buildInterface(Element& canvas, Vec2 S) {
     addLabel(button, k.count, "0", look::kSmall, {64, 52}, {54, 54});
     x += 200;
   }
+  return digits;
 }
 
 // --- windows ------------------------------------------------------------------------------------
 
-void buildPauseWindow(Element& canvas) {
+Element& buildPauseWindow(Element& canvas) {
   Engine& engine = *canvas.engine();
   // The arrow hint belongs to adventure play; the pro clock's ticking follows the sound switch.
   const SwitchPanelOptions switches{.arrowHint = false, .clock = true};
@@ -222,9 +226,10 @@ void buildPauseWindow(Element& canvas) {
   addButton(card, "ResumeButton", "CONTINUE", {600, 150}, {0, -top + 140}, ButtonStyle::Accent,
             tapTo(engine, &HardcorePieceImageLoader::OnResumePress));
   w.setActive(false);
+  return w;
 }
 
-void buildCrossWindow(Element& canvas) {
+Element& buildCrossWindow(Element& canvas) {
   Engine& engine = *canvas.engine();
   Element& card = addCardWindow(canvas, "CrossWindow", "Cross", {972, 960});
   Element& w = *card.parent();
@@ -240,18 +245,22 @@ void buildCrossWindow(Element& canvas) {
   addButton(card, "CrossNextLevelButton", "NEXT LEVEL", {640, 140}, {0, -310}, ButtonStyle::Secondary,
             tapTo(engine, &CrossWindowHandler::OnNextLevelPress));
   w.setActive(false);
+  return w;
 }
 
-void buildResultsWindow(Element& canvas) {
+void buildResultsWindow(Element& canvas, ProLevelElements& ui) {
   Engine& engine = *canvas.engine();
   Vec2 S = screenCanvasSize(canvas);
   Element& w = canvas.addChild("LevelCompletedWindow");
   w.setSize(S);
+  ui.LevelCompletedWindow = &w;
   addDim(w, "ResultsDim");
 
   Element& timeUp = addLabel(w, "TimeUpText", "TIME UP!", 150, {1000, 220}, {0, 200}, look::kGold);
   timeUp.setActive(false);
+  ui.TimeUpText = &timeUp;
   Element& turn10 = w.addChild("Turn10Window");
+  ui.Turn10Window = &turn10;
   turn10.setSize({972, 420});
   turn10.setLocalPosition({0, 200, 0});
   addAnimator(turn10, "Turn10Windowanim", Tween::Pop, 0.6f);
@@ -262,6 +271,7 @@ void buildResultsWindow(Element& canvas) {
 
   Element& content = w.addChild("LevelCompletedContent");
   content.setSize(S);
+  ui.LevelCompletedContent = &content;
   content.setActive(false);
   Element& card = addCard(content, "ResultsCard", {972, 1560}, {0, -40});
   Element& header = addPanel(card, "Header", {760, 170}, {0, 780}, look::kAccent, 85);
@@ -325,7 +335,7 @@ void buildResultsWindow(Element& canvas) {
   w.setActive(false);
 }
 
-void buildNewLevelWindow(Element& canvas) {
+void buildNewLevelWindow(Element& canvas, ProLevelElements& ui) {
   Engine& engine = *canvas.engine();
   Element& card = addCardWindow(canvas, "NewHardcoreUnlockedWindow", "NewLevel", {972, 1500});
   Element& w = *card.parent();
@@ -333,6 +343,8 @@ void buildNewLevelWindow(Element& canvas) {
   Element& frame = addPanel(card, "NewLevelFrame", {640, 880}, {0, 20}, {1, 1, 1, 1}, 24);
   Element& image = frame.addChild("NewHardcoreImage");
   image.setSize({610, 850});
+  ui.NewHardcoreUnlockedWindow = &w;
+  ui.newHardcoreImage = &image;
   addButton(card, "PlayNewLevelButton", "PLAY", {600, 150}, {0, -600}, ButtonStyle::Accent,
             tapTo(engine, &HardcorePieceImageLoader::OnNextPress));
   w.setActive(false);
@@ -379,18 +391,22 @@ void buildHardcoreGameplayScreen(Element& root) {
   addAnimator(icon, "Idle", Tween::Pulse, 1.2f, true);
   bonus.setActive(false);
 
+  // What the level controller works with, handed over as typed handles as it is built.
+  ProLevelElements ui;
+  ui.PieceCanvas = board.pieceCanvas;
   Element& canvas = root.addChild("Canvas");
   canvas.setSize(S);
-  buildInterface(canvas, S);
+  ui.timerText = &buildInterface(canvas, S);
   Element& countdown = addLabel(canvas, "CountdownText", "3", 260, {800, 320}, {0, 120}, {1, 1, 1, 1});
   countdown.setActive(false);
+  ui.countdownText = &countdown;
   Element& flash = addPanel(canvas, "BonusFlashImage", {S.x * 1.1f, S.y * 1.1f}, {0, 0}, {1, 1, 1, 1});
   flash.setActive(false);
   buildDebugSliders(canvas, S);
-  buildPauseWindow(canvas);
-  buildCrossWindow(canvas);
-  buildResultsWindow(canvas);
-  buildNewLevelWindow(canvas);
+  ui.PauseWindow = &buildPauseWindow(canvas);
+  ui.CrossWindow = &buildCrossWindow(canvas);
+  buildResultsWindow(canvas, ui);
+  buildNewLevelWindow(canvas, ui);
   Element& loader = root.addChild("HardcoreImageLoader");
 
   // Controllers, in the order they look for each other.
@@ -407,7 +423,7 @@ void buildHardcoreGameplayScreen(Element& root) {
   }
   root.findInChildren("HardcoreTimer")->addComponent<HardcoreTimerHandler>();
   loader.addComponent<HardcoreImageLoader>();
-  root.findInChildren("ImagePiece")->addComponent<HardcorePieceImageLoader>(board.piece);
+  root.findInChildren("ImagePiece")->addComponent<HardcorePieceImageLoader>(board.piece, ui);
   bonuses.addComponent<BonusesHandler>();
   root.findInChildren("BonusesBlock")->addComponent<BonusesBlockHandler>();
   root.findInChildren("CrossWindow")->addComponent<CrossWindowHandler>();

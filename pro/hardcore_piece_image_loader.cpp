@@ -40,11 +40,11 @@ void HardcorePieceImageLoader::awake() {
   Engine& e = engine();
   // The shared drag behaviour asks this controller about every drop.
   rig.bind(e, [this](Vec3 p) { return CheckIsRight(p); });
-  findElements({{&PauseWindow, "PauseWindow"}, {&CrossWindow, "CrossWindow"}, {&PieceCanvas, "PieceCanvas"},
-                 {&countdownText, "CountdownText"}, {&timerText, "TimerText"},
-                 {&LevelCompletedWindow, "LevelCompletedWindow"}, {&LevelCompletedContent, "LevelCompletedContent"},
-                 {&TimeUpText, "TimeUpText"}, {&Turn10Window, "Turn10Window"},
-                 {&NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {&newHardcoreImage, "NewHardcoreImage"}});
+  requireHandles({{ui.PauseWindow, "PauseWindow"}, {ui.CrossWindow, "CrossWindow"}, {ui.PieceCanvas, "PieceCanvas"},
+                  {ui.countdownText, "CountdownText"}, {ui.timerText, "TimerText"},
+                  {ui.LevelCompletedWindow, "LevelCompletedWindow"}, {ui.LevelCompletedContent, "LevelCompletedContent"},
+                  {ui.TimeUpText, "TimeUpText"}, {ui.Turn10Window, "Turn10Window"},
+                  {ui.NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {ui.newHardcoreImage, "NewHardcoreImage"}});
   imageLoader = e.componentOn<HardcoreImageLoader>("HardcoreImageLoader");
 }
 
@@ -96,7 +96,7 @@ void HardcorePieceImageLoader::SetPieceImage(const TexturePtr& texture, float te
                                              float) {
   Engine& e = engine();
   const int W = e.screenWidth(), H = e.screenHeight();
-  setOpacity(PieceCanvas, 1);
+  setOpacity(ui.PieceCanvas, 1);
   isSolved = false;
   startSequence(rig.startLevel(e));
   setPieceOpacities(0.9f, 1);
@@ -128,22 +128,22 @@ void HardcorePieceImageLoader::SetPieceImage(const TexturePtr& texture, float te
 }
 
 Sequence HardcorePieceImageLoader::openingCountdown() {
-  show(timerText, false);
-  show(countdownText, true);
+  show(ui.timerText, false);
+  show(ui.countdownText, true);
   for (const char* word : {"3", "2", "1", "GO!"}) {
-    if (countdownText) {
-      countdownText->setText(word);
-      countdownText->setLocalScale(0.5f);
+    if (ui.countdownText) {
+      ui.countdownText->setText(word);
+      ui.countdownText->setLocalScale(0.5f);
     }
-    Element* text = countdownText;
+    Element* text = ui.countdownText;
     Sequence grow = fade(0.5f, 1, 0.4f, [text](float s) {
       if (text) text->setLocalScale(s);
     });
     co_await grow;
     co_await wait(0.4);
   }
-  show(countdownText, false);
-  show(timerText, true);
+  show(ui.countdownText, false);
+  show(ui.timerText, true);
 }
 
 Sequence HardcorePieceImageLoader::MovePuzzleInitial(float puzzleX, float puzzleY, float initialPuzzleY) {
@@ -179,7 +179,7 @@ void HardcorePieceImageLoader::update() {
   Element* arrow = radarArrow();
   if (arrow && arrow->activeSelf()) arrow->setRotation(GetAngle(piece, home));
   // The pause window hides the piece as the cross window does; the hint must not bring it back.
-  if (!isMovingPuzzle && !isTimeEnded && !isSolved && !shown(CrossWindow) && !shown(PauseWindow)) {
+  if (!isMovingPuzzle && !isTimeEnded && !isSolved && !shown(ui.CrossWindow) && !shown(ui.PauseWindow)) {
     float d = length(Vec2{piece.x - home.x, piece.y - home.y});
     pieceMask->setOpacity(nearnessOpacity(d));
   }
@@ -377,7 +377,7 @@ void HardcorePieceImageLoader::TimeEnded(bool, bool isLevelCompleted) {
 
 Sequence HardcorePieceImageLoader::ShowLevelResults(float time, int turnsCount, bool, bool isLevelCompleted) {
   Engine& e = engine();
-  show(LevelCompletedWindow, true);
+  show(ui.LevelCompletedWindow, true);
   if (AudioHandler* a = audioOf(e)) {
     a->StopHardcoreMusic();
     a->stopArcadeClockSound(1);
@@ -385,28 +385,28 @@ Sequence HardcorePieceImageLoader::ShowLevelResults(float time, int turnsCount, 
   }
   co_await wait(0.2);
   if (!isLevelCompleted) {
-    if (TimeUpText) {
-      TimeUpText->setOpacity(1);
-      TimeUpText->setActive(true);
+    if (ui.TimeUpText) {
+      ui.TimeUpText->setOpacity(1);
+      ui.TimeUpText->setActive(true);
       co_await wait(1.5);
-      co_await fadeOpacity(*TimeUpText, 1, 0, 0.4f);
-      TimeUpText->setActive(false);
+      co_await fadeOpacity(*ui.TimeUpText, 1, 0, 0.4f);
+      ui.TimeUpText->setActive(false);
     }
-  } else if (Turn10Window) {
-    Turn10Window->setOpacity(0);
+  } else if (ui.Turn10Window) {
+    ui.Turn10Window->setOpacity(0);
     if (AudioHandler* a = audioOf(e)) a->PlayLevelupSound();
-    Turn10Window->setActive(true);
-    co_await fadeOpacity(*Turn10Window, 0, 1, 0.1f);
-    Turn10Window->playState("Turn10Windowanim");
+    ui.Turn10Window->setActive(true);
+    co_await fadeOpacity(*ui.Turn10Window, 0, 1, 0.1f);
+    ui.Turn10Window->playState("Turn10Windowanim");
     co_await wait(1.42);
-    co_await fadeOpacity(*Turn10Window, 1, 0, 0.1f);
-    Turn10Window->setActive(false);
+    co_await fadeOpacity(*ui.Turn10Window, 1, 0, 0.1f);
+    ui.Turn10Window->setActive(false);
   }
-  if (LevelCompletedContent) {
-    LevelCompletedContent->setOpacity(0);
-    LevelCompletedContent->setActive(true);
+  if (ui.LevelCompletedContent) {
+    ui.LevelCompletedContent->setOpacity(0);
+    ui.LevelCompletedContent->setActive(true);
     if (AudioHandler* a = audioOf(e)) a->playTimeOutMusic(1);
-    co_await fadeOpacity(*LevelCompletedContent, 0, 1, 0.4f);
+    co_await fadeOpacity(*ui.LevelCompletedContent, 0, 1, 0.4f);
   }
   if (auto* results = e.findComponent<HardcoreLevelCompleted>()) results->StartShowingStars(time, turnsCount);
 }
@@ -414,21 +414,21 @@ Sequence HardcorePieceImageLoader::ShowLevelResults(float time, int turnsCount, 
 void HardcorePieceImageLoader::OnPausePress() {
   Engine& e = engine();
   tapFeedback(e);
-  rig.pause(e, PauseWindow);
+  rig.pause(e, ui.PauseWindow);
 }
 
 void HardcorePieceImageLoader::OnResumePress() {
   Engine& e = engine();
   setPieceOpacities(0.9f, 1);
   tapFeedback(e);
-  rig.resume(e, PauseWindow);
+  rig.resume(e, ui.PauseWindow);
 }
 
 void HardcorePieceImageLoader::OnCrossPause() {
   Engine& e = engine();
   tapFeedback(e);
-  setOpacity(PieceCanvas, 0);
-  show(CrossWindow, true);
+  setOpacity(ui.PieceCanvas, 0);
+  show(ui.CrossWindow, true);
   setPieceOpacities(0, 0);
   show(rig.interface, false);
   e.setTimeScale(0);
@@ -448,25 +448,25 @@ void HardcorePieceImageLoader::OnCrossResume(bool afterAd) {
     if (auto* m = mover()) m->TimeEnded();
   } else {
     setPieceOpacities(0.9f, 1);
-    setOpacity(PieceCanvas, 1);
+    setOpacity(ui.PieceCanvas, 1);
   }
   e.setTimeScale(1);
   tapFeedback(e);
-  show(CrossWindow, false);
+  show(ui.CrossWindow, false);
 }
 
 void HardcorePieceImageLoader::OnCrossPress() {
   Engine& e = engine();
   tapFeedback(e);
   // The results only advance with the time scale at 1, and the window must not stay over them.
-  show(CrossWindow, false);
+  show(ui.CrossWindow, false);
   e.setTimeScale(1);
   TimeEnded(false, false);
 }
 
 void HardcorePieceImageLoader::HardcoreUnlocked(const std::string& levelFilename, int levelNumber, bool isLootbox) {
   Engine& e = engine();
-  show(LevelCompletedWindow, false);
+  show(ui.LevelCompletedWindow, false);
   isNextLootbox = isLootbox;
   nextLevelNumber = levelNumber;
   isNewHardcoreUnlockedActive = true;
@@ -483,23 +483,23 @@ void HardcorePieceImageLoader::HardcoreUnlocked(const std::string& levelFilename
     picture->name = "blank";
   }
   newLevelPicture_ = path.empty() ? std::string() : file.fileName;
-  if (newHardcoreImage) {
-    Vec2 size = newHardcoreImage->size();
+  if (ui.newHardcoreImage) {
+    Vec2 size = ui.newHardcoreImage->size();
     Crop c = cropToAspect(size.x > 0 ? size.y / size.x : 1, static_cast<float>(picture->width),
                           static_cast<float>(picture->height));
-    newHardcoreImage->setSprite(Sprite::cut(picture, {0, 0, c.width, c.height}, 100));
+    ui.newHardcoreImage->setSprite(Sprite::cut(picture, {0, 0, c.width, c.height}, 100));
   }
-  if (NewHardcoreUnlockedWindow) {
-    NewHardcoreUnlockedWindow->setOpacity(0);
-    NewHardcoreUnlockedWindow->setActive(true);
+  if (ui.NewHardcoreUnlockedWindow) {
+    ui.NewHardcoreUnlockedWindow->setOpacity(0);
+    ui.NewHardcoreUnlockedWindow->setActive(true);
   }
   show(rig.interface, false);
   startSequence(showNewLevelWindow());
 }
 
 Sequence HardcorePieceImageLoader::showNewLevelWindow() {
-  if (!NewHardcoreUnlockedWindow) co_return;
-  co_await fadeOpacity(*NewHardcoreUnlockedWindow, 0, 1, 0.5f);
+  if (!ui.NewHardcoreUnlockedWindow) co_return;
+  co_await fadeOpacity(*ui.NewHardcoreUnlockedWindow, 0, 1, 0.5f);
 }
 
 void HardcorePieceImageLoader::OnNextPress() {

@@ -16,10 +16,28 @@ class HardcoreImageLoader;
 class HardcoreTimerHandler;
 class PieceMoverDragScript;
 
+// The pro screen's own elements the level works with, handed over by the screen builder that makes them.
+struct ProLevelElements {
+  Element* PauseWindow = nullptr;
+  Element* CrossWindow = nullptr;
+  Element* PieceCanvas = nullptr;
+  Element* countdownText = nullptr;
+  Element* timerText = nullptr;
+  // The results hand-over and the new-level window.
+  Element* LevelCompletedWindow = nullptr;
+  Element* LevelCompletedContent = nullptr;
+  Element* TimeUpText = nullptr;
+  Element* Turn10Window = nullptr;
+  Element* NewHardcoreUnlockedWindow = nullptr;
+  Element* newHardcoreImage = nullptr;
+};
+
 class HardcorePieceImageLoader : public Component {
  public:
-  // The screen builder hands over the piece it made.
-  explicit HardcorePieceImageLoader(const PieceParts& piece = {}) { rig.parts = piece; }
+  // The screen builder hands over the piece and the windows it made.
+  explicit HardcorePieceImageLoader(const PieceParts& piece = {}, const ProLevelElements& screen = {}) : ui(screen) {
+    rig.parts = piece;
+  }
   const char* className() const override { return "HardcorePieceImageLoader"; }
   Json inspect() const override;
   void awake() override;
@@ -62,21 +80,9 @@ class HardcorePieceImageLoader : public Component {
 
   // The piece, what travels with it, the heads-up, the celebration's templates and the sound.
   LevelRig rig;
-  Element* PauseWindow = nullptr;
-  Element* CrossWindow = nullptr;
-  Element* PieceCanvas = nullptr;
-  Element* countdownText = nullptr;
-  Element* timerText = nullptr;
+  ProLevelElements ui;
   std::vector<std::string> hitSounds{"ArcadeTapSound1", "ArcadeTapSound2", "ArcadeTapSound3"};
   HardcoreImageLoader* imageLoader = nullptr;
-
-  // The results hand-over and the new-level window.
-  Element* LevelCompletedWindow = nullptr;
-  Element* LevelCompletedContent = nullptr;
-  Element* TimeUpText = nullptr;
-  Element* Turn10Window = nullptr;
-  Element* NewHardcoreUnlockedWindow = nullptr;
-  Element* newHardcoreImage = nullptr;
 
   static constexpr float kGlideSmoothSec = 0.1f;
   static constexpr double kNextTurnDelaySec = 1.2;

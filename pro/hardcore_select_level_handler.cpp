@@ -21,10 +21,9 @@
 namespace qm {
 
 void HardcoreSelectLevelHandler::awake() {
-  Element& root = element();
-  scrollContent = root.findInChildren("HardcoreScrollContent");
-  imagePrefab = root.findInChildren("HardcoreLevelCellPrefab");
-  playMoreLabel = root.findInChildren("PlayMoreLabel");
+  findElements({{&scrollContent, "HardcoreScrollContent"}, {&imagePrefab, "HardcoreLevelCellPrefab"},
+                {&playMoreLabel, "PlayMoreLabel"}},
+               &element());
   if (playMoreLabel) playMoreLabel->onClick = [this] { OnPressWoman(); };
 }
 

@@ -11,16 +11,10 @@
 namespace qm {
 
 void StarTrackItem::awake() {
-  Element& e = element();
-  coinsPanel = e.findInChildren("coinsPanel");
-  trailPanel = e.findInChildren("trailPanel");
-  shapePanel = e.findInChildren("shapePanel");
-  zenPanel = e.findInChildren("zenPanel");
-  Background_ = e.findInChildren("Background_");
-  shapeImage = e.findInChildren("shapeImage");
-  coinsText = e.findInChildren("coinsText");
-  trailNameText = e.findInChildren("trailNameText");
-  starsNeededText = e.findInChildren("starsNeededText");
+  findElements({{&coinsPanel, "coinsPanel"}, {&trailPanel, "trailPanel"}, {&shapePanel, "shapePanel"},
+                {&zenPanel, "zenPanel"}, {&Background_, "Background_"}, {&shapeImage, "shapeImage"},
+                {&coinsText, "coinsText"}, {&trailNameText, "trailNameText"}, {&starsNeededText, "starsNeededText"}},
+               &element());
 }
 
 void StarTrackItem::SetupPrize(const std::string& title, int stars, const MaskModelPtr& mask,

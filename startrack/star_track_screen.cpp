@@ -54,10 +54,8 @@ Element& buildItemTemplate(const ScreenBuilder& b, Element& parent) {
 void buildStarTrackScreen(Element& screen) {
   Engine& engine = *screen.engine();
   ScreenBuilder b(engine);
-  auto content = std::make_unique<Element>("StarTrackContent", &engine);
+  auto content = screenContent(engine, "StarTrackContent");
   Element& root = *content;
-  root.addChild("VibroHandler").addComponent<VibroHandler>();
-  root.addChild("AudioHandler").addComponent<AudioHandler>();
   SceneLoader* nav = &root.addChild("SceneLoader").addComponent<SceneLoader>();
 
   b.panel(root, "StarTrackBackdrop", b.full(), {}, look::kInk, 0);

@@ -41,8 +41,8 @@ using OptionalAuthorList = std::optional<AuthorList>;
 #define QM_SF_CLASSIC(X)                                                                    \
   X(std::string, currentPackTitle, "") /* pack choice, pack list, daily -> classic level */ \
   X(PackPtr, currentPack, nullptr) /* pack choice, pack list, daily; not read */            \
-  X(int, currentPackProgress, 0) /* classic level resets it -> classic level */             \
-  X(int, currentPackLength, 0) /* nothing sets it -> classic level */                       \
+  X(int, currentPackProgress, 0) /* classic level resets it, picture pool -> classic level */ \
+  X(int, currentPackLength, 0) /* picture pool (daily set only) -> classic level */         \
   X(std::vector<std::string>, packsToUpdateIds, {}) /* pack list; not read */               \
   X(int, newPacksCount, 0) /* pack list -> pack choice */                                   \
   X(int, adCounter, 0) /* classic level complete -> classic level complete */               \
@@ -59,7 +59,7 @@ using OptionalAuthorList = std::optional<AuthorList>;
   X(bool, syncEnabled, false) /* start-up, settings, cloud loading window -> content loader */ \
   X(bool, trailOn, true) /* not used */
 
-// Progress counters: store mirrors (except legendaryCount, not loaded at start).
+// Progress counters: store mirrors.
 #define QM_SF_PROGRESS(X)                                                                    \
   X(int, totalScore, 0) /* start-up, classic level -> classic level */                       \
   X(int, progressScore, 0) /* start-up, classic level -> classic level */                    \
@@ -129,7 +129,7 @@ using OptionalAuthorList = std::optional<AuthorList>;
   QM_SF_HANDOVER(X)
 
 #define QM_INITIAL_LOADER_STATICS(X)                              \
-  X(OptionalPackList, packsArray, std::nullopt) /* never filled */ \
+  X(OptionalPackList, packsArray, std::nullopt) /* start-up, from the content server */ \
   X(OptionalPackList, unavailablePacksArray, std::nullopt)        \
   X(OptionalAuthorList, authorsInfoArray, std::nullopt)           \
   X(ImageList, dailyLevelsArray, {})                              \

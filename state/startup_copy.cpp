@@ -1,6 +1,8 @@
 // The start-up copy, in the order the start-up loader reads the keys.
 #include "state/startup_copy.h"
 
+#include <algorithm>
+
 #include "state/global_state.h"
 #include "state/store_keys.h"
 
@@ -23,7 +25,9 @@ void copyStoredStateIntoGlobals(Prefs& prefs) {
   StaticFields::dailyNeedsUpdate = false;
   // Only ever set here: a finished tutorial is never un-finished by a later launch's copy.
   if (prefs.getInt(keys::onboardingProgress, 0) > 0) StaticFields::isOnboardingCompleted = true;
-  // legendaryCount is deliberately not restored: the next unlock reads its key and counts on.
+  // Left at 0, the unlocked legendary pictures would vanish from play and the next threshold fall
+  // back to the first one until the next unlock.
+  StaticFields::legendaryCount = std::max(0, prefs.getInt(keys::legendaryCount, 0));
 }
 
 }  // namespace qm

@@ -10,10 +10,14 @@
 #include "adventure_test_support.h"
 #include "board/piece_image_loader.h"
 #include "board/piece_mover_drag_script.h"
+#include "adventure/seasons_screen_handler.h"
 #include "classic/game_screen.h"
+#include "menu/main_menu_screen.h"
+#include "menu/settings_screen.h"
 #include "onboarding/onboarding_piece_image_loader.h"
 #include "onboarding/onboarding_screen.h"
 #include "pro/hardcore_piece_image_loader.h"
+#include "startrack/star_track_screen.h"
 
 using namespace qm;
 using namespace qm::test;
@@ -68,5 +72,58 @@ TEST(LevelRig, EveryLevelScreenHasEveryElementItsRigNeeds) {
     ASSERT_NE(drag, nullptr);
     EXPECT_EQ(drag->parts.travelling(), p.travelling());
     EXPECT_EQ(drag->parts.backing, p.backing);
+  }
+}
+
+// Every controller on every screen finds each element it looks up by name when it wakes.
+TEST(LevelRig, EveryScreenHasEveryElementItsControllersLookUp) {
+  const char* scenes[] = {kMainMenu,        kGameScreen,         kSettingsScreen,         kStarTrackScreen,
+                          kSeasonsScreen,   "AdventureScreen",   kAdventureLevelsScreen,  kAdventureGameplayScreen,
+                          "HardcoreGameplayScreen", kOnboardingScreen};
+  for (const char* scene : scenes) {
+    SCOPED_TRACE(scene);
+    TempDir dir("lookups");
+    Play play(dir.path());
+    Engine& e = play.engine();
+    ASSERT_TRUE(e.loadScene(scene));
+    play.frames(2);
+    size_t controllers = 0;
+    e.forEachLiveElement([&](Element& el) {
+      for (const auto& c : el.components()) {
+        ++controllers;
+        EXPECT_EQ(c->missingElements(), std::vector<std::string>{}) << c->className() << " on " << el.name();
+      }
+    });
+    EXPECT_GT(controllers, 0u);
+  }
+}
+
+// The pro screen hands its windows to the level controller: each handle is the element the screen
+// names, so the driver and the controller see the same one.
+TEST(LevelRig, TheProScreenHandsOverTheElementsItNames) {
+  TempDir dir("handles");
+  Play play(dir.path());
+  Engine& e = play.engine();
+  ASSERT_TRUE(e.loadScene("HardcoreGameplayScreen"));
+  play.frames(2);
+  auto* piece = e.findComponent<HardcorePieceImageLoader>();
+  ASSERT_NE(piece, nullptr);
+  const ProLevelElements& ui = piece->ui;
+  const std::pair<Element*, const char*> handles[] = {
+      {ui.PauseWindow, "PauseWindow"},
+      {ui.CrossWindow, "CrossWindow"},
+      {ui.PieceCanvas, "PieceCanvas"},
+      {ui.countdownText, "CountdownText"},
+      {ui.timerText, "TimerText"},
+      {ui.LevelCompletedWindow, "LevelCompletedWindow"},
+      {ui.LevelCompletedContent, "LevelCompletedContent"},
+      {ui.TimeUpText, "TimeUpText"},
+      {ui.Turn10Window, "Turn10Window"},
+      {ui.NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"},
+      {ui.newHardcoreImage, "NewHardcoreImage"}};
+  for (auto [handle, name] : handles) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle, e.tryFind(name));
   }
 }

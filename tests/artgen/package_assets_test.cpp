@@ -62,6 +62,7 @@ std::vector<PictureFile> expectedPictures() {
     if (n % 10 != 0) out.push_back({"Season1/" + number3(n) + "_adventureLevel.jpg", true});
   }
   for (int k = 1; k <= 5; ++k) out.push_back({"Hardcore/" + number3(k) + "_hardcoreLevel.jpg", true});
+  for (int k = 1; k <= 5; ++k) out.push_back({"Legendary/legendary_0" + std::to_string(k) + ".jpg", false});
   out.push_back({"TestLevels/001_testLevel.jpg", false});
   for (int i = 1; i <= 3; ++i) out.push_back({"LoadingImages/loadingback" + std::to_string(i) + ".jpg", false});
   return out;

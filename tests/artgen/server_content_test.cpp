@@ -90,16 +90,41 @@ TEST(ServerContent, EveryListedAndDailyNameIsADecodableFileAndNothingElseLies) {
     EXPECT_LE(pictures.size(), 10u);  // the game keeps best scores for ten daily pictures
     for (const std::string& n : pictures) named.insert(n);
   }
+  std::set<std::string> packFiles;
+  for (const Json& pack : readJson(kFixtureServer / "packs.json")) {
+    const std::string slug = pack["posterId"].get<std::string>().substr(0, pack["posterId"].get<std::string>().find('_'));
+    for (const char* key : {"posterId", "bigPosterId"}) packFiles.insert(pack[key].get<std::string>());
+    // Every picture is there in both forms, whichever the catalogue lists.
+    for (const std::string& entry : strings(pack["imagesIds"])) {
+      const std::string name = entry.substr(4);
+      const std::string stem = name.substr(0, slug.size() + 3);
+      packFiles.insert(stem + ".jpg");
+      packFiles.insert(stem + "_124x186.astc");
+      EXPECT_TRUE(name == stem + ".jpg" || name == stem + "_124x186.astc") << name;
+    }
+  }
+  for (const std::string& name : packFiles) {
+    if (name.ends_with(".astc")) {
+      EXPECT_EQ(fs::file_size(kFixtureServer / "files" / name), 13u * 19 * 16) << name;
+      named.insert(name);
+    }
+  }
   uint64_t bytes = 0;
+  for (const std::string& name : packFiles)
+    if (name.ends_with(".jpg")) named.insert(name);
   for (const std::string& name : named) {
     SCOPED_TRACE(name);
+    if (name.ends_with(".astc")) continue;
     EXPECT_EQ(name.find_first_of("/\\"), std::string::npos);
     Jpeg j = decodeJpeg(kFixtureServer / "files" / name);
     ASSERT_TRUE(j.ok);
     bool thumb = name.find("_thumb") != std::string::npos;
     int shortSide = std::min(j.width, j.height), longSide = std::max(j.width, j.height);
-    EXPECT_EQ(longSide * 2, shortSide * 3) << j.width << "x" << j.height;
-    EXPECT_GE(j.width, thumb ? 96 : 128);
+    const bool poster = name.find("poster") != std::string::npos;
+    if (!poster) {
+      EXPECT_EQ(longSide * 2, shortSide * 3) << j.width << "x" << j.height;
+    }
+    EXPECT_GE(j.width, thumb || poster ? 96 : 124);
     bytes += fs::file_size(kFixtureServer / "files" / name);
   }
   std::vector<std::string> present = listFiles(kFixtureServer / "files");
@@ -134,7 +159,22 @@ TEST(ServerContent, AuthorsCodesAndPacksHaveTheRecordShapes) {
     }
     EXPECT_EQ(code.rfind(answers[0]["publicId"].get<std::string>(), 0), 0u);
   }
-  EXPECT_TRUE(readJson(kFixtureServer / "packs.json").is_array());
+  Json packs = readJson(kFixtureServer / "packs.json");
+  ASSERT_TRUE(packs.is_array());
+  EXPECT_GE(packs.size(), 2u);
+  std::set<std::string> packIds;
+  for (const Json& pack : packs) {
+    const std::string id = pack["packPurchaseId"];
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(packIds.insert(id).second);
+    for (const char* key : {"packTitle", "packDescription", "posterId", "bigPosterId", "promoVideoUrl",
+                            "promoVideoMinUrl", "price"})
+      ASSERT_TRUE(pack.contains(key) && pack[key].is_string()) << key;
+    EXPECT_EQ(pack["isFree"].get<bool>(), pack["price"].get<std::string>().empty());
+    // The author id of each picture is one of the listed authors.
+    for (const std::string& entry : strings(pack["imagesIds"])) EXPECT_TRUE(ids.count(entry.substr(0, 3))) << entry;
+    EXPECT_FALSE(pack["imagesIds"].empty());
+  }
 }
 
 }  // namespace

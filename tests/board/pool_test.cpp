@@ -56,6 +56,29 @@ TEST_F(PoolFixture, SeasonsTakePartUnlessSwitchedOff) {
   EXPECT_EQ(countSeason(again, "1"), 10);
 }
 
+// The frontier never passes level 9: finishing the last level completes the season instead.
+TEST_F(PoolFixture, ACompletedSeasonGivesAllItsLevelsAndAStoredFrontierStaysInsideTheSeason) {
+  prefs.setStringArray(keys::downloadedSeasons, {"2"});
+  struct Case {
+    int frontier;
+    bool completed;
+    int names;
+  } cases[] = {{9, false, 40}, {9, true, 45}, {1, true, 45}, {1000000, false, 45}, {-5, false, 0}, {0, true, 45}};
+  for (const Case& c : cases) {
+    prefs.setInt(keys::seasonCurrentLevel(2), c.frontier);
+    prefs.setBool(keys::seasonCompleted(2), c.completed);
+    auto names = pool();
+    EXPECT_EQ(countSeason(names, "2"), c.names) << c.frontier << (c.completed ? " completed" : "");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "*s2l9p5.jpg"), c.names == 45 ? 1 : 0) << c.frontier;
+  }
+  // The fallback to season 1 follows the same rule.
+  prefs.setBool(keys::seasonRandomChanged(1), true);
+  prefs.setBool(keys::seasonRandomChanged(2), true);
+  prefs.setInt(keys::seasonCurrentLevel(1), 9);
+  prefs.setBool(keys::seasonCompleted(1), true);
+  EXPECT_EQ(countSeason(buildImagesPool(prefs, std::nullopt, false), "1"), 45);
+}
+
 TEST_F(PoolFixture, PacksTakePartWhenDownloadedAndNotSwitchedOff) {
   PackList packs{pack("alpha", {"a1.jpg", "a2.jpg"}), pack("beta", {"b1.jpg"}), pack("gamma", {"g1.jpg"})};
   packs[1]->imagesIds.push_back("too-short.jpg");

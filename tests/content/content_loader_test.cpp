@@ -122,8 +122,9 @@ TEST(SampleContent, FirstLaunchDownloadsEverythingAndASecondLaunchNothing) {
   ASSERT_TRUE(second.runUntil([&] { return second.settled(); }, 60));
   std::vector<std::string> urls;
   for (auto& t : second.transcript()) urls.push_back(t.url);
-  EXPECT_EQ(urls.size(), 4u) << "three lists and the authors, no file";
-  for (auto& u : urls) EXPECT_TRUE(u.find("/api/") != std::string::npos || u.ends_with("AuthorsInfo.json")) << u;
+  EXPECT_EQ(urls.size(), 5u) << "three lists, the authors and the packs, no file";
+  for (auto& u : urls)
+    EXPECT_TRUE(u.find("/api/") != std::string::npos || u.ends_with("AuthorsInfo.json") || u.ends_with("packs.json")) << u;
   EXPECT_EQ(second.store().getInt(keys::lastDownloadedClassicLevelNumber, 0), 350);
   EXPECT_EQ(second.prefs().getIntArray(keys::myLootboxOrderArray), order) << "a stored order is never re-shuffled";
 }

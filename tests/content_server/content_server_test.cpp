@@ -88,6 +88,9 @@ TEST_F(ContentServerTest, AuthorsAndPacksComeFromTheTree) {
   EXPECT_EQ(videoFile.body, tree_.bytesOf("pack1_video.mp4"));
   EXPECT_EQ(videoFile.contentType, "application/octet-stream");
   EXPECT_EQ(pack["promoVideoMinUrl"], "");
+  const std::string poster = pack["posterId"];
+  EXPECT_EQ(httpGet(poster).body, tree_.bytesOf("pack1_poster.jpg"));
+  EXPECT_FALSE(pack.contains("bigPosterId"));
 }
 
 // The daily set of day d is set (d + resets) mod count; its URLs have the 34-character prefix.

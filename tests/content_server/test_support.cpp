@@ -66,7 +66,8 @@ SampleTree::SampleTree() {
                           "GIFT@ 1+1/2?#%é":[{"id":"2","publicId":"GIFT@","privateId":"givestars"}]})");
   packs = Json::parse(R"([{"packPurchaseId":"com.example.pack1","packTitle":"Pack one",
                            "imagesIds":["a01|pack1_pic1.jpg","b02|https://cdn.example.org/abcdefghijklmnopq/x.jpg"],
-                           "promoVideoUrl":"pack1_video.mp4","promoVideoMinUrl":"","isFree":true}])");
+                           "posterId":"pack1_poster.jpg","promoVideoUrl":"pack1_video.mp4","promoVideoMinUrl":"",
+                           "isFree":true}])");
 
   const std::string root = dir.path();
   auto names = [this] {
@@ -75,6 +76,7 @@ SampleTree::SampleTree() {
     for (const auto& set : dailySets) all.insert(all.end(), set.begin(), set.end());
     all.push_back("pack1_pic1.jpg");
     all.push_back("pack1_video.mp4");
+    all.push_back("pack1_poster.jpg");
     return all;
   }();
   for (const auto& name : names) writeFile(root + "/files/" + name, bytesOf(name));

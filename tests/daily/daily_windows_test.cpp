@@ -181,6 +181,9 @@ TEST(DailyGiftMenu, ChestsGrantOnceAndCloseWhenNoneWaits) {
   m.runFor(0.5);
   EXPECT_FALSE(m.find("DailyChestsWindow").activeInHierarchy());
   EXPECT_EQ(m.button().rewardsToGet, 0);
+  // The first gift set the reminders up as the card deck does: the next gift is due at today's noon.
+  EXPECT_TRUE(m.prefs().getBool(keys::isPushRequested));
+  EXPECT_EQ(m.prefs().getString(keys::nextUpdateTime, ""), "2026-05-02T12:00:00+03:00");
 }
 
 TEST(DailyCoinWindows, DaysInRowPaysItsPrizeOnceAndTheMoneyBoxTenthsOfTrackedSeconds) {
@@ -231,10 +234,12 @@ TEST(DailyCoinWindows, ANewDayOpensThePrizesAndDaysAwayTheWelcomeBack) {
   EXPECT_EQ(m.prefs().getString(keys::lastVisit, "").substr(0, 16), "2026-05-02T11:59");
   ASSERT_TRUE(m.find("WelcomeBackWindow").activeInHierarchy());
   EXPECT_EQ(*m.find("bonusText").textString(), "+ 1000");
+  EXPECT_EQ(*m.find("DaysInRowCoins").textString(), "1000");
   m.tap("WelcomeBackCollect");
   EXPECT_EQ(m.stored(keys::coinsCount), 2000);
   EXPECT_FALSE(m.find("WelcomeBackWindow").activeInHierarchy());
   EXPECT_TRUE(m.find("DailyrewardWindow").activeInHierarchy());
+  EXPECT_EQ(*m.find("DaysInRowCoins").textString(), "2000") << "the window beneath shows the new total";
   m.tap("DaysInRowClose");
   EXPECT_FALSE(m.find("DailyrewardWindow").activeInHierarchy());
 }

@@ -2,7 +2,10 @@
 // and the maintenance codes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "content/game_asset_loader.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/services/platform_services.h"
 #include "platform/services/push_service.h"
@@ -223,10 +226,20 @@ TEST(SettingsCodes, GiftsWaitingClampsAndTakesTheGiftProLevelsBack) {
     run.tap("CloseCodeResultButton");
   }
   run.prefs().setString(keys::lastVisit, "yesterday");
+  // A gift schedule under way: the next gift falls due in an hour.
+  LocalTime inAnHour = run.engine().clock().localNow();
+  inAnHour.instant += std::chrono::hours(1);
+  run.prefs().setString(keys::nextUpdateTime, formatLocalTime(inAnHour));
+  run.prefs().setInt(keys::rewardsToGet, 0);
   enterCode(run, "giftsreset");
   EXPECT_FALSE(run.prefs().hasKey(keys::rewardsToGet));
   EXPECT_FALSE(run.prefs().hasKey(keys::rewardsReceived));
   EXPECT_FALSE(run.prefs().hasKey(keys::lastVisit));
+  EXPECT_FALSE(run.prefs().hasKey(keys::nextUpdateTime));
+  // The gifts start over: back on the menu the first one waits at once, not at the next noon.
+  run.engine().loadScene("MainMenu");
+  run.runFor(1);
+  EXPECT_EQ(run.prefs().getInt(keys::rewardsToGet, 0), 1);
 }
 
 TEST(SettingsCodes, ProgressCommandsReloadTheMenuOrSayInvalid) {

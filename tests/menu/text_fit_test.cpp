@@ -72,9 +72,15 @@ std::vector<std::string> textsOutsideTheirCards(Engine& engine, TextRasterizer& 
     Rect card = cardOf(e, screen);
     if (!placed->fits)
       bad.push_back(what + "does not fit its box " + show(placed->box) + " at any size");
-    else if (!inside(placed->ink, card))
-      bad.push_back(what + show(placed->ink) + " leaves its card " + show(card));
     const Element* cardElement = cardElementOf(e, screen);
+    // A scrolling list clips what is scrolled away by design: across, its rows must still fit.
+    const bool scrolls = cardElement && cardElement->isMask && cardElement->componentByClass("ScrollView");
+    if (placed->fits && scrolls) {
+      if (!inside({placed->ink.x, card.y, placed->ink.w, card.h}, card))
+        bad.push_back(what + show(placed->ink) + " runs past the sides of its list " + show(card));
+    } else if (placed->fits && !inside(placed->ink, card)) {
+      bad.push_back(what + show(placed->ink) + " leaves its card " + show(card));
+    }
     if (!cardElement || !shownWith(e, *cardElement)) return;
     const float m = 2;  // a touch at the edge is no collision
     const Rect ink{placed->ink.x + m, placed->ink.y + m, placed->ink.w - 2 * m, placed->ink.h - 2 * m};
@@ -107,6 +113,31 @@ void setLongest(Engine& engine) {
     if (Element* e = engine.tryFind(name)) e->setText(text);
 }
 
+// The pack selection window, open over a catalogue of the longest titles and descriptions, one pack
+// owned and downloaded, one for coins, one downloading.
+void openPackSelection(test::GameRun& run) {
+  auto pack = [](const std::string& id, const std::string& title, bool free, const std::string& price) {
+    auto p = std::make_shared<Pack>(id, title, "");
+    p->isFree = free;
+    p->price = price;
+    p->packDescription = "Windows of colour from the cathedrals and chapels of the old world, deep blues and reds "
+                         "that glow in the evening light";
+    p->imagesIds.assign(40, std::string(34, 'x') + "picture.jpg");
+    return p;
+  };
+  InitialLoaderStatics::packsArray = PackList{
+      pack("com.velmora.qlm.owned", "Stained Glass Wonders of the Old World", true, ""),
+      pack("com.velmora.qlm.free", "Stained Glass Wonders of the Old World", true, ""),
+      pack("com.velmora.qlm.coins", "Stained Glass Wonders of the Old World", false, "9999999")};
+  run.prefs().setStringArray("downloadedBundles", {"com.velmora.qlm.owned"});
+  Engine& e = run.engine();
+  e.find("ZenCanvas").setActive(true);
+  e.find("SelectPackWindow").setActive(true);
+  run.runFor(1);
+  ASSERT_NE(e.tryFind("PackCell_com.velmora.qlm.coins"), nullptr);
+  ASSERT_NE(e.tryFind("OwnedPack_com.velmora.qlm.owned"), nullptr);
+}
+
 struct Screen {
   const char* scene;
   int width, height;
@@ -126,6 +157,7 @@ TEST_P(TextFit, EveryTextStaysInsideItsCard) {
     ASSERT_TRUE(run.engine().loadScene(s.scene));
     run.runFor(1);
   }
+  if (std::string(s.scene) == "MainMenu") openPackSelection(run);
   setLongest(run.engine());
   TextRasterizer text;
   ASSERT_TRUE(text.available());

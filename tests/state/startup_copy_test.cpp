@@ -75,7 +75,10 @@ TEST_F(StartupCopyTest, StoredValuesReachTheirFields) {
   EXPECT_TRUE(StaticFields::isAddDailyToRandom);
   EXPECT_FALSE(StaticFields::syncEnabled);
   EXPECT_TRUE(StaticFields::isOnboardingCompleted);
-  EXPECT_EQ(StaticFields::legendaryCount, 0);  // not restored at start
+  EXPECT_EQ(StaticFields::legendaryCount, 5);
+  prefs_->setInt(keys::legendaryCount, -3);  // written by another tool
+  copyStoredStateIntoGlobals(*prefs_);
+  EXPECT_EQ(StaticFields::legendaryCount, 0);
 }
 
 TEST_F(StartupCopyTest, OnboardingNeedsProgressAboveZero) {

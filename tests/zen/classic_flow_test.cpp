@@ -25,6 +25,9 @@ struct ClassicFlow : ::testing::Test {
   void launch() {
     run.start();
     run.runFor(4);
+    // Quick solves pass the first legendary threshold at once, and its window would hold the flow
+    // under test; the legendary flow has its own test below.
+    GameAssetLoaderStatics::legendaryArray.clear();
   }
   void open(const std::string& pack = "all") {
     InitialLoaderStatics::currentPack = pack;
@@ -147,6 +150,42 @@ TEST_F(ClassicFlow, TheDailyPackWithFastModeOffOpensTheDailyWindow) {
   EXPECT_FALSE(run.prefs().getBool(keys::isAddDailyToRandom)) << "in memory only";
 }
 
+// Every daily picture is reachable with fast mode off: each but the last leads on through the
+// well-done panel, a replay does not count twice, and the last one opens the daily window.
+TEST_F(ClassicFlow, TheDailyPackWithFastModeOffPlaysEveryPictureBeforeTheDailyWindow) {
+  run.prefs().setBool(keys::fastModeOn, false);
+  launch();
+  ImageList daily;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "dailyLevel_" + std::to_string(i) + ".jpg";
+    run.putDownloaded("Season1/00" + std::to_string(i + 1) + "_adventureLevel.jpg", name);
+    daily.push_back(std::make_shared<ImageModel>(name, name, 1, 1, "Author", "com.velmora.qlm.dailypack", false, "d.jpg"));
+  }
+  InitialLoaderStatics::dailyLevelsArray = daily;
+  open("dailypack");
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(StaticFields::currentImage->title, daily[static_cast<size_t>(i)]->title);
+    solve();
+    run.runFor(4);
+    if (i == 2) break;
+    ASSERT_TRUE(shown("WellDone")) << i;
+    EXPECT_FALSE(shown("DailyWindow")) << i;
+    EXPECT_EQ(*run.find("nextLevelText").textString(), "Next Level");
+    if (i == 0) {
+      run.tap("ReplayButton");
+      run.frames(3);
+      ASSERT_EQ(StaticFields::currentImage->title, daily[0]->title);
+      solve();
+      run.runFor(4);
+      ASSERT_TRUE(shown("WellDone")) << "the replayed first picture still leads on";
+    }
+    run.tap("NextLevelButton");
+    run.frames(3);
+  }
+  EXPECT_TRUE(shown("DailyWindow"));
+  EXPECT_FALSE(shown("WellDone"));
+}
+
 TEST_F(ClassicFlow, PauseFreezesTheClockAndResumeBringsThePieceBack) {
   launch();
   open();
@@ -167,7 +206,7 @@ TEST_F(ClassicFlow, PauseFreezesTheClockAndResumeBringsThePieceBack) {
 
 TEST_F(ClassicFlow, WithoutLegendaryPicturesTheProgressWrapsAndTheBarStaysHidden) {
   run.prefs().setInt(keys::scoreProgress, 9999);
-  launch();
+  launch();  // and the package holds no legendary pictures
   open();
   EXPECT_FLOAT_EQ(run.find("progressSlider").opacity(), 0);
   solve();
@@ -186,46 +225,64 @@ TEST_F(ClassicFlow, WithoutLegendaryPicturesTheProgressWrapsAndTheBarStaysHidden
 namespace qm {
 namespace {
 
+// The legendary pictures are the package's own; what was unlocked is still there after a restart.
 TEST(ZenPanel, ThreeWatchedAdvertsUnlockTheNextLegendaryPicture) {
-  GameRun run;
-  run.pastTutorial(12);  // past adventure level 10: the classic mode is open
-  run.start();
-  run.runFor(4);
-  GameAssetLoaderStatics::legendaryArray = {
-      std::make_shared<ImageModel>("leg1", "Season1/001_adventureLevel.jpg", 1, 1, "aut", "legendary", true, ""),
-      std::make_shared<ImageModel>("leg2", "Season1/002_adventureLevel.jpg", 1, 1, "aut", "legendary", true, "")};
-  run.tap("ZenButton");
-  run.frames(2);
-  ASSERT_TRUE(run.find("ZenCanvas").activeSelf());
-  EXPECT_TRUE(run.prefs().getBool(keys::zenUnlocked));
-  EXPECT_EQ(*run.find("legendaryButtonCount").textString(), "no unlocked levels");
-  run.vibrations();
-  run.tap("legendaryButton");  // nothing unlocked yet: refused, and the menu stays
-  run.frames(2);
-  EXPECT_EQ(run.vibrations(), std::vector<std::string>{"refusal"});
-  run.tap("starterPackButton");  // no starter pack on this device
-  run.frames(2);
-  EXPECT_EQ(run.vibrations(), std::vector<std::string>{"refusal"});
-  EXPECT_EQ(run.engine().sceneName(), "MainMenu");
+  test::TempFolder data("legendary");
+  {
+    GameRun run(1080, 2340, data.path());
+    run.pastTutorial(12);  // past adventure level 10: the classic mode is open
+    run.start();
+    run.runFor(4);
+    const ImageList& legendary = GameAssetLoaderStatics::legendaryArray;
+    ASSERT_GE(legendary.size(), 2u) << "the package holds legendary pictures";
+    EXPECT_EQ(legendary[0]->title, "legendary_01");
+    EXPECT_EQ(legendary[1]->title, "legendary_02");
+    run.tap("ZenButton");
+    run.frames(2);
+    ASSERT_TRUE(run.find("ZenCanvas").activeSelf());
+    EXPECT_TRUE(run.prefs().getBool(keys::zenUnlocked));
+    EXPECT_EQ(*run.find("legendaryButtonCount").textString(), "no unlocked levels");
+    run.vibrations();
+    run.tap("legendaryButton");  // nothing unlocked yet: refused, and the menu stays
+    run.frames(2);
+    EXPECT_EQ(run.vibrations(), std::vector<std::string>{"refusal"});
+    run.tap("starterPackButton");  // no starter pack on this device
+    run.frames(2);
+    EXPECT_EQ(run.vibrations(), std::vector<std::string>{"refusal"});
+    EXPECT_EQ(run.engine().sceneName(), "MainMenu");
 
-  for (int i = 1; i <= 3; ++i) {
-    run.tap("WatchAdButton");  // no advertising service: each advert counts as watched at once
-    run.runFor(2.5);           // the button blinks three times first
-    EXPECT_EQ(*run.find("LegendaryUnlockerCounter").textString(), i < 3 ? std::to_string(i) + "/3" : "0/3");
+    for (int i = 1; i <= 3; ++i) {
+      run.tap("WatchAdButton");  // no advertising service: each advert counts as watched at once
+      run.runFor(2.5);           // the button blinks three times first
+      EXPECT_EQ(*run.find("LegendaryUnlockerCounter").textString(), i < 3 ? std::to_string(i) + "/3" : "0/3");
+    }
+    EXPECT_EQ(run.prefs().getInt(keys::legendaryCount, 0), 1);
+    EXPECT_EQ(run.prefs().getInt(keys::legendaryUnlockerCount, -1), 0);
+    EXPECT_EQ(StaticFields::legendaryCount, 1);
+    EXPECT_TRUE(run.find("NewLegendaryWindow").activeSelf());
+    EXPECT_TRUE(run.find("newLegendaryImage").sprite());
+    EXPECT_EQ(*run.find("legendaryButtonCount").textString(), "1 levels unlocked");
+    run.tap("CloseNewLegendaryButton");
+    run.frames(2);
+    run.tap("legendaryButton");
+    run.runFor(1);
+    EXPECT_EQ(run.engine().sceneName(), "GameScreen");
+    EXPECT_EQ(InitialLoaderStatics::currentPack, "legendary");
+    EXPECT_EQ(StaticFields::currentImage->title, "legendary_01");
+    EXPECT_TRUE(run.find("BackgroundImage").sprite()) << "the picture is on the board";
   }
-  EXPECT_EQ(run.prefs().getInt(keys::legendaryCount, 0), 1);
-  EXPECT_EQ(run.prefs().getInt(keys::legendaryUnlockerCount, -1), 0);
+  GameRun again(1080, 2340, data.path());
+  again.start();
+  again.runFor(4);
   EXPECT_EQ(StaticFields::legendaryCount, 1);
-  EXPECT_TRUE(run.find("NewLegendaryWindow").activeSelf());
-  EXPECT_TRUE(run.find("newLegendaryImage").sprite());
-  EXPECT_EQ(*run.find("legendaryButtonCount").textString(), "1 levels unlocked");
-  run.tap("CloseNewLegendaryButton");
-  run.frames(2);
-  run.tap("legendaryButton");
-  run.runFor(1);
-  EXPECT_EQ(run.engine().sceneName(), "GameScreen");
-  EXPECT_EQ(InitialLoaderStatics::currentPack, "legendary");
-  EXPECT_EQ(StaticFields::currentImage->title, "leg1");
+  again.tap("ZenButton");
+  again.frames(2);
+  EXPECT_EQ(*again.find("legendaryButtonCount").textString(), "1 levels unlocked");
+  again.tap("legendaryButton");
+  again.runFor(1);
+  ASSERT_EQ(again.engine().sceneName(), "GameScreen");
+  ZenTexturesLoader& pool = *again.component<ZenTexturesLoader>();
+  EXPECT_EQ(pool.imagesFilenames, std::vector<std::string>{"package:Legendary/legendary_01.jpg"});
 }
 
 }  // namespace

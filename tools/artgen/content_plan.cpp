@@ -7,6 +7,7 @@
 #include "platform/json.h"
 #include "tools/artgen/encoders.h"
 #include "tools/artgen/masks.h"
+#include "tools/artgen/packs.h"
 #include "tools/artgen/random.h"
 #include "tools/artgen/sounds.h"
 #include "tools/artgen/sprites.h"
@@ -67,6 +68,10 @@ void layoutFor(const std::string& name, Style& style, bool& landscape, int& vari
     style = Style::Pattern;
   } else if (name.rfind("loadingback", 0) == 0) {
     style = Style::Soft;
+  } else if (name.rfind("legendary_", 0) == 0) {
+    int k = 0;
+    std::sscanf(name.c_str(), "legendary_%d", &k);
+    style = kCycle[static_cast<size_t>((k + 1) % 5)];
   } else if (name.rfind("daily_set", 0) == 0) {
     int set = 0, pic = 0;
     std::sscanf(name.c_str(), "daily_set%d_pic%d", &set, &pic);
@@ -159,6 +164,12 @@ std::string dailyName(int set, int picture) {
   return "daily_set" + std::to_string(set) + "_pic" + std::to_string(picture) + ".jpg";
 }
 
+std::string legendaryName(int k) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "legendary_%02d.jpg", k);
+  return buf;
+}
+
 std::vector<int> serverAdventureLevels() {
   std::vector<int> levels;
   for (int n = 51; n <= 350; ++n) {
@@ -189,6 +200,7 @@ std::vector<Job> planAssets(const Profile& profile, uint64_t seed) {
     }
   }
   for (int k = 1; k <= 5; ++k) jobs.push_back(pictureJob("Hardcore/", hardcoreName(k, false), "Hardcore/Thumbs/", profile, seed, false));
+  for (int k = 1; k <= kLegendaryPictures; ++k) jobs.push_back(pictureJob("Legendary/", legendaryName(k), "", profile, seed, false));
   jobs.push_back(pictureJob("TestLevels/", testLevelName(1), "", profile, seed, false));
   for (int i = 1; i <= 3; ++i) {
     jobs.push_back(pictureJob("LoadingImages/", "loadingback" + std::to_string(i) + ".jpg", "", profile, seed, false));
@@ -321,7 +333,7 @@ std::vector<Job> planServerContent(const Profile& profile, uint64_t seed) {
     codes["wipe@seasons"] = answer("5", "wipe@", "deleteseasonsdata");
     return codes;
   }));
-  jobs.push_back(jsonJob("packs.json", [] { return Json::array(); }));
+  for (Job& job : planPackContent(profile, seed)) jobs.push_back(std::move(job));
   return jobs;
 }
 

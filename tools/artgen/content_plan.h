@@ -20,6 +20,10 @@ std::string testLevelName(int n);
 std::string seasonPictureName(int season, int level, int picture, bool thumb);
 std::string seasonTheme(int season, int level);
 std::string dailyName(int set, int picture);
+// "legendary_" + two digits + ".jpg": the legendary pictures of the package folder "Legendary/", in unlock order.
+std::string legendaryName(int k);
+
+constexpr int kLegendaryPictures = 5;  // one per legendary score threshold
 
 constexpr int kDailySets = 4;
 constexpr int kDailyPicturesPerSet = 5;

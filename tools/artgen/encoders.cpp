@@ -1,6 +1,7 @@
-// Library calls for the two image formats; each call uses its own handle, so threads never share one.
+// Library calls for the three image formats; each call uses its own handle, so threads never share one.
 #include "tools/artgen/encoders.h"
 
+#include <astcenc.h>
 #include <spng.h>
 #include <turbojpeg.h>
 
@@ -57,6 +58,48 @@ bool encodePng(const RgbaImage& image, std::vector<uint8_t>& out, std::string& e
   }
   out.assign(static_cast<uint8_t*>(png), static_cast<uint8_t*>(png) + size);
   std::free(png);
+  return true;
+}
+
+bool encodeAstc10x10(const RgbImage& image, std::vector<uint8_t>& out, std::string& error) {
+  astcenc_config config{};
+  if (astcenc_config_init(ASTCENC_PRF_LDR, 10, 10, 1, ASTCENC_PRE_FAST, 0, &config) != ASTCENC_SUCCESS) {
+    error = "astcenc: cannot set up a 10x10 encoder";
+    return false;
+  }
+  astcenc_context* ctx = nullptr;
+  if (astcenc_context_alloc(&config, 1, &ctx) != ASTCENC_SUCCESS) {
+    error = "astcenc: cannot allocate an encoder";
+    return false;
+  }
+  const int w = image.width, h = image.height;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = image.row(h - 1 - y);
+    uint8_t* dst = rgba.data() + static_cast<size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      dst[x * 4 + 0] = src[x * 3 + 0];
+      dst[x * 4 + 1] = src[x * 3 + 1];
+      dst[x * 4 + 2] = src[x * 3 + 2];
+      dst[x * 4 + 3] = 255;
+    }
+  }
+  void* slices[1] = {rgba.data()};
+  astcenc_image in{};
+  in.dim_x = static_cast<unsigned>(w);
+  in.dim_y = static_cast<unsigned>(h);
+  in.dim_z = 1;
+  in.data_type = ASTCENC_TYPE_U8;
+  in.data = slices;
+  const astcenc_swizzle swz{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
+  out.assign(static_cast<size_t>((w + 9) / 10) * ((h + 9) / 10) * 16, 0);
+  astcenc_error status = astcenc_compress_image(ctx, &in, &swz, out.data(), out.size(), 0);
+  astcenc_context_free(ctx);
+  if (status != ASTCENC_SUCCESS) {
+    error = std::string("astcenc: ") + astcenc_get_error_string(status);
+    out.clear();
+    return false;
+  }
   return true;
 }
 

@@ -1,4 +1,4 @@
-// JPEG (TurboJPEG) and PNG (libspng) encoding of generated images.
+// JPEG (TurboJPEG), PNG (libspng) and raw ASTC 10x10 (astcenc) encoding of generated images.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,5 +13,8 @@ bool encodeJpeg(const RgbImage& image, int quality, std::vector<uint8_t>& out, s
 
 // 8-bit RGBA.
 bool encodePng(const RgbaImage& image, std::vector<uint8_t>& out, std::string& error);
+
+// Raw blocks of 16 bytes, no header, bottom row first (the order the game's decoder reads).
+bool encodeAstc10x10(const RgbImage& image, std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace qm::artgen

@@ -76,7 +76,7 @@ std::string packsAnswer(const ContentTree& tree, const UrlLayout& layout) {
         id = entry.substr(0, 4) + urlOf(entry.substr(4));
       }
     }
-    for (const char* key : {"promoVideoUrl", "promoVideoMinUrl"}) {
+    for (const char* key : {"promoVideoUrl", "promoVideoMinUrl", "posterId", "bigPosterId"}) {
       if (pack.contains(key) && pack[key].is_string()) pack[key] = urlOf(pack[key].get<std::string>());
     }
   }

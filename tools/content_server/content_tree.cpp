@@ -53,7 +53,7 @@ bool readNameArray(const Json& json, const std::string& where, std::vector<std::
   return true;
 }
 
-// A pack entry or video address is either a full URL (kept) or a local name that the server turns
+// A pack entry, poster or video address is either a full URL (kept) or a local name that the server turns
 // into a URL; a local name must be safe to put into one.
 bool checkPackName(const std::string& text, const std::string& where, std::string* error) {
   if (text.empty() || text.find("://") != std::string::npos || isUrlSafeFileName(text)) return true;
@@ -88,7 +88,7 @@ bool checkPacks(const Json& packs, const std::string& where, std::string* error)
         if (!checkPackName(id.get<std::string>().substr(4), at, error)) return false;
       }
     }
-    for (const char* key : {"promoVideoUrl", "promoVideoMinUrl"}) {
+    for (const char* key : {"promoVideoUrl", "promoVideoMinUrl", "posterId", "bigPosterId"}) {
       if (!pack.contains(key) || pack[key].is_null()) continue;
       if (!pack[key].is_string()) {
         *error = at + ": \"" + key + "\" must be a string";

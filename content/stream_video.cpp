@@ -1,0 +1,104 @@
+// StreamVideo: the loader by URL, the file, the player, the first frame.
+#include "content/stream_video.h"
+
+#include "content/level_files.h"
+#include "content/video_loader.h"
+#include "platform/engine.h"
+#include "platform/video_player.h"
+
+namespace qm {
+
+Json StreamVideo::inspect() const {
+  Json j{{"isPack", isPack}, {"showsVideo", false}, {"frame", 0}};
+  if (videoPlayer) {
+    j["frame"] = videoPlayer->frame();
+    j["showsVideo"] = rawImage && rawImage->sprite() && rawImage->sprite()->texture == videoPlayer->texture();
+  }
+  return j;
+}
+
+void StreamVideo::onDestroy() {
+  // The card this surface belongs to goes with it; no loader may call it afterwards.
+  VideoLoader::forgetCard(engine(), card_);
+  card_ = nullptr;
+}
+
+Element& StreamVideo::surface() {
+  if (!rawImage) rawImage = &element();
+  if (!placeholderTaken_) {
+    placeholderTaken_ = true;
+    if (!imagePlaceholder) imagePlaceholder = rawImage->sprite();
+  }
+  return *rawImage;
+}
+
+VideoPlayer& StreamVideo::player() {
+  if (!videoPlayer) {
+    videoPlayer = surface().getComponent<VideoPlayer>();
+    if (!videoPlayer) videoPlayer = &surface().addComponent<VideoPlayer>();
+  }
+  return *videoPlayer;
+}
+
+void StreamVideo::StartPlayVideo(const Pack& packModel, bool isBigVideo, PackCard* packPrefab, bool isFinishing) {
+  stopSequence(playback_);
+  playback_ = startSequence(PlayVideo(packModel, isBigVideo, packPrefab, isFinishing));
+}
+
+Sequence StreamVideo::PlayVideo(Pack packModel, bool isBigVideo, PackCard* packPrefab, bool isFinishing) {
+  Engine& e = engine();
+  const std::string url = isBigVideo ? packModel.promoVideoUrl : packModel.promoVideoMinUrl;
+  if (url.empty()) co_return;
+  surface();
+  if (packPrefab) card_ = packPrefab;
+  VideoLoader* loader = VideoLoader::find(e, url);
+  if (loader && !isFinishing) {
+    loader->packPrefab = packPrefab;
+    co_return;
+  }
+  const std::string name = fileNameFromUrl(url);
+  if (name.empty()) co_return;
+  if (!e.appData().exists(name)) {
+    if (loader) {
+      loader->packPrefab = packPrefab;
+      co_return;
+    }
+    VideoLoader::create(e, url, videoLoaderPrefab).StartLoadPackVideo(packModel, packPrefab, isBigVideo);
+    co_return;
+  }
+  const std::string path = e.appData().pathOf(name);
+  if (path.empty()) co_return;
+  VideoPlayer& p = player();
+  p.url = path;
+  // The player starts with its first frame, however long preparing takes.
+  p.prepare();
+  p.play();
+  VideoPlayer* watched = &p;
+  co_await until([watched] { return watched->frame() > 0 || watched->failed(); });
+  if (watched->frame() > 0) showVideo();
+}
+
+void StreamVideo::showVideo() {
+  Element& s = surface();
+  const TexturePtr& t = videoPlayer->texture();
+  // Fitted vertically: the video's height fills the surface; a wider video loses its sides, a
+  // narrower one stands centred with the surface's background beside it.
+  const float surfaceAspect = s.size().y > 0 ? s.size().x / s.size().y : 1.f;
+  const float videoAspect = static_cast<float>(t->width) / static_cast<float>(t->height);
+  if (videoAspect > surfaceAspect) {
+    const float w = t->height * surfaceAspect;
+    s.setSprite(Sprite::cut(t, Rect{(t->width - w) * 0.5f, 0, w, static_cast<float>(t->height)}));
+    s.preserveAspect = false;
+  } else {
+    s.setSprite(Sprite::whole(t, t->name));
+    s.preserveAspect = true;
+  }
+}
+
+void StreamVideo::ResetRawImage() {
+  stopSequence(playback_);
+  if (videoPlayer) videoPlayer->stop();
+  surface().setSprite(imagePlaceholder);
+}
+
+}  // namespace qm

@@ -1,0 +1,22 @@
+// Posters and preview videos on the pack cells and the details window.
+#pragma once
+#include "state/records.h"
+
+namespace qm {
+
+class Element;
+class Engine;
+class PackCard;
+
+// The pack's poster, or the built-in placeholder while it has none.
+TexturePtr packPoster(Engine& engine, const Pack& pack);
+// Shows the poster in the frame, cut to the frame's shape.
+void showPackPoster(Engine& engine, Element* frame, const Pack& pack);
+// Starts the pack's preview video (the big one when isBigVideo) on `surface`; the poster stays
+// there until the first frame. `finishing`: the file has just arrived, so no second download.
+void playPackVideo(Engine& engine, const PackPtr& pack, bool isBigVideo, PackCard* card, Element* surface,
+                   bool finishing);
+// The card goes away: nothing may call it any more.
+void forgetPackVideoCard(Engine& engine, PackCard* card);
+
+}  // namespace qm

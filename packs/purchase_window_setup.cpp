@@ -1,0 +1,75 @@
+// PurchaseWindowSetup: the unlock button always calls the cell that filled the window last.
+#include "packs/purchase_window_setup.h"
+
+#include "feedback/fading.h"
+#include "feedback/vibro_handler.h"
+#include "packs/setup_pack.h"
+#include "platform/engine.h"
+#include "platform/texture.h"
+
+namespace qm {
+
+float bigPosterScale(int screenW, int screenH, float referenceWidth, int posterHeight) {
+  if (screenW <= 0 || screenH <= 0 || referenceWidth <= 0 || posterHeight <= 0) return 1;
+  return static_cast<float>(screenH) / (static_cast<float>(screenW) / referenceWidth) / static_cast<float>(posterHeight);
+}
+
+void PurchaseWindowSetup::SetupFields(const std::string& packTitle, const std::string& packDescription,
+                                      const std::string&, SetupPack* cell, const std::string& unlockLabel,
+                                      int levelsCount, const TexturePtr& bigPoster) {
+  if (packTitleText) packTitleText->setText(packTitle);
+  if (packDescriptionText) packDescriptionText->setText(packDescription);
+  if (DescBack) DescBack->setActive(packTitle.find("stay") != std::string::npos);
+  if (unlockButtonText) unlockButtonText->setText(unlockLabel);
+  if (levelsCountText) levelsCountText->setText(std::to_string(levelsCount) + " new levels");
+  if (RawBackTexture) {
+    if (bigPoster && bigPoster->width > 0 && bigPoster->height > 0) {
+      Engine& e = engine();
+      RawBackTexture->setSprite(Sprite::whole(bigPoster, bigPoster->name));
+      RawBackTexture->setSize({static_cast<float>(bigPoster->width), static_cast<float>(bigPoster->height)});
+      const float s = bigPosterScale(e.screenWidth(), e.screenHeight(), e.referenceWidth(), bigPoster->height);
+      RawBackTexture->setLocalScale({s, s, 1});
+      RawBackTexture->setLocalPosition({0, 0, 0});
+      RawBackTexture->setActive(true);
+    } else {
+      RawBackTexture->setSprite(nullptr);
+      RawBackTexture->setActive(false);
+    }
+  }
+  currentPackPrefab = cell;
+  if (purchaseButton) purchaseButton->onClick = [this] {
+    if (currentPackPrefab) currentPackPrefab->OnPressPack();
+  };
+}
+
+void PurchaseWindowSetup::onEnable() {
+  if (!LevelsCountLabel) return;
+  LevelsCountLabel->setOpacity(1);
+  removeFading(*LevelsCountLabel);
+  addFading(*LevelsCountLabel);
+}
+
+void PurchaseWindowSetup::ClosePurchaseWindow() {
+  if (RawBackTexture) RawBackTexture->setSprite(nullptr);
+  element().setActive(false);
+  vibrateLight(engine());
+}
+
+void PurchaseWindowSetup::forgetCell() {
+  currentPackPrefab = nullptr;
+  if (RawBackTexture) RawBackTexture->setSprite(nullptr);
+  element().setActive(false);
+}
+
+Json PurchaseWindowSetup::inspect() const {
+  auto text = [](Element* e) { return e && e->textString() ? *e->textString() : std::string(); };
+  return Json{{"packTitleText", text(packTitleText)},
+              {"packDescriptionText", text(packDescriptionText)},
+              {"unlockButtonText", text(unlockButtonText)},
+              {"levelsCountText", text(levelsCountText)},
+              {"DescBack", DescBack && DescBack->activeSelf()},
+              {"RawBackTexture", RawBackTexture && RawBackTexture->sprite() ? Json(RawBackTexture->sprite()->name) : Json()},
+              {"open", element().activeSelf()}};
+}
+
+}  // namespace qm

@@ -1,0 +1,222 @@
+// The pack screens in the whole game: the pack selection window with and without a catalogue, the
+// random switch on the owned packs, coin purchase in the details window and playing an owned pack.
+#include <gtest/gtest.h>
+
+#include "packs/packs_grid_setup.h"
+#include "packs/purchase_window_setup.h"
+#include "packs/purchased_packs_grid_setup.h"
+#include "packs/setup_pack.h"
+#include "packs/setup_purchased_pack.h"
+#include "platform/http/http_client.h"
+#include "state/global_state.h"
+#include "state/store_keys.h"
+#include "tests/menu/game_fixture.h"
+
+namespace qm {
+namespace {
+
+using test::GameRun;
+using List = std::vector<std::string>;
+
+PackPtr makePack(const std::string& id, bool isFree = true, const std::string& price = "", int pictures = 3) {
+  auto p = std::make_shared<Pack>(id, "Pack " + id, "");
+  p->isFree = isFree;
+  p->price = price;
+  for (int i = 0; i < pictures; ++i)
+    p->imagesIds.push_back("aut/http://127.0.0.1:9/files/packs/xxx" + id + "_" + std::to_string(i) + ".jpg");
+  return p;
+}
+
+struct PackScreens : ::testing::Test {
+  GameRun run;
+  void SetUp() override {
+    run.pastTutorial(2);
+    run.prefs().setInt(keys::seasonCurrentLevel(1), 3);
+  }
+  // The menu, the zen panel and the pack selection window, as a player opens them.
+  void openSelection() {
+    run.start();
+    run.runFor(4);
+    run.tap("ZenButton");
+    run.runFor(0.5);
+    run.tap("SelectPackButton");
+    run.runFor(0.5);
+    ASSERT_TRUE(run.find("SelectPackWindow").activeInHierarchy());
+  }
+  Element& cell(const std::string& name) { return run.find(name); }
+  // A finger on an element inside the scrolling list: the list hands the tap on.
+  void press(Element& e) {
+    ASSERT_TRUE(e.activeInHierarchy()) << e.name();
+    Vec2 c = e.screenCenter();
+    run.engine().pointerPress(c.x, c.y);
+    run.frames(1);
+    run.engine().pointerRelease(c.x, c.y);
+    run.frames(1);
+  }
+  void pressSwitch(const std::string& cellName) { press(*cell(cellName).findInChildren("RandomSwitchRow")); }
+  SetupPurchasedPack& owned(const std::string& cellName) { return *cell(cellName).getComponent<SetupPurchasedPack>(); }
+  std::string notice(const std::string& cellName) { return owned(cellName).inspect()["notice"].get<std::string>(); }
+  bool switchOn(const std::string& cellName) { return owned(cellName).inspect()["randomOn"].get<bool>(); }
+  List enabled() { return run.prefs().getStringArray(keys::randomEnabledPacks); }
+  List childNames(const std::string& grid) {
+    List names;
+    for (const auto& c : run.find(grid).children())
+      if (!c->destroyed()) names.push_back(c->name());
+    return names;
+  }
+};
+
+TEST_F(PackScreens, WithoutACatalogueOnlyTheFixedCellsShow) {
+  openSelection();
+  EXPECT_FALSE(run.find("orChooseLabel").activeSelf());
+  EXPECT_EQ(childNames("PurchasedPacksGrid"), (List{"Basic Pack", "LegendaryPanel", "JPG PACK"}));
+  EXPECT_TRUE(childNames("PacksGrid").empty());
+  // Opened again, the owned grid still has exactly its fixed cells.
+  run.tap("SelectPackBackButton");
+  run.runFor(0.5);
+  run.tap("SelectPackButton");
+  run.runFor(0.5);
+  EXPECT_EQ(childNames("PurchasedPacksGrid"), (List{"Basic Pack", "LegendaryPanel", "JPG PACK"}));
+}
+
+TEST_F(PackScreens, CataloguePacksGoToTheirGridsWithTheirTexts) {
+  auto hidden = makePack("com.velmora.qlm.hidden");
+  hidden->isHidden = true;
+  auto coins = makePack("com.velmora.qlm.coins", false, "300");
+  coins->packDescription = "(please update app)";
+  InitialLoaderStatics::packsArray =
+      PackList{makePack("com.velmora.qlm.a"), hidden, coins, makePack("com.velmora.qlm.shop", false, "$1.99")};
+  run.prefs().setStringArray(keys::downloadedBundles, {"com.velmora.qlm.a"});
+  openSelection();
+  EXPECT_EQ(childNames("PurchasedPacksGrid"),
+            (List{"Basic Pack", "LegendaryPanel", "JPG PACK", "OwnedPack_com.velmora.qlm.a"}));
+  // The hidden pack counts for the label but gets no cell; the shop-priced one counts as bought.
+  EXPECT_EQ(childNames("PacksGrid"), (List{"PackCell_com.velmora.qlm.coins", "PackCell_com.velmora.qlm.shop"}));
+  EXPECT_TRUE(run.find("orChooseLabel").activeSelf());
+  Json c = run.find("PackCell_com.velmora.qlm.coins").getComponent<SetupPack>()->inspect();
+  EXPECT_EQ(c["price"], "300");
+  EXPECT_EQ(c["priceShown"], true);
+  EXPECT_EQ(c["packDescription"], "Another awesome levels set");
+  EXPECT_EQ(run.find("PackCell_com.velmora.qlm.shop").getComponent<SetupPack>()->inspect()["priceShown"], false);
+}
+
+TEST_F(PackScreens, RandomSwitchAddsRemovesAndPutsTheStarterPackBack) {
+  InitialLoaderStatics::packsArray = PackList{makePack("a"), makePack("b")};
+  run.prefs().setStringArray(keys::downloadedBundles, {"a", "b"});
+  run.prefs().setStringArray(keys::randomEnabledPacks, {"a"});
+  openSelection();
+  EXPECT_TRUE(switchOn("OwnedPack_a"));
+  EXPECT_FALSE(switchOn("OwnedPack_b"));
+  EXPECT_FALSE(switchOn("Basic Pack"));
+
+  // Taking out the only pack puts the starter pack back, and both cells say so.
+  pressSwitch("OwnedPack_a");
+  EXPECT_EQ(enabled(), (List{"commontextures"}));
+  EXPECT_EQ(notice("OwnedPack_a"), "This pack removed from random play");
+  EXPECT_EQ(notice("Basic Pack"), "This pack added to random play");
+  EXPECT_FALSE(switchOn("OwnedPack_a"));
+  EXPECT_TRUE(switchOn("Basic Pack"));
+
+  // A second press while the notice shows does nothing.
+  run.runFor(1.5);
+  pressSwitch("OwnedPack_a");
+  EXPECT_EQ(enabled(), (List{"commontextures"}));
+  EXPECT_EQ(notice("OwnedPack_a"), "This pack removed from random play");
+
+  // Once it has faded, the switch answers again.
+  run.runFor(1.2);
+  EXPECT_EQ(notice("OwnedPack_a"), "");
+  pressSwitch("OwnedPack_a");
+  EXPECT_EQ(enabled(), (List{"commontextures", "a"}));
+  EXPECT_EQ(notice("OwnedPack_a"), "This pack added to random play");
+  EXPECT_TRUE(switchOn("OwnedPack_a"));
+  pressSwitch("OwnedPack_b");
+  EXPECT_EQ(enabled(), (List{"commontextures", "a", "b"}));
+}
+
+TEST_F(PackScreens, TheStarterPackAloneCannotBeSwitchedOff) {
+  run.prefs().setStringArray(keys::randomEnabledPacks, {"commontextures"});
+  openSelection();
+  pressSwitch("Basic Pack");
+  EXPECT_EQ(enabled(), (List{"commontextures"}));
+  EXPECT_EQ(notice("Basic Pack"), "");
+  EXPECT_TRUE(switchOn("Basic Pack"));
+  // The play-random button pulses all the same.
+  EXPECT_NE(run.find("Random25ButtonInSelect").componentByClass("Fading"), nullptr);
+}
+
+TEST_F(PackScreens, ClosingTheWindowDuringANoticeFreesTheSwitch) {
+  run.prefs().setStringArray(keys::randomEnabledPacks, {"commontextures"});
+  InitialLoaderStatics::packsArray = PackList{makePack("a")};
+  run.prefs().setStringArray(keys::downloadedBundles, {"a"});
+  openSelection();
+  pressSwitch("Basic Pack");  // starter alone: nothing; now add a, then take the starter out
+  pressSwitch("OwnedPack_a");
+  run.runFor(3);
+  pressSwitch("Basic Pack");
+  ASSERT_EQ(enabled(), (List{"a"}));
+  run.tap("SelectPackBackButton");
+  run.runFor(0.5);
+  run.tap("SelectPackButton");
+  run.runFor(0.5);
+  pressSwitch("Basic Pack");
+  EXPECT_EQ(enabled(), (List{"a", "commontextures"}));
+}
+
+TEST_F(PackScreens, CoinPacksAreBoughtOnlyWithEnoughCoins) {
+  InitialLoaderStatics::packsArray = PackList{makePack("com.velmora.qlm.coins", false, "300")};
+  run.prefs().setInt(keys::coinsCount, 299);
+  openSelection();
+  run.game().http().setOffline(false);
+  Element& c = cell("PackCell_com.velmora.qlm.coins");
+  press(*c.child(2));
+  auto* window = run.component<PurchaseWindowSetup>();
+  ASSERT_TRUE(window->element().activeSelf());
+  EXPECT_EQ(window->inspect()["unlockButtonText"], "unlock for 300");
+  EXPECT_EQ(window->inspect()["levelsCountText"], "3 new levels");
+  run.vibrations();
+
+  run.tap("purchaseButton");
+  EXPECT_EQ(run.vibrations(), (List{"refusal"}));
+  EXPECT_EQ(run.prefs().getInt(keys::coinsCount, 0), 299);
+  EXPECT_TRUE(run.prefs().getStringArray(keys::purchasedBundles).empty());
+  EXPECT_TRUE(window->element().activeSelf());
+
+  run.prefs().setInt(keys::coinsCount, 350);
+  run.tap("purchaseButton");
+  EXPECT_EQ(run.prefs().getInt(keys::coinsCount, 0), 50);
+  EXPECT_EQ(run.prefs().getStringArray(keys::purchasedBundles), (List{"com.velmora.qlm.coins"}));
+  EXPECT_FALSE(window->element().activeSelf());
+  EXPECT_EQ(*run.find("CoinsCountText").textString(), "50");
+  // Bought once: a second press pays nothing more.
+  c.getComponent<SetupPack>()->OnPressPack();
+  EXPECT_EQ(run.prefs().getInt(keys::coinsCount, 0), 50);
+}
+
+TEST_F(PackScreens, OfflineTheUnlockButtonDoesNothing) {
+  InitialLoaderStatics::packsArray = PackList{makePack("free")};
+  openSelection();
+  press(*cell("PackCell_free").child(0));
+  run.tap("purchaseButton");
+  EXPECT_TRUE(run.prefs().getStringArray(keys::purchasedBundles).empty());
+  EXPECT_TRUE(run.component<PurchaseWindowSetup>()->element().activeSelf());
+  run.tap("ClosePurchaseButton");
+  EXPECT_FALSE(run.component<PurchaseWindowSetup>()->element().activeSelf());
+}
+
+TEST_F(PackScreens, AnOwnedPackPlaysOnTheClassicScreen) {
+  auto a = makePack("a");
+  InitialLoaderStatics::packsArray = PackList{a};
+  run.prefs().setStringArray(keys::downloadedBundles, {"a"});
+  openSelection();
+  press(*cell("OwnedPack_a").findInChildren("PackButton"));
+  EXPECT_FALSE(ChooseMaskStatics::canPressButtons);
+  EXPECT_EQ(InitialLoaderStatics::currentPack, "a");
+  EXPECT_EQ(StaticFields::currentPack, a);
+  EXPECT_EQ(StaticFields::currentPackTitle, "Pack a");
+  run.runFor(1);
+  EXPECT_EQ(run.engine().sceneName(), "GameScreen");
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,155 @@
+// The video player over real decoding of generated files: first frame, frame clock and looping,
+// files it must refuse, and the check a downloaded video gets before it is kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/log.h"
+#include "platform/video_check.h"
+#include "platform/video_player.h"
+#include "tests/video/video_fixture.h"
+#include "tools/artgen/video.h"
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+constexpr int kSide = 64;
+constexpr int kFrames = 12;
+
+struct PlayerTest : ::testing::Test {
+  ScratchDir dir{"video-player"};
+  HeadlessEngine game{dir.path()};
+  VideoPlayer& player = game.root().addChild("Surface").addComponent<VideoPlayer>();
+  artgen::RgbImage picture = blockPicture(kSide * 2, kSide * 2);
+
+  void SetUp() override {
+    setLogToStderr(false);
+    clearLogLines();
+  }
+  void playFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    writeFile(dir.file(name), bytes);
+    player.url = dir.file(name);
+    player.prepare();
+    player.play();
+  }
+  // Which of the file's frames the texture shows: the one it differs from least (the coding is lossy).
+  int closestFrame() const {
+    int best = -1;
+    double bestDiff = 1e9;
+    for (int k = 0; k < kFrames; ++k) {
+      double d = meanDifference(*player.texture(), artgen::panFrame(picture, kSide, kSide, k, kFrames));
+      if (d < bestDiff) bestDiff = d, best = k;
+    }
+    return best;
+  }
+};
+
+TEST_F(PlayerTest, FirstFrameIsTheEncodedOne) {
+  playFile("pan.mp4", panVideo(kSide, kFrames));
+  EXPECT_EQ(player.frame(), 0);
+  game.frames(1);
+  ASSERT_EQ(player.frame(), 1);
+  EXPECT_TRUE(player.isPrepared());
+  ASSERT_EQ(player.texture()->width, kSide);
+  ASSERT_EQ(player.texture()->height, kSide);
+  EXPECT_EQ(closestFrame(), 0);
+  EXPECT_TRUE(takeLogLines().empty());
+}
+
+TEST_F(PlayerTest, FramesFollowTheFrameTimeAndLoop) {
+  playFile("pan.mp4", panVideo(kSide, kFrames));
+  game.frames(1);
+  const uint32_t versionAtFirst = player.texture()->version;
+  // 30 frames a second on a 60 Hz loop: one video frame every second engine frame.
+  game.frames(2);
+  EXPECT_EQ(player.frame(), 2);
+  EXPECT_EQ(player.texture()->version, versionAtFirst + 1);
+  // Past the end of the file it starts over, counting on; the picture is the file's frame again.
+  game.frames(2 * kFrames + 6);
+  const int64_t shown = player.frame();
+  EXPECT_GT(shown, kFrames);
+  EXPECT_EQ(closestFrame(), static_cast<int>((shown - 1) % kFrames));
+  // A paused clock holds the frame.
+  game.engine.setTimeScale(0);
+  game.frames(10);
+  EXPECT_EQ(player.frame(), shown);
+}
+
+struct BrokenCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+};
+
+TEST_F(PlayerTest, UnplayableFilesKeepTheTextureAndLogOnce) {
+  const std::vector<uint8_t> good = panVideo(kSide, kFrames);
+  const std::vector<BrokenCase> cases = {
+      {"truncated.mp4", [&](const std::string& p) { writeFile(p, {good.begin(), good.begin() + good.size() / 2}); }},
+      {"picture.mp4", [&](const std::string& p) { writeFile(p, {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'}); }},
+      {"page.mp4", [&](const std::string& p) {
+         std::string html = "<html><body>502 Bad Gateway</body></html>";
+         writeFile(p, {html.begin(), html.end()});
+       }},
+      {"empty.mp4", [&](const std::string& p) { writeFile(p, {}); }},
+      {"wide.mp4", [&](const std::string& p) { writeFile(p, plainVideo(kMaxVideoSide + 16, 16, 2)); }},
+      {"huge.mp4", [&](const std::string& p) {
+         writeFile(p, good);
+         std::filesystem::resize_file(p, static_cast<uintmax_t>(kMaxVideoFileBytes) + 1);  // sparse
+       }},
+      {"missing.mp4", [](const std::string&) {}},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(dir.file(c.name));
+    player.url = dir.file(c.name);
+    player.prepare();
+    player.play();
+    game.frames(20);
+    EXPECT_EQ(player.frame(), 0);
+    EXPECT_TRUE(player.failed());
+    EXPECT_EQ(player.texture()->width, 1);
+    std::vector<std::string> lines = takeLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.name), std::string::npos) << lines[0];
+  }
+}
+
+TEST(VideoCheck, OnlyWholeMp4FilesPass) {
+  const std::vector<uint8_t> good = panVideo(kSide, 4);
+  ASSERT_EQ(videoFileProblem(good.data(), good.size()), "");
+  auto renamed = [&](const char* from, const char* to) {
+    std::vector<uint8_t> b = good;
+    for (size_t i = 0; i + 8 <= b.size(); ++i)
+      if (std::equal(from, from + 4, b.begin() + i + 4)) {
+        std::copy(to, to + 4, b.begin() + i + 4);
+        break;
+      }
+    return b;
+  };
+  std::vector<uint8_t> padded = good;
+  padded.push_back(0);
+  std::vector<uint8_t> tinyBox = good;
+  tinyBox[3] = 4;  // the first box claims fewer bytes than its own header
+  tinyBox[0] = tinyBox[1] = tinyBox[2] = 0;
+  std::string html = "<!DOCTYPE html><html><body>Not Found</body></html>";
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> bad = {
+      {"empty", {}},
+      {"html page", {html.begin(), html.end()}},
+      {"cut by a byte", {good.begin(), good.end() - 1}},
+      {"cut in half", {good.begin(), good.begin() + good.size() / 2}},
+      {"a byte too many", padded},
+      {"box smaller than its header", tinyBox},
+      {"no movie header", renamed("moov", "free")},
+      {"no media data", renamed("mdat", "free")},
+  };
+  for (const auto& [what, bytes] : bad) EXPECT_NE(videoFileProblem(bytes.data(), bytes.size()), "") << what;
+}
+
+TEST(VideoEncoder, SameFramesGiveTheSameBytes) {
+  // The generator's trees are compared by content between runs.
+  EXPECT_EQ(panVideo(kSide, 6), panVideo(kSide, 6));
+}
+
+}  // namespace
