@@ -63,6 +63,7 @@ void addPiece(const Layout& L, Element& canvas, ControllerRef& refs) {
   Element& off = L.button(offBack, "ArrowHintOffButton", "cross", {40, 40}, {}, [piece] { piece->DisableArrowHint(); });
   off.setColor(kWhite);
   arrow.setActive(false);
+  piece->arrow = &arrow;
 }
 
 void addHud(const Layout& L, Element& canvas, ControllerRef& refs) {
@@ -114,6 +115,7 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   Element& cross = L.button(pauseCard, "CrossButton", "cross", {96, 96}, {cardW / 2 - 80, pauseTop - 80, 0},
                             [piece] { piece->OnPressCross(); });
   cross.setColor(kInk);
+  piece->PauseWindow = pauseCard.parent();
 
   // The pro-unlocked window fades in by its own sequence; its first child carries the card's animations.
   Element& unlocked = L.node(canvas, "NewHardcoreUnlockedWindow", L.full());
@@ -127,23 +129,29 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   // The sparkles come first so they play behind the words.
   Element& sparkles = ui::particles(card, "newHardcoreCardEffect", {cardW, 1500}, ParticleStyle::Sparkles, kGold, 1.2f);
   ui::CardColumn column(card);
-  column.add(ui::title(card, "NewHardcoreTitleImage", AdventurePieceImageLoader::kNewProLevelTitle, column.width(), {},
-                       kAccent),
-             ui::titleHeight());
+  Element& title = ui::title(card, "NewHardcoreTitleImage", AdventurePieceImageLoader::kNewProLevelTitle, column.width(),
+                             {}, kAccent);
+  column.add(title, ui::titleHeight());
   column.add(ui::text(card, "NewHardcoreSubtitle", "", look::kBodySize, {column.width(), 2.4f * look::kBodySize}, {},
                       kInk, false));
   Element& frame = column.add(L.panel(card, "NewHardcoreImageFrame", {640, 960}, {}, kGold, 36));
-  L.node(frame, "newHardcoreImage", {600, 920});
-  ui::particles(frame, "newHardcoreImageEffect", {640, 960}, ParticleStyle::Confetti, kWhite, 1.5f, 60);
+  Element& image = L.node(frame, "newHardcoreImage", {600, 920});
+  Element& confetti = ui::particles(frame, "newHardcoreImageEffect", {640, 960}, ParticleStyle::Confetti, kWhite, 1.5f, 60);
   Element& hide = L.button(card, "HideNewHardcoreUnlockedButton", "button", {look::kButtonWidth, look::kButtonHeight}, {},
                            [piece] { piece->HideNewHardcoreUnlocked(); }, "Continue");
   column.add(*hide.parent());
   sparkles.setSize(Vec2{cardW, column.finish()});
   unlocked.setActive(false);
+  piece->NewHardcoreUnlockedWindow = &unlocked;
+  piece->NewHardcoreTitleImage = &title;
+  piece->newHardcoreImage = &image;
+  piece->newHardcoreCardEffect = &sparkles;
+  piece->newHardcoreImageEffect = &confetti;
 
-  addCloudLoadingWindow(canvas);
+  piece->CloudLoadingWindow = &addCloudLoadingWindow(canvas);
 
   Element& end = L.cardWindow(canvas, "thatsAllWindow", 760);
+  piece->thatsAllWindow = end.parent();
   L.label(end, "ThatsAllTitle", "That's all for now!", 72, {0, 240, 0}, kInk, false);
   Element& endBody = L.label(end, "ThatsAllBody", "You have played every level.\nNew ones are on their way.", 40,
                              {0, 70, 0}, kInk, false, false);
@@ -165,6 +173,7 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   Element& white = L.panel(canvas, "whiteLabel", L.full(), {}, kWhite, 0);
   white.raycastTarget = true;
   white.setActive(false);
+  piece->whiteLabel = &white;
 }
 
 }  // namespace

@@ -57,11 +57,11 @@ EventLogger* logger(Engine& e) { return EventLogger::find(e); }
 void AdventurePieceImageLoader::awake() {
   Engine& e = engine();
   rig.bind(e, [this](Vec3 p) { return CheckIsRight(p, false); });
-  findElements({{&arrow, "ArrowHint"}, {&PauseWindow, "PauseWindow"},
-                 {&NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {&newHardcoreImage, "newHardcoreImage"},
-                 {&NewHardcoreTitleImage, "NewHardcoreTitleImage"}, {&newHardcoreCardEffect, "newHardcoreCardEffect"},
-                 {&newHardcoreImageEffect, "newHardcoreImageEffect"}, {&CloudLoadingWindow, "CloudLoadingWindow"},
-                 {&thatsAllWindow, "thatsAllWindow"}, {&whiteLabel, "whiteLabel"}});
+  requireHandles({{arrow, "ArrowHint"}, {PauseWindow, "PauseWindow"},
+                  {NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {newHardcoreImage, "newHardcoreImage"},
+                  {NewHardcoreTitleImage, "NewHardcoreTitleImage"}, {newHardcoreCardEffect, "newHardcoreCardEffect"},
+                  {newHardcoreImageEffect, "newHardcoreImageEffect"}, {CloudLoadingWindow, "CloudLoadingWindow"},
+                  {thatsAllWindow, "thatsAllWindow"}, {whiteLabel, "whiteLabel"}});
   show(arrow, false);
 }
 

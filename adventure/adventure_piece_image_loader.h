@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "adventure/adventure_rules.h"
-#include "board/level_rig.h"
-#include "platform/component.h"
+#include "board/level_controller.h"
 #include "platform/math.h"
 #include "platform/texture_fwd.h"
 
@@ -16,10 +15,9 @@ class Element;
 class TimeManager;
 class PieceMoverDragScript;
 
-class AdventurePieceImageLoader : public Component {
+class AdventurePieceImageLoader : public LevelController {
  public:
-  // The screen builder hands over the piece it made.
-  explicit AdventurePieceImageLoader(const PieceParts& piece = {}) { rig.parts = piece; }
+  using LevelController::LevelController;
   static constexpr float kGlideSmoothSec = 0.1f;
   static constexpr float kSuccessGlideSec = 0.1f;
   static constexpr double kPopBackDelaySec = 0.2;
@@ -51,8 +49,6 @@ class AdventurePieceImageLoader : public Component {
   void FinishSeason();
   static constexpr float kSeasonWindowSlideSec = 0.2f;
 
-  Vec3 truePosition{};
-  float canvasScale = 1;
   bool canSkip = false;
   bool isSolved = false;
   bool isMovingPuzzle = false;
@@ -65,9 +61,7 @@ class AdventurePieceImageLoader : public Component {
   SequenceHandle arrowSequence = 0;
   bool solvedBySkip = false;  // the last piece was placed by the skip button
 
-  // The piece, what travels with it, the heads-up, the celebration's templates and the sound.
-  LevelRig rig;
-  // The mode's own scene objects, found by name when the screen starts.
+  // The mode's own scene objects, handed over by the screen builder that makes them.
   Element* arrow = nullptr;
   Element* PauseWindow = nullptr;
   Element* NewHardcoreUnlockedWindow = nullptr;

@@ -40,6 +40,7 @@ Game::Game(const GameOptions& opts)
   engine_->setHttp(http_.get());
   // Headless runs move time with their frames, and the driver may set it; the window keeps the machine's.
   if (opts.headless) engine_->setClock(std::make_unique<ManualClock>());
+  engine_->images().setWaitsEachFrame(opts.headless);
   // Painted headless runs cost what the window costs, so only the others wait for video frames.
   engine_->waitForWorkers = opts.headless && !opts.drawFrames;
   engine_->frameHooks.push_back([h = http_.get()] { h->poll(); });
@@ -94,7 +95,10 @@ FrameRenderer* Game::renderer() {
 }
 
 void Game::frame(double dtSec) {
-  if (headless_) http_->waitForInFlight();
+  if (headless_) {
+    http_->waitForInFlight();
+    engine_->images().waitForBackground();  // the idle time between frames, not counted in them
+  }
   using Clock = std::chrono::steady_clock;
   auto t0 = Clock::now();
   engine_->step(dtSec);
@@ -103,7 +107,7 @@ void Game::frame(double dtSec) {
     if (FrameRenderer* r = renderer()) r->drawFrame(*engine_);
   if (frameObserver_) {
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    frameObserver_(*engine_, ms(t1 - t0), ms(Clock::now() - t1));
+    frameObserver_(*engine_, ms(t1 - t0), ms(Clock::now() - t1), drawFrames_ ? renderer_.get() : nullptr);
   }
 }
 

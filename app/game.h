@@ -24,8 +24,9 @@ struct GameOptions {
   bool headless = true;
   // Headless: paint every frame as the window does, so a script costs what the same play costs.
   bool drawFrames = false;
-  // Called after every frame with what its update and its painting took (benchmarks).
-  std::function<void(Engine&, double updateMs, double drawMs)> frameObserver;
+  // Called after every frame with what its update and its painting took (benchmarks); the
+  // renderer is null when frames are not painted.
+  std::function<void(Engine&, double updateMs, double drawMs, const FrameRenderer*)> frameObserver;
 };
 
 class Game {
@@ -60,7 +61,7 @@ class Game {
   std::string error_;
   bool headless_;
   bool drawFrames_;
-  std::function<void(Engine&, double, double)> frameObserver_;
+  std::function<void(Engine&, double, double, const FrameRenderer*)> frameObserver_;
   bool started_ = false;
   std::unique_ptr<Store> store_;
   std::unique_ptr<Prefs> prefs_;

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/level_rig.h"
-#include "platform/component.h"
+#include "board/level_controller.h"
 #include "platform/math.h"
 #include "platform/texture_fwd.h"
 #include "state/records.h"
@@ -17,10 +16,9 @@ class Element;
 class ImageLoader;
 class TimeManager;
 
-class PieceImageLoader : public Component {
+class PieceImageLoader : public LevelController {
  public:
-  // The screen builder hands over the piece it made.
-  explicit PieceImageLoader(const PieceParts& piece = {}) { rig.parts = piece; }
+  using LevelController::LevelController;
   const char* className() const override { return "PieceImageLoader"; }
   Json inspect() const override;
   void awake() override;
@@ -40,8 +38,6 @@ class PieceImageLoader : public Component {
   std::string FormatTotalScore(int totalScore) const;
   int getPresentNeededScore() const;
 
-  Vec3 truePosition{};
-  float canvasScale = 1;
   bool gameOn = false;
   bool canGoNext = true;
   bool userEarnedReward = false;
@@ -55,8 +51,6 @@ class PieceImageLoader : public Component {
   float timer = 0;
   int currentBonusSum = 0;
 
-  // The piece, what travels with it, the heads-up, the celebration's templates and the sound.
-  LevelRig rig;
   Element* trailParticle = nullptr;
   Element* authorButton = nullptr;
   Element* authorNicknameText = nullptr;

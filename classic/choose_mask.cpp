@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "board/legendary_picture.h"
-#include "classic/zen_textures_loader.h"
+#include "classic/random_play_rules.h"
 #include "content/content_requests.h"
 #include "feedback/audio_handler.h"
 #include "feedback/fading.h"
@@ -31,8 +31,6 @@ constexpr const char* kStarterPack = "commontextures";
 bool dailyLoaderRunning(Engine& e) { return e.findComponentByClass("DailyLevelsLoader") != nullptr; }
 
 }  // namespace
-
-int randomPlayCount(Prefs& prefs) { return static_cast<int>(buildPoolFor(prefs, "", false).names.size()); }
 
 void ChooseMask::awake() {
   // A screen change leaves the lock to the screen that opens: the menu is that screen.
@@ -265,7 +263,7 @@ void ChooseMask::ResetOnboarding() {
 void ChooseMask::SetRandomCount() {
   if (!allLevelsCountText) return;
   Prefs prefs(engine().store());
-  allLevelsCountText->setText("random of " + std::to_string(randomPlayCount(prefs)) + " levels");
+  allLevelsCountText->setText(randomOfLevelsText(classicRandomCount(prefs)));
 }
 
 void ChooseMask::OnPressSelectPack() {

@@ -81,7 +81,4 @@ class ChooseMask : public Component {
   Sequence resetDaily();
 };
 
-// "random of N levels": what random play draws from right now.
-int randomPlayCount(class Prefs& prefs);
-
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "adventure/season_rules.h"
+#include "classic/random_play_rules.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "state/prefs.h"
@@ -45,20 +46,39 @@ int solvedSeasonLevels(const Prefs& prefs, const std::string& season, int fronti
   return std::clamp(prefs.getInt(keys::seasonCurrentLevel(season), frontierDefault) - 1, 0, kSeasonLevels);
 }
 
-std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs, bool storeFallback) {
+std::vector<std::string> seasonPoolNames(const Prefs& prefs, const std::string& season) {
+  std::vector<std::string> names;
+  addSeasonNames(names, season, solvedSeasonLevels(prefs, season, defaults::seasonCurrentLevel));
+  return names;
+}
+
+std::vector<std::string> packPoolNames(const Pack& pack) {
+  std::vector<std::string> names;
+  for (const auto& entry : pack.imagesIds) {
+    if (entry.size() <= kPackIdPrefix) {
+      logLine("picture pool: pack \"" + pack.packPurchaseId + "\" lists \"" + entry +
+              "\", too short to hold a file name; skipped");
+      continue;
+    }
+    names.push_back(entry.substr(kPackIdPrefix));
+  }
+  return names;
+}
+
+std::vector<std::string> zenRandomNames(const Prefs& prefs, const OptionalPackList& packs) {
   std::vector<std::string> pool;
 
+  std::vector<std::string> downloadedSeasons = prefs.getStringArray(keys::downloadedSeasons);
   std::vector<std::string> seasons{"1"};
-  for (auto& s : prefs.getStringArray(keys::downloadedSeasons))
+  for (auto& s : downloadedSeasons)
     // A season listed twice (or season 1 listed at all) would weigh twice in the shuffle.
     if (!s.empty() && !contains(seasons, s)) seasons.push_back(s);
   std::vector<std::string> randomSeasons = prefs.getStringArray(keys::randomSeasons);
   for (const auto& season : seasons) {
-    bool takesPart = contains(randomSeasons, season) || !prefs.getBool(keys::seasonRandomChanged(season), false);
-    if (!takesPart) continue;
-    std::vector<std::string> added;
-    addSeasonNames(added, season, solvedSeasonLevels(prefs, season, defaults::seasonCurrentLevel));
-    putInFront(pool, std::move(added));
+    if (!seasonInRandomPlay(season, contains(randomSeasons, season), contains(downloadedSeasons, season),
+                            prefs.getBool(keys::seasonRandomChanged(season), false)))
+      continue;
+    putInFront(pool, seasonPoolNames(prefs, season));
   }
 
   if (packs) {
@@ -68,24 +88,21 @@ std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& p
       if (!pack) continue;
       const std::string& id = pack->packPurchaseId;
       if (!contains(downloaded, id)) continue;
-      if (!contains(chosen, id) && prefs.getBool(keys::packRandomChanged(id), false)) continue;
-      std::vector<std::string> added;
-      for (const auto& entry : pack->imagesIds) {
-        if (entry.size() <= kPackIdPrefix) {
-          logLine("picture pool: pack \"" + id + "\" lists \"" + entry + "\", too short to hold a file name; skipped");
-          continue;
-        }
-        added.push_back(entry.substr(kPackIdPrefix));
-      }
-      putInFront(pool, std::move(added));
+      if (!packInRandomPlay(contains(chosen, id), prefs.getBool(keys::packRandomChanged(id), false))) continue;
+      putInFront(pool, packPoolNames(*pack));
     }
   }
+  return pool;
+}
 
+std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs, bool storeFallback) {
+  std::vector<std::string> pool = zenRandomNames(prefs, packs);
   if (pool.empty()) {
     std::vector<std::string> added;
     addSeasonNames(added, "1", solvedSeasonLevels(prefs, "1", defaults::season1CurrentLevelClassicPool));
     putInFront(pool, std::move(added));
     if (!storeFallback) return pool;
+    std::vector<std::string> randomSeasons = prefs.getStringArray(keys::randomSeasons);
     std::vector<std::string> stored{"1"};
     stored.insert(stored.end(), randomSeasons.begin(), randomSeasons.end());
     prefs.setStringArray(keys::randomSeasons, stored);
@@ -117,11 +134,19 @@ void addRecords(PoolChoice& c, const ImageList& list, size_t count) {
 
 size_t unlockedLegendaries() { return static_cast<size_t>(std::max(0, StaticFields::legendaryCount)); }
 
-PoolChoice randomPlay(Prefs& prefs, bool storeFallback) {
+// Zen random play: the seasons and packs its settings window leaves on.
+PoolChoice zenRandomPlay(Prefs& prefs, bool storeFallback) {
   PoolChoice c;
   c.names = buildImagesPool(prefs, InitialLoaderStatics::packsArray, storeFallback);
-  addRecords(c, GameAssetLoaderStatics::legendaryArray, unlockedLegendaries());
-  if (StaticFields::isAddDailyToRandom) addRecords(c, InitialLoaderStatics::dailyLevelsArray, SIZE_MAX);
+  return c;
+}
+
+// Classic random play; with nothing switched on it plays like zen random play rather than showing
+// an empty board.
+PoolChoice classicRandomPlay(Prefs& prefs, bool storeFallback) {
+  PoolChoice c;
+  addRecords(c, classicRandomPictures(prefs), SIZE_MAX);
+  if (c.names.empty()) return zenRandomPlay(prefs, storeFallback);
   return c;
 }
 
@@ -135,7 +160,9 @@ PoolChoice buildPoolFor(Prefs& prefs, const std::string& currentPack, bool store
   } else if (currentPack == "legendary") {
     addRecords(c, GameAssetLoaderStatics::legendaryArray, unlockedLegendaries());
   } else if (currentPack == "favourite") {
-    PoolChoice all = randomPlay(prefs, false);
+    PoolChoice all;
+    all.names = zenRandomNames(prefs, InitialLoaderStatics::packsArray);
+    addRecords(all, classicRandomPictures(prefs), SIZE_MAX);
     addRecords(all, InitialLoaderStatics::dailyLevelsArray, SIZE_MAX);
     for (const auto& name : all.names) {
       auto r = all.records.find(name);
@@ -150,9 +177,11 @@ PoolChoice buildPoolFor(Prefs& prefs, const std::string& currentPack, bool store
       if (m && m->packTitle == currentPack) pack.push_back(m);
     addRecords(c, pack, SIZE_MAX);
     // A pack that is not on this device plays like random play rather than showing nothing.
-    if (c.names.empty()) c = randomPlay(prefs, storeFallback);
+    if (c.names.empty()) c = zenRandomPlay(prefs, storeFallback);
+  } else if (currentPack.empty()) {
+    c = classicRandomPlay(prefs, storeFallback);
   } else {
-    c = randomPlay(prefs, storeFallback);
+    c = zenRandomPlay(prefs, storeFallback);
   }
   return c;
 }

@@ -21,7 +21,15 @@ std::string seasonPictureName(const std::string& season, int level, int picture)
 // none is stored), every level once the season is completed.
 int solvedSeasonLevels(const Prefs& prefs, const std::string& season, int frontierDefault);
 
-// The pool before shuffling, new names in front. When nothing takes part, season 1 is added anyway
+// Zen random play's names before shuffling, new names in front: the seasons and the downloaded packs
+// that take part (classic/random_play_rules.h). Empty when nothing takes part.
+std::vector<std::string> zenRandomNames(const Prefs& prefs, const OptionalPackList& packs);
+// The names a season adds when it takes part: five per solved level.
+std::vector<std::string> seasonPoolNames(const Prefs& prefs, const std::string& season);
+// The names a pack adds: its entries without their address prefix.
+std::vector<std::string> packPoolNames(const Pack& pack);
+
+// zenRandomNames, and when nothing takes part season 1 is added anyway
 // and "randomSeasons" gains "1" in front (stored and saved, unless storeFallback is false).
 std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs, bool storeFallback = true);
 
@@ -31,8 +39,8 @@ inline constexpr const char* kPackagePoolPrefix = "package:";
 // What the screen was opened for (InitialLoader.currentPack) decides what the pool holds:
 // "dailypack" today's daily pictures in their order; "legendary" the unlocked legendary pictures;
 // "favourite" every picture of the other pools marked as a favourite; a pack id that pack's
-// pictures; "", "all" and anything else random play: the seasons and packs above, the unlocked
-// legendary pictures, and the daily pictures once they have joined random play.
+// pictures; "" classic random play (classicRandomPictures, or zen random play when that is empty);
+// "all" and anything else zen random play (buildImagesPool).
 struct PoolChoice {
   std::vector<std::string> names;
   std::map<std::string, ImageModelPtr> records;  // names that carry a record of their own

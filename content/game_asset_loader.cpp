@@ -208,9 +208,17 @@ Sequence GameAssetLoader::GetMasksAssets() {
     StaticFields::isLoaded = true;
     co_return;
   }
-  co_await nextFrame();
+  std::erase_if(names, [](const std::string& n) { return !isSafeFileName(n); });
+  // Decoded behind the frames: fifty shapes at once would stall the first frames for a tenth of a second.
+  auto decoded = [&] {
+    bool all = true;
+    for (const std::string& name : names) all &= engine().images().assetDecoded(std::string(kMasksFolder) + "/" + name + ".png");
+    return all;
+  };
+  decoded();
+  do co_await nextFrame();
+  while (!decoded());
   for (const std::string& name : names) {
-    if (!isSafeFileName(name)) continue;
     TexturePtr texture = engine().images().asset(std::string(kMasksFolder) + "/" + name + ".png");
     if (!texture) {
       // A shape without its image would cut no piece; it is left out rather than shown broken.

@@ -96,8 +96,7 @@ Sequence InitialLoader::GetPacks() {
     loader->StartLoading();
   else
     logLine("no GameAssetLoader in the scene: shapes and levels are not loaded");
-  if (!reachable) co_return;
-  co_await GetAuthorsInfo();
+  if (reachable) co_await GetAuthorsInfo();
   co_await fetchPackCatalogue(engine());
 }
 

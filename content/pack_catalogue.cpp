@@ -5,6 +5,7 @@
 #include <set>
 
 #include "content/content_requests.h"
+#include "content/level_files.h"
 #include "content/pack_loader.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -206,21 +207,81 @@ void resumeOwnedPacks(Engine& engine, const PackList& packs) {
   }
 }
 
+namespace {
+
+void keepCatalogue(Engine& engine, const PackList& packs) {
+  Json list = Json::array();
+  for (const PackPtr& p : packs) {
+    Json j;
+    to_json(j, *p);
+    list.push_back(std::move(j));
+  }
+  const std::string text = list.dump();
+  if (engine.appData().readText(kKeptCatalogueName) != text) engine.appData().writeText(kKeptCatalogueName, text);
+}
+
+// Without the server the downloaded packs still play: their pictures come back from the copy of
+// the last list, while the catalogue itself stays missing until the server answers.
+void restoreDownloadedPictures(Engine& engine) {
+  auto text = engine.appData().readText(kKeptCatalogueName);
+  if (!text) return;
+  if (auto packs = readPackList(*text)) {
+    addDownloadedPackPictures(engine, *packs);
+    resumeOwnedPacks(engine, *packs);
+  }
+}
+
+}  // namespace
+
+Sequence fetchPackPosters(Engine& engine, PackList packs) {
+  HttpRequestPtr inFlight;
+  for (const PackPtr& pack : packs) {
+    for (const std::string* url : {&pack->posterId, &pack->bigPosterId}) {
+      if (url->empty() || !isOnline(engine)) continue;
+      const ListedEntry entry{fileNameFromUrl(*url), *url, false};
+      if (entry.name.empty()) continue;
+      const std::string name = entry.name;
+      const ListedFileSteps steps{{}, [&engine, name](const Bytes& body) { engine.appData().write(name, body); }, [] {}};
+      co_await fetchListedFile(engine, entry, inFlight, steps);
+    }
+  }
+}
+
+TexturePtr packPoster(Engine& engine, Pack& pack, bool big) {
+  TexturePtr& kept = big ? pack.bigPoster : pack.poster;
+  if (kept) return kept;
+  const std::string& url = big ? pack.bigPosterId : pack.posterId;
+  if (url.size() <= kFileUrlPrefixLength) return nullptr;
+  const std::string name = url.substr(kFileUrlPrefixLength);
+  if (!isSafeFileName(name, false) || !engine.appData().exists(name)) return nullptr;
+  kept = engine.images().appData(name);
+  return kept;
+}
+
 Sequence fetchPackCatalogue(Engine& engine) {
+  if (!isOnline(engine)) {
+    restoreDownloadedPictures(engine);
+    co_return;
+  }
   HttpClient& http = engine.http();
   HttpRequestPtr r = http.get(contentUrl(engine, "files/packs.json"));
   PendingRequest pending(http, r);
   co_await untilDone(r);
   noteContentAnswer(*r);
-  if (!isCompleteAnswer(*r)) {
+  std::optional<PackList> packs;
+  if (isCompleteAnswer(*r))
+    packs = readPackList(r->text());
+  else
     logContentFailure(engine, *r);
+  if (!packs) {
+    restoreDownloadedPictures(engine);
     co_return;
   }
-  auto packs = readPackList(r->text());
-  if (!packs) co_return;
   InitialLoaderStatics::packsArray = *packs;
+  keepCatalogue(engine, *packs);
   addDownloadedPackPictures(engine, *packs);
   resumeOwnedPacks(engine, *packs);
+  co_await fetchPackPosters(engine, *packs);
 }
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/sequence.h"
+#include "platform/texture_fwd.h"
 #include "state/global_state.h"
 
 namespace qm {
@@ -53,10 +54,20 @@ void putPictureFirst(const ImageModelPtr& picture);
 // foremost).
 void addDownloadedPackPictures(Engine& engine, const PackList& packs);
 
-// GET "files/packs.json" into InitialLoader.packsArray; a failed or unreadable answer leaves it as it
-// was. Then the downloaded packs' pictures return and owned packs whose download a kill cut short
-// start again.
+// The last list read, kept in the app data folder.
+inline constexpr const char* kKeptCatalogueName = "packCatalogue.json";
+
+// GET "files/packs.json" into InitialLoader.packsArray; offline, or on a failed or unreadable answer,
+// it stays as it was. Then the downloaded packs' pictures return (from the kept copy of the last list
+// when there is no new one) and owned packs whose download a kill cut short start again.
 Sequence fetchPackCatalogue(Engine& engine);
+
+// Fetches the posters of the listed packs that are not on the disk yet, one at a time; a poster that
+// is no whole JPEG is not kept (logged).
+Sequence fetchPackPosters(Engine& engine, PackList packs);
+// The pack's poster (the big one when big) once its file is on the disk, kept in the record; null
+// before, when the placeholder shows.
+TexturePtr packPoster(Engine& engine, Pack& pack, bool big);
 
 // Starts a downloader for each listed pack that is in "purchasedBundles" but not in
 // "downloadedBundles" and has none running.

@@ -144,10 +144,11 @@ Sequence PackLoader::LoadPack(PackPtr pack) {
   prefs.setStringArray(keys::randomEnabledPacks, random);
   prefs.save();
   // Told after the store, so a card that rebuilds its grid already sees the pack as downloaded.
-  if (PackCard* card = packPrefab) {
-    packPrefab = nullptr;
-    card->finishLoading();
-  }
+  PackCard* card = packPrefab;
+  packPrefab = nullptr;
+  // A card destroyed this frame is still in memory until the frame ends, but it is gone for the player.
+  auto* asComponent = dynamic_cast<Component*>(card);
+  if (card && !(asComponent && asComponent->element().destroyed())) card->finishLoading();
   element().destroy();
 }
 

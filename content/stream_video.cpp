@@ -25,10 +25,6 @@ void StreamVideo::onDestroy() {
 
 Element& StreamVideo::surface() {
   if (!rawImage) rawImage = &element();
-  if (!placeholderTaken_) {
-    placeholderTaken_ = true;
-    if (!imagePlaceholder) imagePlaceholder = rawImage->sprite();
-  }
   return *rawImage;
 }
 
@@ -48,8 +44,13 @@ void StreamVideo::StartPlayVideo(const Pack& packModel, bool isBigVideo, PackCar
 Sequence StreamVideo::PlayVideo(Pack packModel, bool isBigVideo, PackCard* packPrefab, bool isFinishing) {
   Engine& e = engine();
   const std::string url = isBigVideo ? packModel.promoVideoUrl : packModel.promoVideoMinUrl;
+  Element& s = surface();
+  // A surface shown for another pack (the details window) must not go on with the last video.
+  if (videoPlayer) videoPlayer->stop();
+  // What the surface shows when the video is asked for (the poster) stands until its first frame.
+  const SpritePtr& shown = s.sprite();
+  if (shown && !(videoPlayer && shown->texture == videoPlayer->texture())) imagePlaceholder = shown;
   if (url.empty()) co_return;
-  surface();
   if (packPrefab) card_ = packPrefab;
   VideoLoader* loader = VideoLoader::find(e, url);
   if (loader && !isFinishing) {
@@ -81,18 +82,20 @@ Sequence StreamVideo::PlayVideo(Pack packModel, bool isBigVideo, PackCard* packP
 void StreamVideo::showVideo() {
   Element& s = surface();
   const TexturePtr& t = videoPlayer->texture();
-  // Fitted vertically: the video's height fills the surface; a wider video loses its sides, a
-  // narrower one stands centred with the surface's background beside it.
+  // The video keeps its aspect and covers the surface, as the poster before it does: a wider video
+  // fills the height and loses its sides, a taller one fills the width and loses top and bottom.
   const float surfaceAspect = s.size().y > 0 ? s.size().x / s.size().y : 1.f;
-  const float videoAspect = static_cast<float>(t->width) / static_cast<float>(t->height);
-  if (videoAspect > surfaceAspect) {
-    const float w = t->height * surfaceAspect;
-    s.setSprite(Sprite::cut(t, Rect{(t->width - w) * 0.5f, 0, w, static_cast<float>(t->height)}));
-    s.preserveAspect = false;
+  const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+  Rect shown{0, 0, w, h};
+  if (w / h > surfaceAspect) {
+    shown.w = h * surfaceAspect;
+    shown.x = (w - shown.w) * 0.5f;
   } else {
-    s.setSprite(Sprite::whole(t, t->name));
-    s.preserveAspect = true;
+    shown.h = w / surfaceAspect;
+    shown.y = (h - shown.h) * 0.5f;
   }
+  s.setSprite(Sprite::cut(t, shown));
+  s.preserveAspect = false;
 }
 
 void StreamVideo::ResetRawImage() {

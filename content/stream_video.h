@@ -32,7 +32,7 @@ class StreamVideo : public Component {
   Element* rawImage = nullptr;            // the surface; this component's element when not set
   VideoPlayer* videoPlayer = nullptr;     // made on the surface when first needed
   bool isPack = true;
-  SpritePtr imagePlaceholder;             // the surface's own picture when not set
+  SpritePtr imagePlaceholder;             // taken from the surface when a video is asked for
   const Element* videoLoaderPrefab = nullptr;  // template of the loader object; none: a bare object
 
  private:
@@ -42,7 +42,6 @@ class StreamVideo : public Component {
 
   PackCard* card_ = nullptr;  // the card this surface last spoke for, forgotten by loaders when it goes
   SequenceHandle playback_ = 0;
-  bool placeholderTaken_ = false;
 };
 
 }  // namespace qm

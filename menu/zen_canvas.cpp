@@ -5,6 +5,8 @@
 #include "classic/choose_mask.h"
 #include "classic/game_screen_windows.h"
 #include "classic/masks_grid_setup.h"
+#include "classic/random_settings_window.h"
+#include "classic/random_settings_window_handler.h"
 #include "classic/zen_unlock.h"
 #include "classic/shape_window_layout.h"
 #include "daily/daily_window.h"
@@ -111,8 +113,14 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   chooser.setLocalPosition({0, 0, 0});
   auto& choose = chooser.addComponent<ChooseMask>();
   ChooseMask* c = &choose;
-  Element& playAll = b.button(chooser, "playAllButton", "button", {w, 200}, {0, y, 0}, [c] { c->PlayAllLevels(); });
-  b.label(playAll, "PlayAllText", "PLAY ALL", 72, {0, 6, 0}, kWhite, false).setSize({w - 60, 100});
+  // Play all beside the button that sets what it draws from.
+  const float setupW = 200, playAllW = w - setupW - 32;
+  Element& playAll = b.button(chooser, "playAllButton", "button", {playAllW, 200}, {-(setupW + 32) / 2, y, 0},
+                              [c] { c->PlayAllLevels(); });
+  b.label(playAll, "PlayAllText", "PLAY ALL", 72, {0, 6, 0}, kWhite, false).setSize({playAllW - 60, 100});
+  Element& randomSetup = b.button(chooser, "RandomSettingsButton", "button_secondary", {setupW, 200},
+                                  {w / 2 - setupW / 2, y, 0}, {});
+  b.image(randomSetup, "RandomSettingsIcon", "sliders", {120, 120});
   y -= 100 + 40 + 130;
   const float half = (w - 32) / 2;
   const float lx = -half / 2 - 16, rx = half / 2 + 16;
@@ -181,6 +189,8 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   choose.AllUnlockedLabel = legend.allUnlocked;
 
   choose.DailyWindow = &buildDailyWindow(b, zen, false);
+  RandomSettingsWindowHandler* randomSettings = &buildRandomSettingsWindow(b, zen);
+  randomSetup.onClick = [randomSettings] { randomSettings->OpenRandomSettingsWindow(); };
 
   auto& handler = zen.addComponent<ZenCanvasHandler>();
   ZenCanvasHandler* h = &handler;

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "board/level_rig.h"
-#include "platform/component.h"
+#include "board/level_controller.h"
 #include "platform/math.h"
 #include "platform/texture_fwd.h"
 
@@ -13,10 +12,9 @@ namespace qm {
 class Element;
 class PieceMoverDragScript;
 
-class OnboardingPieceImageLoader : public Component {
+class OnboardingPieceImageLoader : public LevelController {
  public:
-  // The screen builder hands over the piece it made.
-  explicit OnboardingPieceImageLoader(const PieceParts& piece = {}) { rig.parts = piece; }
+  using LevelController::LevelController;
   const char* className() const override { return "OnboardingPieceImageLoader"; }
   Json inspect() const override;
   void awake() override;
@@ -31,8 +29,6 @@ class OnboardingPieceImageLoader : public Component {
   void HandleGoToClassic();
   static float GetAngle(Vec3 puzzlePos, Vec3 truePos);
 
-  // The piece, what travels with it, the heads-up, the celebration's templates and the sound.
-  LevelRig rig;
   std::vector<std::string> hitSounds{"LevelupSound"};
   Element* TruePositionMask = nullptr;
   Element* DarkBack = nullptr;
@@ -42,8 +38,6 @@ class OnboardingPieceImageLoader : public Component {
   Element* LeftBottomCorner = nullptr;
   Element* arrow = nullptr;
   Element* whiteLabel = nullptr;
-  Vec3 truePosition{};
-  float canvasScale = 1;
   bool isMovingPuzzle = false;
   Vec3 PieceMaskStartPos{};
   Vec3 PieceMaskFinalPos{};

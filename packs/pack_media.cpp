@@ -2,6 +2,8 @@
 #include "packs/pack_media.h"
 
 #include "adventure/season_pictures.h"
+#include "content/stream_video.h"
+#include "content/video_loader.h"
 #include "platform/engine.h"
 
 namespace qm {
@@ -14,8 +16,13 @@ TexturePtr packPoster(Engine& engine, const Pack& pack) {
 
 void showPackPoster(Engine& engine, Element* frame, const Pack& pack) { fillWithPicture(frame, packPoster(engine, pack)); }
 
-void playPackVideo(Engine&, const PackPtr&, bool, PackCard*, Element*, bool) {}
+void playPackVideo(Engine&, const PackPtr& pack, bool isBigVideo, PackCard* card, Element* surface, bool finishing) {
+  if (!pack || !surface) return;
+  auto* video = surface->getComponent<StreamVideo>();
+  if (!video) video = &surface->addComponent<StreamVideo>();
+  video->StartPlayVideo(*pack, isBigVideo, card, finishing);
+}
 
-void forgetPackVideoCard(Engine&, PackCard*) {}
+void forgetPackVideoCard(Engine& engine, PackCard* card) { VideoLoader::forgetCard(engine, card); }
 
 }  // namespace qm

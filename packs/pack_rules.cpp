@@ -59,17 +59,6 @@ int cellLoadingPercent(float progress) {
 
 std::string cellLoadingText(float progress) { return "Loading " + std::to_string(cellLoadingPercent(progress)) + "%"; }
 
-std::string randomOfLevelsText(int count) { return "random of " + std::to_string(count) + " levels"; }
-std::string ofLevelsText(int count) { return "of " + std::to_string(count) + " levels"; }
-
-int randomPictureCount(const std::vector<ImageModelPtr>& pictures, const std::vector<std::string>& enabled,
-                       int legendaryCount) {
-  int n = std::max(0, legendaryCount);
-  for (const auto& p : pictures)
-    if (p && listHolds(enabled, p->packTitle)) ++n;
-  return n;
-}
-
 RandomSwitch switchRandomPack(const std::vector<std::string>& enabled, const std::string& id) {
   RandomSwitch r;
   r.list = enabled;

@@ -38,14 +38,6 @@ std::string packUnlockLabel(const Pack& pack);
 std::string cellLoadingText(float progress);
 int cellLoadingPercent(float progress);
 
-// "random of N levels" for the pack chooser and "of N levels" for the pack selection window.
-std::string randomOfLevelsText(int count);
-std::string ofLevelsText(int count);
-
-// Pictures in classic random play: the unlocked legendary ones and those of the enabled packs.
-int randomPictureCount(const std::vector<ImageModelPtr>& pictures, const std::vector<std::string>& enabled,
-                       int legendaryCount);
-
 // The random switch of an owned pack, on the stored list of packs in random play.
 struct RandomSwitch {
   std::vector<std::string> list;  // the list to store (unchanged when nothing happened)

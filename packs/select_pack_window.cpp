@@ -4,6 +4,8 @@
 #include "adventure/scroll_view.h"
 #include "adventure/season_pictures.h"
 #include "classic/choose_mask.h"
+#include "classic/random_play_rules.h"
+#include "classic/select_pack_window_handler.h"
 #include "feedback/screen_builder.h"
 #include "packs/packs_grid_setup.h"
 #include "packs/packs_list.h"
@@ -199,8 +201,9 @@ Element& buildSelectPackWindow(const ScreenBuilder& b, Element& zen, ChooseMask&
                              [c] { c->OpenWindow(""); });
   b.label(random, "PlayRandomInSelectText", "PLAY RANDOM", look::kLabel + 8, {0, 24, 0}, kWhite, false)
       .setSize({w - 80, 80});
-  b.label(random, "AllLevelsCountTextSelect", ofLevelsText(0), look::kSmall, {0, -40, 0}, kWhite, false, false)
-      .setSize({w - 80, 50});
+  Element& allLevels =
+      b.label(random, "AllLevelsCountTextSelect", ofLevelsText(0), look::kSmall, {0, -40, 0}, kWhite, false, false);
+  allLevels.setSize({w - 80, 50});
   choose.PlayRandomInSelect = &random;
 
   const float top = y - 90 - 40;
@@ -217,6 +220,9 @@ Element& buildSelectPackWindow(const ScreenBuilder& b, Element& zen, ChooseMask&
   sectionTitle(b, content, "MyPacksTitle", "MY PACKS", w);
   Element& owned = b.node(content, "PurchasedPacksGrid", {w, 0});
   auto& ownedGrid = owned.addComponent<PurchasedPacksGridSetup>();
+  auto& selectHandler = window.addComponent<SelectPackWindowHandler>();
+  selectHandler.PacksGrid = &owned;
+  selectHandler.allLevelsInSelect = &allLevels;
   ownedGrid.cellSize = {(w - 32) / 2, 440};
   Element& basic = ownedCell(b, owned, "Basic Pack", ownedGrid.cellSize, "RANDOM PLAY");
   auto& starter = basic.addComponent<SetupPurchasedPack>();

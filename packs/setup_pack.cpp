@@ -2,6 +2,7 @@
 // unhooks when it goes, so the downloader never tells a dead cell.
 #include "packs/setup_pack.h"
 
+#include "classic/random_play_rules.h"
 #include "feedback/fading.h"
 #include "feedback/vibro_handler.h"
 #include "packs/pack_download.h"
@@ -172,8 +173,7 @@ void SetupPack::finishLoading() {
     if (Element* count = newPacksLabel->child(0)) count->setText(std::to_string(StaticFields::newPacksCount));
   }
   if (allLevelsCountText)
-    allLevelsCountText->setText(randomOfLevelsText(static_cast<int>(GameAssetLoaderStatics::imagesArray.size()) +
-                                                   StaticFields::legendaryCount));
+    allLevelsCountText->setText(randomOfLevelsText(classicRandomCount(Prefs(e.store()))));
   element().destroy();
   // The pack now belongs with the owned ones, which show it at once if they are on screen.
   if (auto* owned = e.findComponent<PurchasedPacksGridSetup>())

@@ -3,6 +3,7 @@
 #include "packs/setup_purchased_pack.h"
 
 #include "classic/choose_mask.h"
+#include "classic/random_play_rules.h"
 #include "feedback/fading.h"
 #include "feedback/vibro_handler.h"
 #include "packs/pack_media.h"
@@ -171,10 +172,7 @@ void SetupPurchasedPack::SetRandomCount() {
   Engine& e = engine();
   Element* shown = e.tryFind("AllLevelsCountTextSelect");
   if (!shown) return;
-  Prefs prefs(e.store());
-  shown->setText(ofLevelsText(randomPictureCount(GameAssetLoaderStatics::imagesArray,
-                                                 prefs.getStringArray(keys::randomEnabledPacks),
-                                                 StaticFields::legendaryCount)));
+  shown->setText(ofLevelsText(classicRandomCount(Prefs(e.store()))));
 }
 
 Json SetupPurchasedPack::inspect() const {

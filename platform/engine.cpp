@@ -453,6 +453,7 @@ void Engine::step(double dtSec) {
   unscaledTime_ += dtSec;
   time_ += dtSec * timeScale_;
   clock_->frameElapsed(dtSec);
+  images_.frameStarts();
 
   for (auto& hook : frameHooks) hook();
   for (auto& load : asyncLoads_)

@@ -138,17 +138,24 @@ TexturePtr decodeAstc10x10(const uint8_t* data, size_t size, int width, int heig
     setError(error, "ASTC data shorter than its size needs");
     return nullptr;
   }
-  astcenc_config config{};
-  if (astcenc_config_init(ASTCENC_PRF_LDR, 10, 10, 1, ASTCENC_PRE_FAST, ASTCENC_FLG_DECOMPRESS_ONLY, &config) !=
-      ASTCENC_SUCCESS) {
-    setError(error, "ASTC decoder set-up failed");
-    return nullptr;
+  // Setting a 10x10 context up costs about a fifth of decoding a 1280x1920 picture, so each thread
+  // that decodes keeps one.
+  struct ContextFree {
+    void operator()(astcenc_context* c) const { astcenc_context_free(c); }
+  };
+  thread_local std::unique_ptr<astcenc_context, ContextFree> kept;
+  if (!kept) {
+    astcenc_config config{};
+    astcenc_context* fresh = nullptr;
+    if (astcenc_config_init(ASTCENC_PRF_LDR, 10, 10, 1, ASTCENC_PRE_FAST, ASTCENC_FLG_DECOMPRESS_ONLY, &config) !=
+            ASTCENC_SUCCESS ||
+        astcenc_context_alloc(&config, 1, &fresh) != ASTCENC_SUCCESS) {
+      setError(error, "ASTC decoder set-up failed");
+      return nullptr;
+    }
+    kept.reset(fresh);
   }
-  astcenc_context* ctx = nullptr;
-  if (astcenc_context_alloc(&config, 1, &ctx) != ASTCENC_SUCCESS) {
-    setError(error, "ASTC decoder set-up failed");
-    return nullptr;
-  }
+  astcenc_context* ctx = kept.get();
   auto t = std::make_shared<Texture>();
   t->width = width;
   t->height = height;
@@ -162,7 +169,7 @@ TexturePtr decodeAstc10x10(const uint8_t* data, size_t size, int width, int heig
   image.data = slices;
   astcenc_swizzle swz{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
   auto status = astcenc_decompress_image(ctx, data, blocks * 16, &image, &swz, 0);
-  astcenc_context_free(ctx);
+  astcenc_decompress_reset(ctx);
   if (status != ASTCENC_SUCCESS) {
     setError(error, std::string("ASTC decode failed: ") + astcenc_get_error_string(status));
     return nullptr;
@@ -270,6 +277,34 @@ void ImageCache::prepareAsset(const std::string& path, ShownScale shownScale) {
 void ImageCache::prepareAppData(const std::string& name, ShownScale shownScale) {
   if (!isSafeFileName(name) || (!endsWith(name, ".jpg") && !endsWith(name, ".png"))) return;
   prepareFile("data:" + name, [folder = appData_, name] { return folder.read(name); }, name, std::move(shownScale));
+}
+
+bool ImageCache::assetDecoded(const std::string& path) {
+  const std::string key = "asset:" + path;
+  if (cache_.count(key)) {
+    pending_.erase(key);
+    return true;
+  }
+  auto it = pending_.find(key);
+  if (it == pending_.end()) {
+    auto p = std::make_shared<Pending>();
+    pending_.emplace(key, p);
+    worker_->post([p, folder = assets_, path] {
+      if (std::optional<Bytes> bytes = folder.read(path)) p->texture = decodeImageFile(path, *bytes);
+      p->done.store(true, std::memory_order_release);
+    });
+    return false;
+  }
+  if (!it->second->done.load(std::memory_order_acquire)) return false;
+  // A picture that failed is decoded again by asset(), which logs why.
+  if (it->second->texture) cache_[key] = std::move(it->second->texture);
+  pending_.erase(it);
+  return true;
+}
+
+void ImageCache::waitForBackground() {
+  worker_->waitIdle();
+  preparer_->settle("");
 }
 
 TexturePtr ImageCache::assetScaled(const std::string& path, int minWidth) {

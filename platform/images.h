@@ -1,5 +1,6 @@
 // Picture decoding (JPEG, PNG, raw ASTC 10x10) and the reference-counted texture cache.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/idle_worker.h"
 #include "platform/picture_preparer.h"
 #include "platform/texture.h"
 
@@ -45,6 +47,17 @@ class ImageCache {
   bool preparedAsset(const std::string& path) { return preparer_->settle("asset:" + path); }
   bool preparedAppData(const std::string& name) { return preparer_->settle("data:" + name); }
   void dropPrepared() { preparer_->drop(); }
+  // Decodes a package picture on the idle worker; true once the next asset() of it returns at
+  // once (or, when it could not be decoded, says why).
+  bool assetDecoded(const std::string& path);
+  // Waits for every picture being prepared or decoded behind the frames.
+  void waitForBackground();
+  // Engines without a window (the driver, tests) wait for it before every frame, so what a run
+  // shows does not depend on the machine's speed; the window leaves it to the idle time.
+  void setWaitsEachFrame(bool on) { waitsEachFrame_ = on; }
+  void frameStarts() {
+    if (waitsEachFrame_) waitForBackground();
+  }
   // How the drawing back end makes a shown copy (it knows how to resample); none: no copy.
   using Scaler = void (*)(Texture& t, float scale);
   static void setScaler(Scaler scaler);
@@ -61,7 +74,14 @@ class ImageCache {
   void prepareFile(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name,
                    ShownScale shownScale);
   std::map<std::string, TexturePtr> cache_;
+  struct Pending {
+    std::atomic<bool> done{false};
+    TexturePtr texture;
+  };
+  std::map<std::string, std::shared_ptr<Pending>> pending_;
+  bool waitsEachFrame_ = true;
   std::unique_ptr<PicturePreparer> preparer_ = std::make_unique<PicturePreparer>();
+  std::unique_ptr<IdleWorker> worker_ = std::make_unique<IdleWorker>();
 };
 
 }  // namespace qm

@@ -1,10 +1,6 @@
 #include "platform/picture_preparer.h"
 
-#ifdef __linux__
-#include <pthread.h>
-#include <sched.h>
-#endif
-
+#include "platform/idle_worker.h"
 #include "platform/texture.h"
 
 namespace qm {
@@ -56,11 +52,7 @@ void PicturePreparer::drop() {
 }
 
 void PicturePreparer::run() {
-#ifdef __linux__
-  // Only when the frames leave the processor idle: preparing never delays a frame.
-  sched_param idle{};
-  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-#endif
+  runOnlyWhenIdle();
   std::unique_lock<std::mutex> l(m_);
   for (;;) {
     cv_.wait(l, [&] { return stop_ || job_; });

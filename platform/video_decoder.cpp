@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -55,8 +57,13 @@ struct VideoDecoder::Impl {
   bool draining = false;
   int64_t inPass = 0;
   int badPackets = 0;
+  // The converter's vector loops write whole blocks of pixels past a row's end, so it writes into
+  // rows with room to spare and only the picture is copied out.
+  uint8_t* converted = nullptr;
+  int convertedStride = 0;
 
   ~Impl() {
+    av_free(converted);
     sws_freeContext(scaler);
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -138,7 +145,9 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
   }
   impl->packet = av_packet_alloc();
   impl->frame = av_frame_alloc();
-  if (!impl->packet || !impl->frame) {
+  impl->convertedStride = ((w + 63) / 64) * 64 * 4;
+  impl->converted = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(impl->convertedStride) * (h + 2)));
+  if (!impl->packet || !impl->frame || !impl->converted) {
     fail(error, "out of memory");
     return nullptr;
   }
@@ -170,11 +179,14 @@ bool VideoDecoder::next(PixelBuffer& rgba, std::string* error) {
         av_frame_unref(d.frame);
         return fail(error, "no conversion from the frame's pixel format");
       }
-      rgba.resize(static_cast<size_t>(info_.width) * info_.height * 4);
-      uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
-      int strides[4] = {info_.width * 4, 0, 0, 0};
+      uint8_t* planes[4] = {d.converted, nullptr, nullptr, nullptr};
+      int strides[4] = {d.convertedStride, 0, 0, 0};
       sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, fh, planes, strides);
       av_frame_unref(d.frame);
+      const size_t rowBytes = static_cast<size_t>(info_.width) * 4;
+      rgba.resize(rowBytes * info_.height);
+      for (int y = 0; y < info_.height; ++y)
+        std::memcpy(rgba.data() + rowBytes * y, d.converted + static_cast<size_t>(d.convertedStride) * y, rowBytes);
       ++d.inPass;
       ++delivered_;
       d.badPackets = 0;

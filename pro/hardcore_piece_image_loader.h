@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "board/level_rig.h"
-#include "platform/component.h"
+#include "board/level_controller.h"
 #include "platform/math.h"
 #include "platform/texture_fwd.h"
 
@@ -32,12 +31,11 @@ struct ProLevelElements {
   Element* newHardcoreImage = nullptr;
 };
 
-class HardcorePieceImageLoader : public Component {
+class HardcorePieceImageLoader : public LevelController {
  public:
   // The screen builder hands over the piece and the windows it made.
-  explicit HardcorePieceImageLoader(const PieceParts& piece = {}, const ProLevelElements& screen = {}) : ui(screen) {
-    rig.parts = piece;
-  }
+  explicit HardcorePieceImageLoader(const PieceParts& piece = {}, const ProLevelElements& screen = {})
+      : LevelController(piece), ui(screen) {}
   const char* className() const override { return "HardcorePieceImageLoader"; }
   Json inspect() const override;
   void awake() override;
@@ -62,9 +60,8 @@ class HardcorePieceImageLoader : public Component {
 
   TexturePtr basic1Texture;
   float imageWidth = 0, imageHeight = 0;
-  float scale = 1, canvasScale = 1;
+  float scale = 1;
   bool fullHeight = false;
-  Vec3 truePosition{};
   float currentPieceX = 0, currentPieceY = 0;
   Vec3 PieceMaskStartPos{}, PieceMaskFinalPos{};
   bool isMovingPuzzle = false;
@@ -78,8 +75,6 @@ class HardcorePieceImageLoader : public Component {
   bool isNextLootbox = false;
   bool isNewHardcoreUnlockedActive = false;
 
-  // The piece, what travels with it, the heads-up, the celebration's templates and the sound.
-  LevelRig rig;
   ProLevelElements ui;
   std::vector<std::string> hitSounds{"ArcadeTapSound1", "ArcadeTapSound2", "ArcadeTapSound3"};
   HardcoreImageLoader* imageLoader = nullptr;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "platform/log.h"
 #include "state/global_state.h"
 
@@ -30,6 +31,10 @@ struct FrameCost {
   std::string screen;
   bool dragging;
   double update, draw;
+  // What the paint did, to tell a slow frame's cause: pictures resampled (and of them cut from a
+  // copy made ahead), texts rendered, masks composed, pixels repainted.
+  uint64_t resamples = 0, shownCuts = 0, texts = 0, masks = 0;
+  long long repainted = 0;
   double total() const { return update + draw; }
 };
 
@@ -116,8 +121,18 @@ int main(int argc, char** argv) {
   opts.configPath = (scratch / "no-settings.json").string();
   opts.headless = true;
   opts.drawFrames = true;
-  opts.frameObserver = [&](Engine& e, double update, double draw) {
-    frames.push_back({e.sceneName(), e.pointerHeld(), update, draw});
+  DrawStats seen;
+  opts.frameObserver = [&](Engine& e, double update, double draw, const FrameRenderer* r) {
+    FrameCost f{e.sceneName(), e.pointerHeld(), update, draw};
+    if (const DrawStats* s = r ? drawStatsOf(*r) : nullptr) {
+      f.resamples = s->resamples - seen.resamples;
+      f.shownCuts = s->shownCuts - seen.shownCuts;
+      f.texts = s->textRenders - seen.textRenders;
+      f.masks = s->maskComposes - seen.maskComposes;
+      f.repainted = s->repaintedPixels;
+      seen = *s;
+    }
+    frames.push_back(f);
   };
   resetGlobalState();
   std::istringstream scriptIn(script);
@@ -154,6 +169,19 @@ int main(int argc, char** argv) {
   };
   for (auto& k : order) row(k, by[k], byUpdate[k], byDraw[k]);
   if (!all.empty()) row("**whole tour**", all, allUpdate, allDraw);
+  // The slowest frames, with what their paint did: where the time still goes.
+  std::vector<size_t> worst(frames.size());
+  for (size_t i = 0; i < worst.size(); ++i) worst[i] = i;
+  std::sort(worst.begin(), worst.end(), [&](size_t a, size_t b) { return frames[a].total() > frames[b].total(); });
+  worst.resize(std::min<size_t>(worst.size(), 20));
+  t << "\nThe 20 slowest frames:\n\n| frame | screen | update ms | paint ms | resampled (cut from a copy made ahead) | texts "
+       "| masks | repainted Mpx |\n|---|---|---|---|---|---|---|---|\n";
+  for (size_t i : worst) {
+    const FrameCost& f = frames[i];
+    t << "| " << i << " | " << f.screen << (f.dragging ? " (finger down)" : "") << " | " << f.update << " | " << f.draw
+      << " | " << f.resamples << " (" << f.shownCuts << ") | " << f.texts << " | " << f.masks << " | "
+      << f.repainted / 1e6 << " |\n";
+  }
   t << "\nAnchor in the same run: memcpy of a 1080x2340 frame " << std::setprecision(3) << anchor << " ms.\n";
   std::cout << t.str();
   std::ofstream(outDir + "/bench-tour.md") << t.str();

@@ -98,32 +98,54 @@ TEST(LevelRig, EveryScreenHasEveryElementItsControllersLookUp) {
   }
 }
 
-// The pro screen hands its windows to the level controller: each handle is the element the screen
-// names, so the driver and the controller see the same one.
-TEST(LevelRig, TheProScreenHandsOverTheElementsItNames) {
-  TempDir dir("handles");
-  Play play(dir.path());
-  Engine& e = play.engine();
-  ASSERT_TRUE(e.loadScene("HardcoreGameplayScreen"));
-  play.frames(2);
-  auto* piece = e.findComponent<HardcorePieceImageLoader>();
-  ASSERT_NE(piece, nullptr);
-  const ProLevelElements& ui = piece->ui;
-  const std::pair<Element*, const char*> handles[] = {
-      {ui.PauseWindow, "PauseWindow"},
-      {ui.CrossWindow, "CrossWindow"},
-      {ui.PieceCanvas, "PieceCanvas"},
-      {ui.countdownText, "CountdownText"},
-      {ui.timerText, "TimerText"},
-      {ui.LevelCompletedWindow, "LevelCompletedWindow"},
-      {ui.LevelCompletedContent, "LevelCompletedContent"},
-      {ui.TimeUpText, "TimeUpText"},
-      {ui.Turn10Window, "Turn10Window"},
-      {ui.NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"},
-      {ui.newHardcoreImage, "NewHardcoreImage"}};
-  for (auto [handle, name] : handles) {
-    SCOPED_TRACE(name);
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(handle, e.tryFind(name));
+// The pro and adventure screens hand their windows to the level controller: each handle is the
+// element the screen names, so the driver and the controller see the same one.
+TEST(LevelRig, TheLevelScreensHandOverTheElementsTheyName) {
+  using Handles = std::vector<std::pair<const Element*, const char*>>;
+  struct Case {
+    const char* scene;
+    Handles (*handles)(Engine&);
+  };
+  const Case cases[] = {
+      {"HardcoreGameplayScreen",
+       [](Engine& e) {
+         const ProLevelElements& ui = e.findComponent<HardcorePieceImageLoader>()->ui;
+         return Handles{{ui.PauseWindow, "PauseWindow"},
+                        {ui.CrossWindow, "CrossWindow"},
+                        {ui.PieceCanvas, "PieceCanvas"},
+                        {ui.countdownText, "CountdownText"},
+                        {ui.timerText, "TimerText"},
+                        {ui.LevelCompletedWindow, "LevelCompletedWindow"},
+                        {ui.LevelCompletedContent, "LevelCompletedContent"},
+                        {ui.TimeUpText, "TimeUpText"},
+                        {ui.Turn10Window, "Turn10Window"},
+                        {ui.NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"},
+                        {ui.newHardcoreImage, "NewHardcoreImage"}};
+       }},
+      {kAdventureGameplayScreen, [](Engine& e) {
+         const AdventurePieceImageLoader& p = *e.findComponent<AdventurePieceImageLoader>();
+         return Handles{{p.arrow, "ArrowHint"},
+                        {p.PauseWindow, "PauseWindow"},
+                        {p.NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"},
+                        {p.newHardcoreImage, "newHardcoreImage"},
+                        {p.NewHardcoreTitleImage, "NewHardcoreTitleImage"},
+                        {p.newHardcoreCardEffect, "newHardcoreCardEffect"},
+                        {p.newHardcoreImageEffect, "newHardcoreImageEffect"},
+                        {p.CloudLoadingWindow, "CloudLoadingWindow"},
+                        {p.thatsAllWindow, "thatsAllWindow"},
+                        {p.whiteLabel, "whiteLabel"}};
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    TempDir dir("handles");
+    Play play(dir.path());
+    Engine& e = play.engine();
+    ASSERT_TRUE(e.loadScene(c.scene));
+    play.frames(2);
+    for (auto [handle, name] : c.handles(e)) {
+      SCOPED_TRACE(name);
+      ASSERT_NE(handle, nullptr);
+      EXPECT_EQ(handle, e.tryFind(name));
+    }
   }
 }

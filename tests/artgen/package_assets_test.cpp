@@ -230,7 +230,7 @@ TEST(PackageAssets, HelperMaskTextureAndSpritesDecodeWithTheGameColours) {
     EXPECT_NEAR(px[2], e.centreRgb & 0xFF, 2) << e.name;
   }
   for (const char* name : {"button", "button_secondary", "button_disabled", "card", "switch_on", "switch_off", "star_active",
-                           "star_inactive", "lock", "pause", "cross", "arrow", "hand", "freeze", "size", "compass", "gift",
+                           "star_inactive", "lock", "pause", "cross", "tick", "sliders", "arrow", "hand", "freeze", "size", "compass", "gift",
                            "chest", "card_back", "coin", "circle", "ring", "shadow"}) {
     Png p = decodePng(kFixtureAssets / "UI" / (std::string(name) + ".png"));
     ASSERT_TRUE(p.ok) << name;

@@ -110,10 +110,12 @@ TEST_F(StoreTest, EachChoiceOfThePackChooserFillsThePoolWithItsOwnPictures) {
 
   EXPECT_EQ(buildPoolFor(prefs, "legendary").names, std::vector<std::string>{"package:Season1/a.jpg"});
 
-  PoolChoice random = buildPoolFor(prefs, "all");
-  EXPECT_EQ(random.names.size(), 6u) << "five season pictures and the one unlocked legendary";
+  PoolChoice zen = buildPoolFor(prefs, "all");
+  EXPECT_EQ(zen.names.size(), 5u) << "zen random play: the five season pictures, no legendary";
+  EXPECT_EQ(buildPoolFor(prefs, "").names, std::vector<std::string>{"package:Season1/a.jpg"})
+      << "classic random play: the one unlocked legendary";
   StaticFields::isAddDailyToRandom = true;
-  EXPECT_EQ(buildPoolFor(prefs, "").names.size(), 8u);
+  EXPECT_EQ(buildPoolFor(prefs, "").names.size(), 3u) << "and the two daily pictures once added";
 
   prefs.setInt(keys::isFavorite("*s1l1p3.jpg"), 1);
   prefs.setInt(keys::isFavorite("dailyLevel_2.jpg"), 1);
@@ -122,7 +124,7 @@ TEST_F(StoreTest, EachChoiceOfThePackChooserFillsThePoolWithItsOwnPictures) {
             (std::vector<std::string>{"*s1l1p3.jpg", "dailyLevel_2.jpg"}));
 
   // A pack that is not on the device plays like random play instead of an empty board.
-  EXPECT_EQ(buildPoolFor(prefs, "commontextures").names.size(), 8u);
+  EXPECT_EQ(buildPoolFor(prefs, "commontextures").names.size(), 5u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/initial_loader.h"
 #include "content/pack_catalogue.h"
 #include "content/pack_loader.h"
 #include "content_test_support.h"
@@ -207,6 +208,12 @@ TEST_F(PackDownload, PicturesGoFirstInThePoolAndStayThereAfterARestart) {
     launch.start();
     ASSERT_TRUE(launch.runUntil([&] { return launch.settled() && catalogueArrived(); }, 60));
     ASSERT_GE(InitialLoaderStatics::packsArray->size(), 3u);
+    for (const PackPtr& pack : *InitialLoaderStatics::packsArray) {
+      TexturePtr poster = packPoster(launch.engine(), *pack, false), big = packPoster(launch.engine(), *pack, true);
+      ASSERT_TRUE(poster && big) << pack->packPurchaseId << ": posters are fetched with the list";
+      EXPECT_EQ(poster->width, artgen::packPosterSize(*artgen::profileByName("small"), false).width);
+      EXPECT_EQ(big->height, artgen::packPosterSize(*artgen::profileByName("small"), true).height);
+    }
     PackPtr a = listedPack(0), b = listedPack(2);
     first = a->packPurchaseId;
     second = b->packPurchaseId;
@@ -234,13 +241,21 @@ TEST_F(PackDownload, PicturesGoFirstInThePoolAndStayThereAfterARestart) {
         EXPECT_GT(m->imgWidth, 1) << m->title;
       }
   }
-  Launch again(data, QM_ASSETS_SMALL_DIR, server.base());
-  again.start();
-  ASSERT_TRUE(again.runUntil([&] { return again.settled() && catalogueArrived(); }, 60));
-  again.runFor(0.5);
-  EXPECT_EQ(poolTitles(expectedPool.size()), expectedPool) << "a downloaded pack stays in classic play";
-  for (const auto& name : expectedPool) EXPECT_EQ(fetchesOf(again, name), 0u) << name;
-  EXPECT_EQ(again.prefs().getStringArray(keys::downloadedBundles), (std::vector<std::string>{second, first}));
+  {
+    Launch again(data, QM_ASSETS_SMALL_DIR, server.base());
+    again.start();
+    ASSERT_TRUE(again.runUntil([&] { return again.settled() && catalogueArrived(); }, 60));
+    again.runFor(0.5);
+    EXPECT_EQ(poolTitles(expectedPool.size()), expectedPool) << "a downloaded pack stays in classic play";
+    for (const auto& name : expectedPool) EXPECT_EQ(fetchesOf(again, name), 0u) << name;
+    EXPECT_EQ(again.prefs().getStringArray(keys::downloadedBundles), (std::vector<std::string>{second, first}));
+  }
+  Launch offline(data, QM_ASSETS_SMALL_DIR, server.base(), /*offline=*/true);
+  offline.start();
+  ASSERT_TRUE(offline.runUntil(
+      [&] { return offline.initialLoader() && StaticFields::isLoaded && !offline.initialLoader()->isFetchingAuthors(); }, 30));
+  EXPECT_EQ(poolTitles(expectedPool.size()), expectedPool) << "and without the server too";
+  EXPECT_FALSE(catalogueArrived()) << "the catalogue itself stays missing offline";
 }
 
 TEST_F(PackDownload, AKilledDownloadResumesAtStartAndFetchesOnlyWhatIsMissing) {
@@ -305,7 +320,11 @@ TEST(PackDownloadFaults, PicturesThatAreNoPictureAreNotKeptAndThePackStillEnds) 
   Json ids = Json::array();
   for (const auto& n : {"page.jpg", "ok.jpg", "cut.jpg", "short_24x36.astc", "ok_24x36.astc", "wrongsize_30x30.astc", "gone.jpg"})
     ids.push_back(std::string("a01_") + n);
-  std::ofstream(tree + "/packs.json") << Json::array({{{"packPurchaseId", "com.t.hostile"}, {"imagesIds", ids}}}).dump();
+  std::ofstream(tree + "/packs.json") << Json::array({{{"packPurchaseId", "com.t.hostile"},
+                                                       {"imagesIds", ids},
+                                                       {"posterId", "page.jpg"},
+                                                       {"bigPosterId", "ok.jpg"}}})
+                                             .dump();
 
   ServerProcess server(tree);
   ASSERT_TRUE(server.ok()) << server.error();
@@ -313,6 +332,9 @@ TEST(PackDownloadFaults, PicturesThatAreNoPictureAreNotKeptAndThePackStillEnds) 
   launch.start();
   ASSERT_TRUE(launch.runUntil([&] { return launch.settled() && catalogueArrived(); }, 30));
   ASSERT_EQ(InitialLoaderStatics::packsArray->size(), 1u);
+  EXPECT_FALSE(packPoster(launch.engine(), *listedPack(0), false)) << "a poster that is no picture is not kept";
+  EXPECT_TRUE(packPoster(launch.engine(), *listedPack(0), true));
+  fs::remove(data + "/ok.jpg");  // the big poster shares its file with a picture; the picture is fetched below
   clearLogLines();
   PackLoader::start(launch.engine(), listedPack(0), nullptr);
   ASSERT_TRUE(launch.runUntil([&] { return PackLoader::find(launch.engine(), "com.t.hostile") == nullptr; }, 30));

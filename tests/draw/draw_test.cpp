@@ -597,6 +597,30 @@ TEST_F(DrawFixture, FramesRepaintOnlyWhatChangedAndMatchAFreshPaint) {
   EXPECT_EQ(stats().repaintedPixels, 0) << "settled";
 }
 
+// Pictures decoded behind the frames are held once done: the next load returns the same picture
+// without decoding; one that cannot be decoded counts as done and its load says why. Engines
+// without a window wait for them at the start of a frame.
+TEST_F(DrawFixture, PicturesDecodedBehindTheFramesAreHeldOnceDone) {
+  auto gradient = makeTexture(64, 32, [](int x, int y) { return Rgba{x * 4, y * 8, 9, 255}; });
+  auto png = encodePng(gradient->width, gradient->height, gradient->rgba.data());
+  ASSERT_TRUE(png);
+  ASSERT_TRUE(AppDataFolder(dir).write("shape.png", *png));
+  ASSERT_TRUE(AppDataFolder(dir).write("broken.png", Bytes{1, 2, 3}));
+  ImageCache& images = engine.images();
+  for (const char* name : {"shape.png", "broken.png", "missing.png"}) EXPECT_FALSE(images.assetDecoded(name)) << name;
+  size_t held = images.count();
+  engine.step(1 / 60.);
+  for (const char* name : {"shape.png", "broken.png", "missing.png"}) EXPECT_TRUE(images.assetDecoded(name)) << name;
+  EXPECT_EQ(images.count(), held + 1) << "only the picture that decoded is held";
+  TexturePtr t = images.asset("shape.png");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->rgba, gradient->rgba);
+  EXPECT_EQ(images.count(), held + 1) << "taken from what was held";
+  takeLogLines();
+  EXPECT_EQ(images.asset("broken.png"), nullptr);
+  EXPECT_EQ(takeLogLines().size(), 1u);
+}
+
 // A picture made ready on the worker is the one the next load returns, one at a time; drawn at the
 // scale it was made for, it is cut from the copy made there and looks as if resampled here.
 TEST_F(DrawFixture, PreparedPictureIsTakenByTheNextLoadAndDrawnFromItsShownCopy) {

@@ -2,6 +2,7 @@
 // switch's never-empty list and the unlock press.
 #include <gtest/gtest.h>
 
+#include "classic/random_play_rules.h"
 #include "packs/pack_rules.h"
 
 namespace qm {
@@ -103,9 +104,13 @@ TEST(PackRules, RandomSwitchNeverLeavesRandomPlayEmpty) {
 TEST(PackRules, RandomPictureCountTakesEnabledPacksAndLegendaries) {
   auto picture = [](const std::string& pack) { return std::make_shared<ImageModel>("t", "u", 1, 1, "a", pack, false); };
   const std::vector<ImageModelPtr> pictures{picture("a"), picture("b"), picture("a"), nullptr};
-  EXPECT_EQ(randomPictureCount(pictures, {"a"}, 3), 5);
-  EXPECT_EQ(randomPictureCount(pictures, {}, 0), 0);
-  EXPECT_EQ(randomPictureCount(pictures, {"a", "b"}, -1), 3);
+  const std::vector<ImageModelPtr> legendary{picture("legendary"), picture("legendary"), picture("legendary")};
+  auto count = [&](const std::vector<std::string>& enabled, int legendaryCount) {
+    return classicRandomPictures(pictures, enabled, legendary, legendaryCount, {}, false).size();
+  };
+  EXPECT_EQ(count({"a"}, 3), 5u);
+  EXPECT_EQ(count({}, 0), 0u);
+  EXPECT_EQ(count({"a", "b"}, -1), 3u);
 }
 
 TEST(PackRules, UnlockPress) {

@@ -116,7 +116,7 @@ struct Launch {
 struct StreamVideoTest : ::testing::Test {
   ScratchDir tree{"video-tree"};
   ScratchDir data{"video-data"};
-  std::vector<uint8_t> video = panVideo(48, 6);
+  std::vector<uint8_t> video = panVideo(44, 6);
   void SetUp() override {
     setLogToStderr(false);
     clearLogLines();
@@ -142,7 +142,7 @@ TEST_F(StreamVideoTest, FirstShowDownloadsAndPlaysThenTheFileIsPlayedWithNoReque
     EXPECT_EQ(readFile(data.file(kMinName)), video);
     EXPECT_EQ(VideoLoader::find(launch.game.engine, pack.promoVideoMinUrl), nullptr);
     EXPECT_EQ(launch.requests, std::vector<std::string>{pack.promoVideoMinUrl});
-    EXPECT_EQ(c.surface->sprite()->texture->width, 48);
+    EXPECT_EQ(c.surface->sprite()->texture->width, 44);
   }
   {
     Launch again(data.path());

@@ -16,7 +16,8 @@ using namespace qm::test;
 
 namespace {
 
-constexpr int kSide = 64;
+// Not a multiple of 8 or 16: the pixel converter's vector loops must not write past a row.
+constexpr int kSide = 60;
 constexpr int kFrames = 12;
 
 struct PlayerTest : ::testing::Test {

@@ -327,6 +327,26 @@ const std::map<std::string, Painter>& painters() {
            pen.icon(unite({pen.line({a, a}, {b, b}), pen.line({b, a}, {a, b})}), kWhite);
          });
        }},
+      {"tick", [](float s) {
+         return iconCanvas(s, [](Pen& pen, float side) {
+           Vec2 a{side * 0.22f, side * 0.52f}, b{side * 0.42f, side * 0.72f}, c{side * 0.78f, side * 0.3f};
+           pen.icon(unite({pen.line(a, b), pen.line(b, c)}), kWhite);
+         });
+       }},
+      {"sliders", [](float s) {
+         return iconCanvas(s, [](Pen& pen, float side) {
+           std::vector<Sdf> parts;
+           const float knobs[] = {0.34f, 0.66f, 0.46f};
+           for (int i = 0; i < 3; ++i) {
+             float y = side * (0.28f + 0.22f * static_cast<float>(i));
+             parts.push_back(pen.line({side * 0.18f, y}, {side * 0.82f, y}));
+             Vec2 knob{side * knobs[i], y};
+             float r = side * 0.085f;
+             parts.push_back([knob, r](Vec2 p) { return length(p - knob) - r; });
+           }
+           pen.icon(unite(parts), kWhite);
+         });
+       }},
       {"arrow", [](float s) {
          return iconCanvas(s, [](Pen& pen, float side) {
            std::vector<Vec2> head = {{side * 0.9f, side / 2}, {side * 0.58f, side * 0.22f}, {side * 0.58f, side * 0.78f}};

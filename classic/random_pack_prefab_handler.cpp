@@ -1,0 +1,82 @@
+// RandomPackPrefabHandler: the switch is the pack's "_randomChanged" flag and its place in
+// "randomOldPacks".
+#include "classic/random_pack_prefab_handler.h"
+
+#include <algorithm>
+
+#include "classic/random_play_rules.h"
+#include "classic/random_settings_window_handler.h"
+#include "classic/zen_textures_loader.h"
+#include "feedback/vibro_handler.h"
+#include "platform/engine.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+namespace {
+
+bool has(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+}  // namespace
+
+std::string upperCaseTitle(const std::string& title) {
+  std::string out = title;
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+void RandomPackPrefabHandler::showTick(bool on) {
+  if (tickIcon) tickIcon->setActive(on);
+  if (crossIcon) crossIcon->setActive(!on);
+}
+
+void RandomPackPrefabHandler::showSwitch() {
+  Prefs prefs(engine().store());
+  showTick(packInRandomPlay(has(prefs.getStringArray(keys::randomOldPacks), packId),
+                            prefs.getBool(keys::packRandomChanged(packId), false)));
+}
+
+void RandomPackPrefabHandler::SetupOldPack(const PackPtr& pack) {
+  if (!pack) return;
+  packId = pack->packPurchaseId;
+  if (packTitle) packTitle->setText(upperCaseTitle(pack->packTitle));
+  if (packLevelsCountText) packLevelsCountText->setText(std::to_string(packPoolNames(*pack).size()) + "\nLEVELS");
+  showSwitch();
+}
+
+void RandomPackPrefabHandler::OnPressPack() {
+  Engine& e = engine();
+  vibrateLight(e);
+  Prefs prefs(e.store());
+  std::vector<std::string> chosen = prefs.getStringArray(keys::randomOldPacks);
+  switch (packRowPress(has(chosen, packId), prefs.getBool(keys::packRandomChanged(packId), false))) {
+    case RandomRowPress::FirstTouchOff:
+      prefs.setBool(keys::packRandomChanged(packId), true);
+      showTick(false);
+      break;
+    case RandomRowPress::Add:
+      chosen.push_back(packId);
+      prefs.setStringArray(keys::randomOldPacks, chosen);
+      showTick(true);
+      break;
+    case RandomRowPress::Remove:
+      chosen.erase(std::remove(chosen.begin(), chosen.end(), packId), chosen.end());
+      prefs.setStringArray(keys::randomOldPacks, chosen);
+      showTick(false);
+      break;
+    case RandomRowPress::Refused:
+      break;
+  }
+  prefs.save();
+  if (auto* window = RandomSettingsWindowHandler::of(element())) window->SetLevelsCount();
+}
+
+Json RandomPackPrefabHandler::inspect() const {
+  return Json{{"packId", packId}, {"tick", tickIcon && tickIcon->activeSelf()}, {"cross", crossIcon && crossIcon->activeSelf()}};
+}
+
+}  // namespace qm

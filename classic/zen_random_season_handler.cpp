@@ -1,0 +1,111 @@
+// ZenRandomSeasonHandler: the row reads the store each time it shows; a press writes the store and
+// has the window count again.
+#include "classic/zen_random_season_handler.h"
+
+#include <algorithm>
+
+#include "classic/random_play_rules.h"
+#include "classic/random_settings_window_handler.h"
+#include "classic/zen_textures_loader.h"
+#include "feedback/vibro_handler.h"
+#include "platform/engine.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
+
+namespace qm {
+
+namespace {
+
+const Color kLockedTitle{174 / 255.f, 174 / 255.f, 174 / 255.f, 1};
+
+bool has(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+void show(Element* e, bool on) {
+  if (e) e->setActive(on);
+}
+
+struct SeasonSwitch {
+  bool listed, downloaded, touched;
+  int frontier;
+};
+
+SeasonSwitch readSwitch(const Prefs& prefs, const std::string& season) {
+  return {has(prefs.getStringArray(keys::randomSeasons), season),
+          has(prefs.getStringArray(keys::downloadedSeasons), season),
+          prefs.getBool(keys::seasonRandomChanged(season), false),
+          prefs.getInt(keys::seasonCurrentLevel(season), defaults::seasonCurrentLevel)};
+}
+
+}  // namespace
+
+void ZenRandomSeasonHandler::showSwitch(bool on) {
+  show(tickIcon, on);
+  show(crossIcon, !on);
+}
+
+void ZenRandomSeasonHandler::showRow() {
+  Prefs prefs(engine().store());
+  SeasonSwitch s = readSwitch(prefs, seasonId);
+  RandomRowLook look = seasonRowLook(seasonId, s.listed, s.downloaded, s.touched, s.frontier);
+  const bool locked = look == RandomRowLook::Locked;
+  if (seasonTitleText && seasonTitleText->text) {
+    seasonTitleText->text->color = locked ? kLockedTitle : Color{1, 1, 1, 1};
+    seasonTitleText->touchContent();
+  }
+  show(lockIcon, locked);
+  show(unlockedLevelsText, !locked);
+  if (locked) {
+    show(tickIcon, false);
+    show(crossIcon, false);
+    return;
+  }
+  showSwitch(look == RandomRowLook::On);
+  if (unlockedLevelsText)
+    unlockedLevelsText->setText(std::to_string(seasonPoolNames(prefs, seasonId).size()) + "\nLEVELS");
+}
+
+void ZenRandomSeasonHandler::OnPressSeason() {
+  Engine& e = engine();
+  Prefs prefs(e.store());
+  SeasonSwitch s = readSwitch(prefs, seasonId);
+  RandomRowPress press = seasonRowPress(seasonId, s.listed, s.downloaded, s.touched, s.frontier);
+  if (press == RandomRowPress::Refused) {
+    vibrateRefusal(e);
+    return;
+  }
+  vibrateLight(e);
+  std::vector<std::string> seasons = prefs.getStringArray(keys::randomSeasons);
+  switch (press) {
+    case RandomRowPress::FirstTouchOff:
+      prefs.setBool(keys::seasonRandomChanged(seasonId), true);
+      showSwitch(false);
+      break;
+    case RandomRowPress::Add:
+      seasons.insert(seasons.begin(), seasonId);
+      prefs.setStringArray(keys::randomSeasons, seasons);
+      showSwitch(true);
+      break;
+    case RandomRowPress::Remove:
+      seasons.erase(std::remove(seasons.begin(), seasons.end(), seasonId), seasons.end());
+      prefs.setStringArray(keys::randomSeasons, seasons);
+      showSwitch(false);
+      break;
+    case RandomRowPress::Refused:
+      break;
+  }
+  prefs.save();
+  if (auto* window = RandomSettingsWindowHandler::of(element())) window->SetLevelsCount();
+}
+
+Json ZenRandomSeasonHandler::inspect() const {
+  auto shown = [](Element* el) { return el && el->activeSelf(); };
+  return Json{{"seasonId", seasonId},
+              {"tick", shown(tickIcon)},
+              {"cross", shown(crossIcon)},
+              {"lock", shown(lockIcon)},
+              {"levels", unlockedLevelsText && unlockedLevelsText->textString() ? *unlockedLevelsText->textString() : ""}};
+}
+
+}  // namespace qm
