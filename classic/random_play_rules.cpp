@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "classic/zen_textures_loader.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
 
@@ -44,7 +45,11 @@ ImageList classicRandomPictures(const Prefs& prefs) {
                                InitialLoaderStatics::dailyLevelsArray, StaticFields::isAddDailyToRandom);
 }
 
-int classicRandomCount(const Prefs& prefs) { return static_cast<int>(classicRandomPictures(prefs).size()); }
+int classicRandomCount(const Prefs& prefs) {
+  const size_t n = classicRandomPictures(prefs).size();
+  if (n > 0) return static_cast<int>(n);
+  return static_cast<int>(zenRandomPool(prefs, InitialLoaderStatics::packsArray).size());
+}
 
 std::string ofLevelsText(int count) { return "of " + std::to_string(count) + " levels"; }
 std::string randomOfLevelsText(int count) { return "random " + ofLevelsText(count); }

@@ -20,7 +20,8 @@ ImageList classicRandomPictures(const ImageList& pictures, const std::vector<std
 // The same from the global state and "randomEnabledPacks".
 ImageList classicRandomPictures(const Prefs& prefs);
 // "of N levels" in the pack selection window and the owned-pack cells, "random of N levels" on the
-// pack chooser: one count for the three.
+// pack chooser: one count for the three, of what classic random play draws. With nothing switched
+// on it plays like zen random play, so it counts that.
 int classicRandomCount(const Prefs& prefs);
 std::string ofLevelsText(int count);        // "of " + count + " levels"
 std::string randomOfLevelsText(int count);  // "random of " + count + " levels"

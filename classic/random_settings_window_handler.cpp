@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "adventure/scroll_view.h"
+#include "classic/choose_mask.h"
 #include "classic/random_pack_prefab_handler.h"
 #include "classic/zen_random_season_handler.h"
 #include "classic/zen_textures_loader.h"
@@ -71,6 +72,9 @@ void RandomSettingsWindowHandler::SetLevelsCount() {
   Prefs prefs(engine().store());
   total_ = static_cast<int>(zenRandomNames(prefs, InitialLoaderStatics::packsArray).size());
   if (totalLevelstext) totalLevelstext->setText("TOTAL " + std::to_string(total_));
+  // Random play stands in for play all while nothing else is on, so its count can move too.
+  if (Element* chooser = engine().tryFind("MaskChoose"))
+    if (auto* choose = chooser->getComponent<ChooseMask>()) choose->SetRandomCount();
 }
 
 void RandomSettingsWindowHandler::layOut() {

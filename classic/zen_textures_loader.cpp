@@ -95,13 +95,17 @@ std::vector<std::string> zenRandomNames(const Prefs& prefs, const OptionalPackLi
   return pool;
 }
 
-std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs, bool storeFallback) {
+std::vector<std::string> zenRandomPool(const Prefs& prefs, const OptionalPackList& packs, bool* fellBack) {
   std::vector<std::string> pool = zenRandomNames(prefs, packs);
-  if (pool.empty()) {
-    std::vector<std::string> added;
-    addSeasonNames(added, "1", solvedSeasonLevels(prefs, "1", defaults::season1CurrentLevelClassicPool));
-    putInFront(pool, std::move(added));
-    if (!storeFallback) return pool;
+  if (fellBack) *fellBack = pool.empty();
+  if (pool.empty()) addSeasonNames(pool, "1", solvedSeasonLevels(prefs, "1", defaults::season1CurrentLevelClassicPool));
+  return pool;
+}
+
+std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs, bool storeFallback) {
+  bool fellBack = false;
+  std::vector<std::string> pool = zenRandomPool(prefs, packs, &fellBack);
+  if (fellBack && storeFallback) {
     std::vector<std::string> randomSeasons = prefs.getStringArray(keys::randomSeasons);
     std::vector<std::string> stored{"1"};
     stored.insert(stored.end(), randomSeasons.begin(), randomSeasons.end());

@@ -29,7 +29,10 @@ std::vector<std::string> seasonPoolNames(const Prefs& prefs, const std::string& 
 // The names a pack adds: its entries without their address prefix.
 std::vector<std::string> packPoolNames(const Pack& pack);
 
-// zenRandomNames, and when nothing takes part season 1 is added anyway
+// What zen random play draws: zenRandomNames, or when nothing takes part season 1's solved levels
+// anyway; *fellBack says which.
+std::vector<std::string> zenRandomPool(const Prefs& prefs, const OptionalPackList& packs, bool* fellBack = nullptr);
+// zenRandomPool, and when it fell back
 // and "randomSeasons" gains "1" in front (stored and saved, unless storeFallback is false).
 std::vector<std::string> buildImagesPool(Prefs& prefs, const OptionalPackList& packs, bool storeFallback = true);
 

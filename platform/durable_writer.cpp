@@ -152,13 +152,12 @@ std::vector<std::string> DurableWriter::commit(const Batch& batch, std::vector<s
       ::unlink(p.temp.c_str());
     }
   }
+  if (dirFd >= 0) ::close(dirFd);
   // The renames must reach the disk before anything counts the files.
-  if (dirFd >= 0) {
-    if (::fsync(dirFd) != 0) {
-      failures->push_back(std::string("could not sync the app data folder: ") + std::strerror(errno));
-      done.clear();
-    }
-    ::close(dirFd);
+  std::string why;
+  if (!done.empty() && !syncFolder(folder_.dir(), &why)) {
+    failures->push_back(why);
+    done.clear();
   }
   return done;
 }

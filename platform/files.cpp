@@ -137,6 +137,23 @@ bool AppDataFolder::writeQuietly(const std::string& name, const Bytes& bytes, st
     ::unlink(temp.c_str());
     return fail("rename failed");
   }
+  // Until the folder is synced a power cut can still take the new name away.
+  std::string why;
+  if (!syncFolder(dir_, &why)) {
+    logLine("could not write " + name + ": " + why);
+    return false;
+  }
+  return true;
+}
+
+bool syncFolder(const std::string& dir, std::string* why) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    *why = std::string("could not sync the app data folder: ") + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::close(fd);
   return true;
 }
 

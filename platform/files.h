@@ -20,6 +20,10 @@ bool matchesPattern(const std::string& name, const std::string& pattern);
 // ignored the write fails with EFBIG and takes the ordinary write-error path.
 void treatFileSizeLimitAsWriteError();
 
+// Makes the folder's entries (names created or renamed in it) durable; false with the reason when
+// the system refuses.
+bool syncFolder(const std::string& dir, std::string* why);
+
 class AppDataFolder {
  public:
   explicit AppDataFolder(std::string dir = {});

@@ -343,16 +343,33 @@ bool Store::writeDirty(std::string* why) {
   return true;
 }
 
+void Store::reopenAfterReadOnly() {
+  // SQLite keeps a file it found read-only read-only for the life of the connection, and a new
+  // connection opened beside it takes over its descriptor; only one opened after it is closed sees
+  // the file writable again. What it reads is dropped: the values in memory are the newer ones.
+  std::unordered_map<std::string, Value> onDisk;
+  bool corrupt = false;
+  std::string reason;
+  db_.reset();
+  db_ = openDb(path_, &onDisk, &corrupt, &reason);
+  if (!db_) logLine("progress store: cannot open " + path_ + " again: " + reason);
+}
+
 bool Store::save() {
   if (dirty_.empty()) return true;
-  std::string why;
-  if (writeDirty(&why)) {
+  if (readOnly_ || !db_) reopenAfterReadOnly();
+  std::string why = "the progress file cannot be opened";
+  if (db_ && writeDirty(&why)) {
+    readOnly_ = false;
     dirty_.clear();
     saveFailure_.clear();
     ++commits_;
     return true;
   }
-  if (!sqlite3_get_autocommit(db_->db)) step(db_->rollback);
+  if (db_) {
+    readOnly_ = (sqlite3_extended_errcode(db_->db) & 0xff) == SQLITE_READONLY;
+    if (!sqlite3_get_autocommit(db_->db)) step(db_->rollback);
+  }
   saveFailure_ = why.empty() ? "unknown error" : why;
   logLine("progress store: save failed (" + why + "); " + std::to_string(dirty_.size()) +
           " changes kept in memory, retrying at the next save");

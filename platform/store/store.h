@@ -79,6 +79,7 @@ class Store {
   const Value* find(const std::string& key, StoreType wanted) const;
   void put(const std::string& key, Value v);
   bool writeDirty(std::string* why);
+  void reopenAfterReadOnly();
 
   std::string path_;
   int lockFd_ = -1;
@@ -86,6 +87,7 @@ class Store {
   std::unordered_map<std::string, Value> values_;
   std::unordered_set<std::string> dirty_;  // keys written or deleted since the last commit
   std::string saveFailure_;
+  bool readOnly_ = false;  // the last save was refused as read-only
   uint64_t commits_ = 0;
 };
 

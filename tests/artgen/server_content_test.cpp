@@ -8,6 +8,8 @@
 #include <set>
 
 #include "platform/json.h"
+#include "tools/artgen/content_plan.h"
+#include "tools/artgen/packs.h"
 #include "tests/artgen/artgen_test_util.h"
 
 namespace qm::artgen::test {
@@ -175,6 +177,42 @@ TEST(ServerContent, AuthorsCodesAndPacksHaveTheRecordShapes) {
     for (const std::string& entry : strings(pack["imagesIds"])) EXPECT_TRUE(ids.count(entry.substr(0, 3))) << entry;
     EXPECT_FALSE(pack["imagesIds"].empty());
   }
+}
+
+// The full catalogue is only generated for play; its list is checked here without drawing a picture.
+TEST(ServerContent, TheFullCatalogueHasItsPacksAndEveryFileAName) {
+  const auto profile = profileByName("full");
+  ASSERT_TRUE(profile);
+  std::vector<Job> jobs = planPackContent(*profile, 1);
+  auto list = std::find_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.primaryPath == "packs.json"; });
+  ASSERT_NE(list, jobs.end());
+  std::vector<OutputFile> out;
+  std::string error;
+  ASSERT_TRUE(list->run(out, error)) << error;
+  ASSERT_EQ(out.size(), 1u);
+  Json packs = Json::parse(out[0].bytes.begin(), out[0].bytes.end());
+  EXPECT_GE(packs.size(), 8u);
+  EXPECT_LE(packs.size(), 12u);
+  std::set<std::string> jobPaths, names;
+  for (const Job& j : jobs) jobPaths.insert(j.primaryPath);
+  int priced = 0;
+  for (const Json& pack : packs) {
+    SCOPED_TRACE(pack["packPurchaseId"].get<std::string>());
+    EXPECT_GE(pack["imagesIds"].size(), 20u);
+    EXPECT_LE(pack["imagesIds"].size(), 40u);
+    priced += pack["isFree"].get<bool>() ? 0 : 1;
+    for (const char* key : {"posterId", "bigPosterId"}) EXPECT_TRUE(jobPaths.count("files/" + pack[key].get<std::string>()));
+    for (const std::string& entry : strings(pack["imagesIds"])) {
+      const std::string name = entry.substr(4);
+      EXPECT_TRUE(names.insert(name).second) << name << " is listed twice";
+      EXPECT_EQ(name.find_first_of("/\\"), std::string::npos);
+      // One job draws a picture and writes both forms; its path names the JPEG ("slug_NN.jpg").
+      const std::string stem = name.substr(0, name.find('_') + 3);
+      EXPECT_TRUE(jobPaths.count("files/" + stem + ".jpg")) << name;
+    }
+  }
+  EXPECT_GT(priced, 0);
+  EXPECT_LT(priced, static_cast<int>(packs.size()));
 }
 
 }  // namespace

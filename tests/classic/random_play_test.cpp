@@ -134,7 +134,7 @@ TEST(RandomPlayPools, DrawOnlyFromWhatIsSwitchedOn) {
     c.set();
     PoolChoice pool = buildPoolFor(prefs, c.currentPack, false);
     EXPECT_EQ(sourcesOf(pool.names), c.want) << c.what;
-    if (std::string(c.currentPack).empty() && c.want.count("season 1") == 0) {
+    if (std::string(c.currentPack).empty()) {
       EXPECT_EQ(static_cast<int>(pool.names.size()), classicRandomCount(prefs)) << c.what << ": the count says what is drawn";
     }
   }

@@ -1,4 +1,5 @@
-// The game killed (-9) at random points of a first-launch sync, and saves and downloads onto a full disk.
+// The game killed (-9) at random points of a first-launch sync, saves and downloads onto a full disk,
+// and saves refused by a read-only progress file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -275,6 +276,69 @@ TEST(FullDisk, DownloadsOntoAFullDiskKeepOnlyWholeFilesAndFinishLater) {
   ASSERT_TRUE(later.runUntil([&] { return later.settled(); }, 60));
   for (const auto& n : names.all()) EXPECT_TRUE(fs::exists(data + "/" + n)) << n;
   EXPECT_EQ(later.store().getInt(keys::lastDownloadedClassicLevelNumber, 0), 60) << "pro level 6 ends the list";
+}
+
+// Root writes through file modes, but not through a read-only mount: progress.db is bound read-only
+// onto itself while its folder stays writable. The test is skipped where it cannot be mounted.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path) : path_(path) {
+    mounted_ = std::system(("mount --bind " + path + " " + path + " 2>/dev/null").c_str()) == 0;
+    if (mounted_ && std::system(("mount -o remount,ro,bind " + path + " 2>/dev/null").c_str()) != 0) release();
+  }
+  ~ReadOnlyFile() { release(); }
+  bool mounted() const { return mounted_; }
+  void release() {
+    // Lazily: the game may hold the file open through the mount; what opens it next sees the file.
+    if (mounted_) (void)std::system(("umount -l " + path_ + " 2>/dev/null").c_str());
+    mounted_ = false;
+  }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+TEST(ReadOnlyStore, SavesRefusedByAReadOnlyProgressFileAreShownRetriedAndKeptOnceWritable) {
+  if (!fs::is_directory(QM_ASSETS_SMALL_DIR)) GTEST_SKIP() << "make check generates the small assets first";
+  TempDir tmp("read-only-store");
+  const std::string data = tmp.sub("data");
+  const std::string config = tmp.sub("settings.json");
+  std::ofstream(config) << "{\"contentServer\":\"http://127.0.0.1:9/\"}";
+  std::string line;
+  {
+    DriverProcess game("-", data, config);
+    game.send("network offline\nstart\nwait 0.2\nstore set coinsCount int 7\nquit\n");
+    game.wait();
+  }
+  ReadOnlyFile readOnly(data + "/progress.db");
+  if (!readOnly.mounted()) GTEST_SKIP() << "cannot bind a read-only file here (needs mount rights)";
+  {
+    DriverProcess game("-", data, config);
+    game.send("network offline\nstart\nwait 0.2\nstore get coinsCount int\nstore set coinsCount int 9\nframes 2\n"
+              "inspect SaveFailureNotice\nget SaveFailureText\n");
+    ASSERT_TRUE(game.readLine(&line));
+    EXPECT_EQ(parseJson(line).value_or(Json())["value"], 7) << "what was saved before is read: " << line;
+    ASSERT_TRUE(game.readLine(&line));
+    EXPECT_NE(line.find("could not save"), std::string::npos) << line;
+    ASSERT_TRUE(game.readLine(&line));
+    Json notice = parseJson(line).value_or(Json());
+    EXPECT_EQ(notice["shown"], true) << line;
+    EXPECT_EQ(notice["visible"], true);
+    EXPECT_EQ(notice["failing"], true);
+    ASSERT_TRUE(game.readLine(&line));
+    EXPECT_NE(line.find("The progress file is read-only."), std::string::npos) << line;
+    // The file becomes writable again while the game runs: the next retry saves what was kept.
+    readOnly.release();
+    game.send("wait 6\ninspect SaveFailureNotice\nquit\n");
+    ASSERT_TRUE(game.readLine(&line));
+    EXPECT_EQ(parseJson(line).value_or(Json())["failing"], false) << line;
+    game.wait();
+  }
+  std::string err;
+  auto store = Store::open(data, &err);
+  ASSERT_TRUE(store) << err;
+  EXPECT_EQ(store->getInt("coinsCount", 0), 9);
 }
 
 }  // namespace

@@ -336,8 +336,13 @@ TEST(PackDownloadFaults, PicturesThatAreNoPictureAreNotKeptAndThePackStillEnds) 
   EXPECT_TRUE(packPoster(launch.engine(), *listedPack(0), true));
   fs::remove(data + "/ok.jpg");  // the big poster shares its file with a picture; the picture is fetched below
   clearLogLines();
-  PackLoader::start(launch.engine(), listedPack(0), nullptr);
+  // A card that goes away while the download runs is never called.
+  TestCard gone;
+  gone.engine = &launch.engine();
+  PackLoader::start(launch.engine(), listedPack(0), &gone);
+  PackLoader::forgetCard(launch.engine(), &gone);
   ASSERT_TRUE(launch.runUntil([&] { return PackLoader::find(launch.engine(), "com.t.hostile") == nullptr; }, 30));
+  EXPECT_EQ(gone.finished, 0);
   const auto lines = takeLogLines();
   for (const auto& n : good) EXPECT_EQ(readFile(data + "/" + n), readFile(tree + "/files/" + n)) << n;
   for (const auto& n : bad) EXPECT_FALSE(fs::exists(data + "/" + n)) << n << " was kept";

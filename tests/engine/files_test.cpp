@@ -4,13 +4,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/durable_writer.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "tests/engine/sync_recorder.h"
 
 using namespace qm;
+using qm::testing::SyncEvent;
+using qm::testing::SyncRecorder;
 
 namespace {
 
@@ -111,6 +116,51 @@ TEST(DurableWriter, AFileAppearsAndIsReportedOnlyOnceItsBatchIsOnTheDisk) {
   for (auto& e : std::filesystem::directory_iterator(dir))
     EXPECT_NE(e.path().filename().string().rfind(".tmp-", 0), 0u) << e.path();
   std::filesystem::remove_all(dir);
+}
+
+// A rename is durable only once its folder is synced: both writers sync the folder after the rename
+// and before they report the file, and a folder that cannot be synced reports nothing written.
+TEST(DurableWrites, TheFolderIsSyncedAfterTheRenameBeforeTheFileCounts) {
+  struct Writer {
+    const char* name;
+    bool single;  // AppDataFolder::write, one file at a time; else a DurableWriter batch
+  };
+  for (const Writer& w : {Writer{"single file", true}, Writer{"batch", false}}) {
+    SCOPED_TRACE(w.name);
+    std::string dir = tempDir(w.single ? "sync-single" : "sync-batch");
+    const std::string folderName = std::filesystem::path(dir).filename().string();
+    AppDataFolder folder(dir);
+    auto write = [&](const std::string& name) {
+      if (w.single) return folder.write(name, Bytes{1, 2, 3});
+      DurableWriter writer(folder);
+      writer.add(name, Bytes{1, 2, 3});
+      writer.closeBatch();
+      writer.waitIdle();
+      return writer.takeDurable() == std::vector<std::string>{name};
+    };
+    {
+      SyncRecorder rec;
+      ASSERT_TRUE(write("dailyLevel_0.jpg"));
+      std::vector<SyncEvent> ev = rec.events();
+      auto at = [&](const SyncEvent& e) { return std::find(ev.begin(), ev.end(), e) - ev.begin(); };
+      const auto renamed = at({SyncEvent::Rename, "dailyLevel_0.jpg"});
+      ASSERT_LT(renamed, static_cast<long>(ev.size()));
+      auto folderSync = std::find(ev.begin() + renamed, ev.end(), SyncEvent{SyncEvent::FolderSync, folderName});
+      EXPECT_TRUE(folderSync != ev.end()) << "no folder sync after the rename";
+      if (w.single) {
+        auto fileSync = std::find_if(ev.begin(), ev.begin() + renamed, [](const SyncEvent& e) { return e.kind == SyncEvent::FileSync; });
+        EXPECT_TRUE(fileSync != ev.begin() + renamed) << "the bytes were not synced before the rename";
+      }
+    }
+    {
+      SyncRecorder rec;
+      rec.failFolderSyncs(EIO);
+      clearLogLines();
+      EXPECT_FALSE(write("dailyLevel_1.jpg")) << "a folder that cannot be synced is reported";
+      EXPECT_FALSE(takeLogLines().empty());
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace
