@@ -195,6 +195,38 @@ class SmallDisk {
 #define REQUIRE_SMALL_DISK(disk)                                                                        \
   if (!(disk).mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): full-disk test skipped"
 
+// Coins set to 9 while saving is refused: the driver says the value is kept in memory, and the
+// notice is up with the reason.
+void expectRefusedSaveShown(DriverProcess& game, const std::string& reason) {
+  game.send("store set coinsCount int 9\nframes 2\ninspect SaveFailureNotice\nget SaveFailureText\n");
+  std::string line;
+  ASSERT_TRUE(game.readLine(&line));
+  EXPECT_NE(line.find("could not save"), std::string::npos) << line;
+  ASSERT_TRUE(game.readLine(&line));
+  Json notice = parseJson(line).value_or(Json());
+  EXPECT_EQ(notice["shown"], true) << line;
+  EXPECT_EQ(notice["visible"], true);
+  EXPECT_EQ(notice["failing"], true);
+  ASSERT_TRUE(game.readLine(&line));
+  EXPECT_NE(line.find(reason), std::string::npos) << line;
+}
+
+// Once the cause is gone the notice retries on its own; no command of the game saves meanwhile.
+void expectRetrySaves(DriverProcess& game) {
+  game.send("wait 6\ninspect SaveFailureNotice\nquit\n");
+  std::string line;
+  ASSERT_TRUE(game.readLine(&line));
+  EXPECT_EQ(parseJson(line).value_or(Json())["failing"], false) << line;
+  game.wait();
+}
+
+void expectStoredCoins(const std::string& data, int coins) {
+  std::string err;
+  auto store = Store::open(data, &err);
+  ASSERT_TRUE(store) << err;
+  EXPECT_EQ(store->getInt("coinsCount", 0), coins);
+}
+
 TEST(FullDisk, SavesThatFailAreShownRetriedAndNothingSavedIsLost) {
   if (!fs::is_directory(QM_ASSETS_SMALL_DIR)) GTEST_SKIP() << "make check generates the small assets first";
   TempDir tmp("full-disk-saves");
@@ -209,28 +241,11 @@ TEST(FullDisk, SavesThatFailAreShownRetriedAndNothingSavedIsLost) {
     std::string line;
     ASSERT_TRUE(game.readLine(&line));  // the game is running and 7 is saved
     disk.fill();
-    game.send("store set coinsCount int 9\nframes 2\ninspect SaveFailureNotice\nget SaveFailureText\n");
-    ASSERT_TRUE(game.readLine(&line));
-    EXPECT_NE(line.find("could not save"), std::string::npos) << line;
-    ASSERT_TRUE(game.readLine(&line));
-    Json notice = parseJson(line).value_or(Json());
-    EXPECT_EQ(notice["shown"], true) << line;
-    EXPECT_EQ(notice["visible"], true);
-    EXPECT_EQ(notice["failing"], true);
-    ASSERT_TRUE(game.readLine(&line));
-    EXPECT_NE(line.find("storage is full"), std::string::npos) << line;
+    ASSERT_NO_FATAL_FAILURE(expectRefusedSaveShown(game, "storage is full"));
     disk.unfill();
-    // The notice retries on its own; no command of the game saves meanwhile.
-    game.send("wait 6\ninspect SaveFailureNotice\nquit\n");
-    ASSERT_TRUE(game.readLine(&line));
-    notice = parseJson(line).value_or(Json());
-    EXPECT_EQ(notice["failing"], false) << line;
-    game.wait();
+    ASSERT_NO_FATAL_FAILURE(expectRetrySaves(game));
   }
-  std::string err;
-  auto store = Store::open(data, &err);
-  ASSERT_TRUE(store) << err;
-  EXPECT_EQ(store->getInt("coinsCount", 0), 9);
+  expectStoredCoins(data, 9);
 }
 
 TEST(FullDisk, DownloadsOntoAFullDiskKeepOnlyWholeFilesAndFinishLater) {
@@ -315,30 +330,15 @@ TEST(ReadOnlyStore, SavesRefusedByAReadOnlyProgressFileAreShownRetriedAndKeptOnc
   if (!readOnly.mounted()) GTEST_SKIP() << "cannot bind a read-only file here (needs mount rights)";
   {
     DriverProcess game("-", data, config);
-    game.send("network offline\nstart\nwait 0.2\nstore get coinsCount int\nstore set coinsCount int 9\nframes 2\n"
-              "inspect SaveFailureNotice\nget SaveFailureText\n");
+    game.send("network offline\nstart\nwait 0.2\nstore get coinsCount int\n");
     ASSERT_TRUE(game.readLine(&line));
     EXPECT_EQ(parseJson(line).value_or(Json())["value"], 7) << "what was saved before is read: " << line;
-    ASSERT_TRUE(game.readLine(&line));
-    EXPECT_NE(line.find("could not save"), std::string::npos) << line;
-    ASSERT_TRUE(game.readLine(&line));
-    Json notice = parseJson(line).value_or(Json());
-    EXPECT_EQ(notice["shown"], true) << line;
-    EXPECT_EQ(notice["visible"], true);
-    EXPECT_EQ(notice["failing"], true);
-    ASSERT_TRUE(game.readLine(&line));
-    EXPECT_NE(line.find("The progress file is read-only."), std::string::npos) << line;
-    // The file becomes writable again while the game runs: the next retry saves what was kept.
+    ASSERT_NO_FATAL_FAILURE(expectRefusedSaveShown(game, "The progress file is read-only."));
+    // The file becomes writable again while the game runs.
     readOnly.release();
-    game.send("wait 6\ninspect SaveFailureNotice\nquit\n");
-    ASSERT_TRUE(game.readLine(&line));
-    EXPECT_EQ(parseJson(line).value_or(Json())["failing"], false) << line;
-    game.wait();
+    ASSERT_NO_FATAL_FAILURE(expectRetrySaves(game));
   }
-  std::string err;
-  auto store = Store::open(data, &err);
-  ASSERT_TRUE(store) << err;
-  EXPECT_EQ(store->getInt("coinsCount", 0), 9);
+  expectStoredCoins(data, 9);
 }
 
 }  // namespace
