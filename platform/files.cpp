@@ -138,11 +138,8 @@ bool AppDataFolder::writeQuietly(const std::string& name, const Bytes& bytes, st
     return fail("rename failed");
   }
   // Until the folder is synced a power cut can still take the new name away.
-  std::string why;
-  if (!syncFolder(dir_, &why)) {
-    logLine("could not write " + name + ": " + why);
-    return false;
-  }
+  std::string syncWhy;
+  if (!syncFolder(dir_, &syncWhy)) return fail(syncWhy);
   return true;
 }
 
