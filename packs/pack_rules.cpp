@@ -2,7 +2,6 @@
 #include "packs/pack_rules.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace qm {
 
@@ -49,15 +48,6 @@ std::string packUnlockLabel(const Pack& pack) {
   if (auto coins = packCoinPrice(pack)) return "unlock for " + std::to_string(*coins);
   return "unlock for free";
 }
-
-int cellLoadingPercent(float progress) {
-  if (!(progress > 0)) return 0;  // NaN too
-  if (progress >= 1) return 100;
-  // The share comes as a float quotient; a thousandth of a percent absorbs its rounding.
-  return static_cast<int>(std::ceil(static_cast<double>(progress) * 100 - 1e-3));
-}
-
-std::string cellLoadingText(float progress) { return "Loading " + std::to_string(cellLoadingPercent(progress)) + "%"; }
 
 RandomSwitch switchRandomPack(const std::vector<std::string>& enabled, const std::string& id) {
   RandomSwitch r;

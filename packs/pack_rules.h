@@ -33,11 +33,6 @@ std::string packPriceText(const Pack& pack);
 // The details window's unlock button.
 std::string packUnlockLabel(const Pack& pack);
 
-// "Loading 43%": the share of pictures started, rounded up to a whole percent. A share that is a
-// whole percent in decimal but not in binary (0.7f) must not read one percent high.
-std::string cellLoadingText(float progress);
-int cellLoadingPercent(float progress);
-
 // The random switch of an owned pack, on the stored list of packs in random play.
 struct RandomSwitch {
   std::vector<std::string> list;  // the list to store (unchanged when nothing happened)

@@ -2,7 +2,7 @@
 // the first visit is shown; the cells find running downloads by their pack ids again.
 #include "packs/packs_grid_setup.h"
 
-#include "packs/pack_download.h"
+#include "content/pack_loader.h"
 #include "packs/pack_rules.h"
 #include "packs/packs_list.h"
 #include "packs/setup_pack.h"
@@ -31,20 +31,29 @@ void PacksGridSetup::build() {
     return;
   }
   const auto downloaded = Prefs(e.store()).getStringArray(keys::downloadedBundles);
-  int count = 0;
   for (const PackPtr& pack : *InitialLoaderStatics::packsArray) {
     if (!pack || listHolds(downloaded, pack->packPurchaseId)) continue;
-    ++count;
-    if (pack->isHidden && !findPackDownload(e, pack->packPurchaseId)) continue;
+    if (pack->isHidden && !PackLoader::find(e, pack->packPurchaseId)) continue;
     if (!packPrefab) continue;
     Element& cell = element().adopt(packPrefab->clone("PackCell_" + pack->packPurchaseId));
     cell.setActive(true);
     cell.addComponent<SetupPack>().setupImage(pack, PurchasePackWindow, PurchaseProcessScreen, allLevelsCountText,
                                               newPacksLabel);
   }
-  if (orChooseLabel) orChooseLabel->setActive(count > 0);
+  ShowOrChooseLabel();
   StaticFields::packsToUpdateIds = {};
   layOutGrid(element(), 1, cellSize, gap);
+}
+
+void PacksGridSetup::ShowOrChooseLabel() {
+  if (!orChooseLabel) return;
+  int count = 0;
+  if (InitialLoaderStatics::packsArray) {
+    const auto downloaded = Prefs(engine().store()).getStringArray(keys::downloadedBundles);
+    for (const PackPtr& pack : *InitialLoaderStatics::packsArray)
+      if (pack && !listHolds(downloaded, pack->packPurchaseId)) ++count;
+  }
+  orChooseLabel->setActive(count > 0);
 }
 
 void PacksGridSetup::update() { layOutGrid(element(), 1, cellSize, gap); }

@@ -14,6 +14,8 @@ class PacksGridSetup : public Component {
   Json inspect() const override;
   void onEnable() override;
   void update() override;
+  // "or choose" shows while the catalogue lists a pack that is not on the device, hidden ones too.
+  void ShowOrChooseLabel();
 
   Element* packPrefab = nullptr;
   Element* PurchasePackWindow = nullptr;

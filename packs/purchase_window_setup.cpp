@@ -3,6 +3,9 @@
 
 #include "feedback/fading.h"
 #include "feedback/vibro_handler.h"
+#include "content/stream_video.h"
+#include "packs/pack_media.h"
+#include "platform/video_player.h"
 #include "packs/setup_pack.h"
 #include "platform/engine.h"
 #include "platform/texture.h"
@@ -22,24 +25,44 @@ void PurchaseWindowSetup::SetupFields(const std::string& packTitle, const std::s
   if (DescBack) DescBack->setActive(packTitle.find("stay") != std::string::npos);
   if (unlockButtonText) unlockButtonText->setText(unlockLabel);
   if (levelsCountText) levelsCountText->setText(std::to_string(levelsCount) + " new levels");
-  if (RawBackTexture) {
-    if (bigPoster && bigPoster->width > 0 && bigPoster->height > 0) {
-      Engine& e = engine();
-      RawBackTexture->setSprite(Sprite::whole(bigPoster, bigPoster->name));
-      RawBackTexture->setSize({static_cast<float>(bigPoster->width), static_cast<float>(bigPoster->height)});
-      const float s = bigPosterScale(e.screenWidth(), e.screenHeight(), e.referenceWidth(), bigPoster->height);
-      RawBackTexture->setLocalScale({s, s, 1});
-      RawBackTexture->setLocalPosition({0, 0, 0});
-      RawBackTexture->setActive(true);
-    } else {
-      RawBackTexture->setSprite(nullptr);
-      RawBackTexture->setActive(false);
-    }
-  }
+  showBackPoster(bigPoster);
   currentPackPrefab = cell;
   if (purchaseButton) purchaseButton->onClick = [this] {
     if (currentPackPrefab) currentPackPrefab->OnPressPack();
   };
+}
+
+void PurchaseWindowSetup::showBackPoster(const TexturePtr& poster) {
+  if (!RawBackTexture) return;
+  if (!poster || poster->width <= 0 || poster->height <= 0) {
+    RawBackTexture->setSprite(nullptr);
+    RawBackTexture->setActive(false);
+    return;
+  }
+  Engine& e = engine();
+  RawBackTexture->setSprite(Sprite::whole(poster, poster->name));
+  RawBackTexture->setSize({static_cast<float>(poster->width), static_cast<float>(poster->height)});
+  const float s = bigPosterScale(e.screenWidth(), e.screenHeight(), e.referenceWidth(), poster->height);
+  RawBackTexture->setLocalScale({s, s, 1});
+  RawBackTexture->setLocalPosition({0, 0, 0});
+  RawBackTexture->setActive(true);
+}
+
+void PurchaseWindowSetup::LoadBigPoster(const PackPtr& pack) {
+  stopSequence(bigPoster_);
+  if (pack && !pack->bigPoster && !pack->bigPosterId.empty()) bigPoster_ = startSequence(bigPosterArrives(pack));
+}
+
+Sequence PurchaseWindowSetup::bigPosterArrives(PackPtr pack) {
+  SetupPack* cell = currentPackPrefab;
+  co_await loadPackPoster(engine(), pack, true);
+  if (!pack->bigPoster || currentPackPrefab != cell || !element().activeSelf()) co_return;
+  auto* video = RawBackTexture ? RawBackTexture->getComponent<StreamVideo>() : nullptr;
+  const bool playing = video && video->videoPlayer && RawBackTexture->sprite() &&
+                       RawBackTexture->sprite()->texture == video->videoPlayer->texture();
+  if (playing) co_return;  // the video has the view; the big poster would only flash under it
+  showBackPoster(pack->bigPoster);
+  if (video) video->imagePlaceholder = RawBackTexture->sprite();
 }
 
 void PurchaseWindowSetup::onEnable() {
@@ -50,6 +73,7 @@ void PurchaseWindowSetup::onEnable() {
 }
 
 void PurchaseWindowSetup::ClosePurchaseWindow() {
+  stopPackVideo(RawBackTexture);
   if (RawBackTexture) RawBackTexture->setSprite(nullptr);
   element().setActive(false);
   vibrateLight(engine());
@@ -57,6 +81,7 @@ void PurchaseWindowSetup::ClosePurchaseWindow() {
 
 void PurchaseWindowSetup::forgetCell() {
   currentPackPrefab = nullptr;
+  stopPackVideo(RawBackTexture);
   if (RawBackTexture) RawBackTexture->setSprite(nullptr);
   element().setActive(false);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/component.h"
 #include "platform/texture_fwd.h"
+#include "state/records.h"
 
 namespace qm {
 
@@ -21,6 +22,8 @@ class PurchaseWindowSetup : public Component {
                    SetupPack* currentPackPrefab, const std::string& unlockLabel, int levelsCount,
                    const TexturePtr& bigPoster);
   void ClosePurchaseWindow();
+  // Fetches the pack's big poster when it has none yet and shows it behind the card once it is there.
+  void LoadBigPoster(const PackPtr& pack);
   // The cell that opened the window is going away: the window closes with it.
   void forgetCell();
   // The big video's surface: the window's first child.
@@ -36,6 +39,11 @@ class PurchaseWindowSetup : public Component {
   Element* RawBackTexture = nullptr;
   Element* DescBack = nullptr;
   SetupPack* currentPackPrefab = nullptr;
+
+ private:
+  void showBackPoster(const TexturePtr& poster);
+  Sequence bigPosterArrives(PackPtr pack);
+  SequenceHandle bigPoster_ = 0;
 };
 
 // The big poster's scale: the screen's height in canvas units over the poster's height in pixels,

@@ -5,7 +5,7 @@
 #include "adventure/season_pictures.h"
 #include "classic/choose_mask.h"
 #include "classic/random_play_rules.h"
-#include "classic/select_pack_window_handler.h"
+#include "packs/select_pack_window_handler.h"
 #include "feedback/screen_builder.h"
 #include "packs/packs_grid_setup.h"
 #include "packs/packs_list.h"
@@ -107,6 +107,10 @@ Element& fixedCell(const ScreenBuilder& b, Element& grid, Vec2 size, const std::
   poster->raycastTarget = true;
   poster->onClick = std::move(onPress);
   cell.findInChildren("RandomImage")->setActive(false);
+  // No switch here: the caption takes the row.
+  Element* captionText = cell.findInChildren("RandomCaption");
+  captionText->setSize({size.x - 60, captionText->size().y});
+  captionText->setLocalPosition({0, 0, 0});
   cell.child(2)->destroy();
   return cell;
 }
@@ -133,6 +137,7 @@ void buildDetailsWindow(const ScreenBuilder& b, Element& parent, PacksGridSetup&
 
   auto& setup = window.addComponent<PurchaseWindowSetup>();
   PurchaseWindowSetup* s = &setup;
+  setup.RawBackTexture = &back;
   ui::CardColumn col(card);
   const float w = col.width();
   Element& close = ui::buttonFace(card, "ClosePurchaseButton", "", {look::kCloseSize, look::kCloseSize}, {},

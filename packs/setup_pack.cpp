@@ -3,11 +3,12 @@
 #include "packs/setup_pack.h"
 
 #include "classic/random_play_rules.h"
+#include "content/pack_loader.h"
 #include "feedback/fading.h"
 #include "feedback/vibro_handler.h"
-#include "packs/pack_download.h"
 #include "packs/pack_media.h"
 #include "packs/pack_rules.h"
+#include "packs/packs_grid_setup.h"
 #include "packs/purchase_window_setup.h"
 #include "packs/purchased_packs_grid_setup.h"
 #include "platform/engine.h"
@@ -54,6 +55,7 @@ void SetupPack::setupImage(const PackPtr& pack, Element* PurchasePackWindow, Ele
 
   showPackPoster(e, videoImage(), *pack);
   playPackVideo(e, pack, false, this, videoImage(), false);
+  if (!pack->poster) startSequence(posterArrives());
 
   const bool isOwned = owned();
   show(PriceLabel, !isOwned);
@@ -75,17 +77,24 @@ void SetupPack::setupImage(const PackPtr& pack, Element* PurchasePackWindow, Ele
     }
 
   Prefs prefs(e.store());
-  PackLoader* running = findPackDownload(e, pack->packPurchaseId);
+  PackLoader* running = PackLoader::find(e, pack->packPurchaseId);
   // An owned pack that is not on the device yet downloads as soon as its cell exists.
   if (isOwned && !running && !listHolds(prefs.getStringArray(keys::downloadedBundles), pack->packPurchaseId))
-    running = startPackDownload(e, pack, this);
+    running = &PackLoader::start(e, pack, this);
   if (running) hook(*running);
+}
+
+Sequence SetupPack::posterArrives() {
+  PackPtr pack = packModel;
+  co_await loadPackPoster(engine(), pack, false);
+  if (pack->poster) showArrivedPoster(videoImage(), pack->poster);
 }
 
 void SetupPack::hook(PackLoader& loader) {
   packLoader = &loader;
-  hookPackDownload(loader, this);
-  showLoading(packDownloadProgress(loader));
+  loader.setPackObject(this);
+  request = loader.getRequest();
+  showLoading(loader.GetProgress());
 }
 
 void SetupPack::showLoading(float progress) {
@@ -93,18 +102,18 @@ void SetupPack::showLoading(float progress) {
   show(loadingSlider, true);
   show(LoadingText, true);
   if (loadingSlider) loadingSlider->setSliderValue(progress);
-  if (LoadingText) LoadingText->setText(cellLoadingText(progress));
+  if (LoadingText) LoadingText->setText(loadingText(progress));
 }
 
 void SetupPack::update() {
   if (isPaused || !packLoader) return;
   // A downloader that ended without telling this cell (it told a newer one) is gone: let go of it.
-  if (!packModel || findPackDownload(engine(), packModel->packPurchaseId) != packLoader) {
+  if (!packModel || PackLoader::find(engine(), packModel->packPurchaseId) != packLoader) {
     packLoader = nullptr;
     return;
   }
-  const float p = packDownloadProgress(*packLoader);
-  if (LoadingText) LoadingText->setText(cellLoadingText(p));
+  const float p = packLoader->GetProgress();
+  if (LoadingText) LoadingText->setText(loadingText(p));
   if (loadingSlider) loadingSlider->setSliderValue(p);
 }
 
@@ -130,6 +139,7 @@ void SetupPack::OnPressPurchase() {
                       packModel->bigPoster ? packModel->bigPoster : packPoster(e, *packModel));
   PurchaseModal->setActive(true);
   playPackVideo(e, packModel, true, this, window->videoImage(), false);
+  window->LoadBigPoster(packModel);
 }
 
 void SetupPack::OnPressPack() {
@@ -137,7 +147,7 @@ void SetupPack::OnPressPack() {
   if (!packModel) return;
   Prefs prefs(e.store());
   const int coins = prefs.getInt(keys::coinsCount, 0);
-  const bool hooked = packLoader || findPackDownload(e, packModel->packPurchaseId);
+  const bool hooked = packLoader || PackLoader::find(e, packModel->packPurchaseId);
   switch (decideUnlockPress(*packModel, owned(), online(e), ChooseMaskStatics::canPressButtons, hooked, coins)) {
     case UnlockPress::Nothing: return;
     case UnlockPress::TooFewCoins: vibrateRefusal(e); return;
@@ -155,7 +165,7 @@ void SetupPack::OnPressPack() {
     case UnlockPress::Download: break;
   }
   showLoading(0);
-  if (PackLoader* loader = startPackDownload(e, packModel, this)) hook(*loader);
+  hook(PackLoader::start(e, packModel, this));
   if (auto* window = PurchaseModal ? PurchaseModal->getComponent<PurchaseWindowSetup>() : nullptr)
     window->ClosePurchaseWindow();
   else
@@ -175,6 +185,8 @@ void SetupPack::finishLoading() {
   if (allLevelsCountText)
     allLevelsCountText->setText(randomOfLevelsText(classicRandomCount(Prefs(e.store()))));
   element().destroy();
+  if (auto* grid = element().parent() ? element().parent()->getComponent<PacksGridSetup>() : nullptr)
+    grid->ShowOrChooseLabel();
   // The pack now belongs with the owned ones, which show it at once if they are on screen.
   if (auto* owned = e.findComponent<PurchasedPacksGridSetup>())
     if (owned->isActiveAndEnabled()) owned->Refresh();
@@ -193,8 +205,7 @@ void SetupPack::finishLoadingVideo(bool isBigVideo) {
 
 void SetupPack::onDestroy() {
   Engine& e = engine();
-  if (packModel)
-    if (PackLoader* loader = findPackDownload(e, packModel->packPurchaseId)) unhookPackDownload(*loader, this);
+  PackLoader::forgetCard(e, this);
   packLoader = nullptr;
   forgetPackVideoCard(e, this);
   if (auto* window = PurchaseModal ? PurchaseModal->getComponent<PurchaseWindowSetup>() : nullptr)

@@ -48,6 +48,7 @@ class SetupPack : public Component, public PackCard {
 
  private:
   void hook(PackLoader& loader);
+  Sequence posterArrives();
   void showLoading(float progress);
   bool owned() const;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "classic/random_play_rules.h"
+#include "content/pack_loader.h"
 #include "packs/pack_rules.h"
 
 namespace qm {
@@ -66,9 +67,9 @@ TEST(PackRules, LoadingPercentRoundsUpWithoutFloatNoise) {
       {0.f, 0},      {3.f / 7, 43}, {1.f / 10, 10}, {7.f / 10, 70}, {29.f / 100, 29},
       {1.f / 1000, 1}, {1.f, 100},  {1.5f, 100},    {-0.2f, 0},
   };
-  for (auto [p, percent] : cases) EXPECT_EQ(cellLoadingPercent(p), percent) << p;
-  EXPECT_EQ(cellLoadingText(3.f / 7), "Loading 43%");
-  EXPECT_EQ(cellLoadingText(0), "Loading 0%");
+  for (auto [p, percent] : cases) EXPECT_EQ(loadingPercent(p), percent) << p;
+  EXPECT_EQ(loadingText(3.f / 7), "Loading 43%");
+  EXPECT_EQ(loadingText(0), "Loading 0%");
 }
 
 TEST(PackRules, RandomSwitchNeverLeavesRandomPlayEmpty) {

@@ -2,6 +2,7 @@
 // random switch on the owned packs, coin purchase in the details window and playing an owned pack.
 #include <gtest/gtest.h>
 
+#include "content/pack_loader.h"
 #include "packs/packs_grid_setup.h"
 #include "packs/purchase_window_setup.h"
 #include "packs/purchased_packs_grid_setup.h"
@@ -18,12 +19,22 @@ namespace {
 using test::GameRun;
 using List = std::vector<std::string>;
 
+// The file name of picture i of a pack, as the device keeps it.
+std::string pictureName(const std::string& id, int i) { return id + "_" + std::to_string(i) + ".jpg"; }
+
+// An entry as the server lists it: author id, separator, then an address whose file name starts at
+// character 34. Nothing listens on port 9, so a fetch never succeeds.
+std::string pictureEntry(const std::string& id, int i) {
+  std::string prefix = "aut/http://127.0.0.1:9/files/pk/";
+  prefix.resize(34, 'x');
+  return prefix + pictureName(id, i);
+}
+
 PackPtr makePack(const std::string& id, bool isFree = true, const std::string& price = "", int pictures = 3) {
   auto p = std::make_shared<Pack>(id, "Pack " + id, "");
   p->isFree = isFree;
   p->price = price;
-  for (int i = 0; i < pictures; ++i)
-    p->imagesIds.push_back("aut/http://127.0.0.1:9/files/packs/xxx" + id + "_" + std::to_string(i) + ".jpg");
+  for (int i = 0; i < pictures; ++i) p->imagesIds.push_back(pictureEntry(id, i));
   return p;
 }
 
@@ -97,7 +108,72 @@ TEST_F(PackScreens, CataloguePacksGoToTheirGridsWithTheirTexts) {
   EXPECT_EQ(c["price"], "300");
   EXPECT_EQ(c["priceShown"], true);
   EXPECT_EQ(c["packDescription"], "Another awesome levels set");
-  EXPECT_EQ(run.find("PackCell_com.velmora.qlm.shop").getComponent<SetupPack>()->inspect()["priceShown"], false);
+  // Counted as bought, it downloads at once; offline, it waits after starting its first picture.
+  Json shop = run.find("PackCell_com.velmora.qlm.shop").getComponent<SetupPack>()->inspect();
+  EXPECT_EQ(shop["priceShown"], false);
+  EXPECT_EQ(shop["loading"], "Loading 34%");
+}
+
+TEST_F(PackScreens, AnOwnedPackDownloadsOnceAndMovesToTheOwnedPacksWhenDone) {
+  InitialLoaderStatics::packsArray = PackList{makePack("a")};
+  run.prefs().setStringArray(keys::purchasedBundles, {"a"});
+  openSelection();
+  Engine& e = run.engine();
+  PackLoader* loader = PackLoader::find(e, "a");
+  ASSERT_NE(loader, nullptr);
+  EXPECT_EQ(loader->packPrefab, run.find("PackCell_a").getComponent<SetupPack>());
+
+  // The window opened again makes a new cell; it takes over the running download.
+  run.tap("SelectPackBackButton");
+  run.runFor(0.5);
+  run.tap("SelectPackButton");
+  run.runFor(0.5);
+  int loaders = 0;
+  e.forEachLiveElement([&](Element& el) { loaders += el.name() == "a_PackLoader" ? 1 : 0; });
+  EXPECT_EQ(loaders, 1);
+  EXPECT_EQ(PackLoader::find(e, "a"), loader);
+  auto* cellNow = run.find("PackCell_a").getComponent<SetupPack>();
+  EXPECT_EQ(loader->packPrefab, cellNow);
+  EXPECT_EQ(cellNow->inspect()["loading"], "Loading 34%");
+
+  // The pictures arrive (already on the device once the network is back): the cell leaves the
+  // catalogue for the owned packs.
+  for (int i = 0; i < 3; ++i) run.putDownloaded("Season1/001_adventureLevel.jpg", pictureName("a", i));
+  run.game().http().setOffline(false);
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 300 && PackLoader::find(e, "a"); ++i) run.frames(1);
+    return PackLoader::find(e, "a") == nullptr;
+  }());
+  run.frames(2);
+  EXPECT_TRUE(childNames("PacksGrid").empty());
+  EXPECT_EQ(childNames("PurchasedPacksGrid"), (List{"Basic Pack", "LegendaryPanel", "JPG PACK", "OwnedPack_a"}));
+  EXPECT_FALSE(run.find("orChooseLabel").activeSelf());
+  EXPECT_TRUE(run.find("newPacksLabel").activeSelf());
+  EXPECT_EQ(*run.find("newPacksLabel").child(0)->textString(), std::to_string(StaticFields::newPacksCount));
+  EXPECT_EQ(*run.find("randomButtonCount").textString(),
+            "random of " +
+                std::to_string(GameAssetLoaderStatics::imagesArray.size() + StaticFields::legendaryCount) +
+                " levels");
+}
+
+TEST_F(PackScreens, PostersOnTheDeviceReplaceThePlaceholder) {
+  auto a = makePack("a");
+  a->posterId = "http://127.0.0.1:9/ffffffffff/a_poster.jpg";
+  a->bigPosterId = "http://127.0.0.1:9/ffffffffff/a_bigposter.jpg";
+  auto b = makePack("b");  // lists no poster: the placeholder stays
+  InitialLoaderStatics::packsArray = PackList{a, b};
+  run.putDownloaded("Season1/001_adventureLevel.jpg", "a_poster.jpg");
+  run.putDownloaded("Season1/002_adventureLevel.jpg", "a_bigposter.jpg");
+  openSelection();
+  auto shownName = [&](Element* e) {
+    return e && e->sprite() && e->sprite()->texture ? e->sprite()->texture->name : std::string();
+  };
+  EXPECT_EQ(shownName(run.find("PackCell_a").getComponent<SetupPack>()->videoImage()), "a_poster.jpg");
+  EXPECT_NE(shownName(run.find("PackCell_b").getComponent<SetupPack>()->videoImage()), "");
+  EXPECT_EQ(b->poster, nullptr);
+  press(*cell("PackCell_a").child(0));
+  run.frames(2);
+  EXPECT_EQ(run.component<PurchaseWindowSetup>()->inspect()["RawBackTexture"], "a_bigposter.jpg");
 }
 
 TEST_F(PackScreens, RandomSwitchAddsRemovesAndPutsTheStarterPackBack) {
@@ -188,6 +264,8 @@ TEST_F(PackScreens, CoinPacksAreBoughtOnlyWithEnoughCoins) {
   EXPECT_EQ(run.prefs().getStringArray(keys::purchasedBundles), (List{"com.velmora.qlm.coins"}));
   EXPECT_FALSE(window->element().activeSelf());
   EXPECT_EQ(*run.find("CoinsCountText").textString(), "50");
+  ASSERT_NE(PackLoader::find(run.engine(), "com.velmora.qlm.coins"), nullptr);
+  EXPECT_FALSE(c.getComponent<SetupPack>()->inspect()["priceShown"].get<bool>());
   // Bought once: a second press pays nothing more.
   c.getComponent<SetupPack>()->OnPressPack();
   EXPECT_EQ(run.prefs().getInt(keys::coinsCount, 0), 50);
