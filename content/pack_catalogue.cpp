@@ -114,16 +114,10 @@ Sequence fetchPackCatalogue(Engine& engine) {
     restoreDownloadedPictures(engine);
     co_return;
   }
-  HttpClient& http = engine.http();
-  HttpRequestPtr r = http.get(contentUrl(engine, "files/packs.json"));
-  PendingRequest pending(http, r);
-  co_await untilDone(r);
-  noteContentAnswer(*r);
+  std::optional<std::string> text;
+  co_await fetchContentText(engine, "files/packs.json", &text);
   std::optional<PackList> packs;
-  if (isCompleteAnswer(*r))
-    packs = readPackList(r->text());
-  else
-    logContentFailure(engine, *r);
+  if (text) packs = readPackList(*text);
   if (!packs) {
     restoreDownloadedPictures(engine);
     co_return;
