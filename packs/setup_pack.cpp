@@ -79,7 +79,7 @@ void SetupPack::setupImage(const PackPtr& pack, Element* PurchasePackWindow, Ele
   Prefs prefs(e.store());
   PackLoader* running = PackLoader::find(e, pack->packPurchaseId);
   // An owned pack that is not on the device yet downloads as soon as its cell exists.
-  if (isOwned && !running && !listHolds(prefs.getStringArray(keys::downloadedBundles), pack->packPurchaseId))
+  if (isOwned && !running && !listHas(prefs.getStringArray(keys::downloadedBundles), pack->packPurchaseId))
     running = &PackLoader::start(e, pack, this);
   if (running) hook(*running);
 }
@@ -156,7 +156,7 @@ void SetupPack::OnPressPack() {
       prefs.setInt(keys::coinsCount, left);
       // Paid and unlocked in one save: a crash right after cannot take the coins and leave the pack locked.
       prefs.setStringArray(keys::purchasedBundles,
-                           putFirst(prefs.getStringArray(keys::purchasedBundles), packModel->packPurchaseId));
+                           prependOnce(prefs.getStringArray(keys::purchasedBundles), packModel->packPurchaseId));
       if (!prefs.save()) logLine("pack " + packModel->packPurchaseId + ": the payment could not be saved");
       if (Element* shown = e.tryFind("CoinsCountText")) shown->setText(std::to_string(left));
       vibratePop(e);

@@ -77,7 +77,7 @@ void SetupPurchasedPack::OnPressPack() {
   Engine& e = engine();
   vibrateLight(e);
   const std::string& id = packModel->packPurchaseId;
-  if (id != kStarterPackId && !listHolds(Prefs(e.store()).getStringArray(keys::downloadedBundles), id)) {
+  if (id != kStarterPackId && !listHas(Prefs(e.store()).getStringArray(keys::downloadedBundles), id)) {
     // Not playable yet; the lock goes back so the other buttons answer.
     ChooseMaskStatics::canPressButtons = true;
     return;
@@ -100,7 +100,7 @@ void SetupPurchasedPack::showSwitch(bool on) {
 
 void SetupPurchasedPack::SetRandomImage() {
   if (!packModel) return;
-  showSwitch(listHolds(Prefs(engine().store()).getStringArray(keys::randomEnabledPacks), packModel->packPurchaseId));
+  showSwitch(listHas(Prefs(engine().store()).getStringArray(keys::randomEnabledPacks), packModel->packPurchaseId));
 }
 
 void SetupPurchasedPack::SwitchRandomPosition() {
