@@ -352,7 +352,19 @@ void Store::reopenAfterReadOnly() {
   std::string reason;
   db_.reset();
   db_ = openDb(path_, &onDisk, &corrupt, &reason);
-  if (!db_) logLine("progress store: cannot open " + path_ + " again: " + reason);
+  if (!db_) {
+    logLine("progress store: cannot open " + path_ + " again: " + reason);
+    return;
+  }
+  // The file may not be the one last written (replaced or restored meanwhile): whatever it holds
+  // that differs from memory is written again.
+  auto sameValue = [](const Value& a, const Value& b) {
+    return a.type == b.type && a.i == b.i && a.f == b.f && a.s == b.s;  // no NaN is ever stored
+  };
+  for (const auto& [key, value] : values_)
+    if (!onDisk.count(key) || !sameValue(onDisk.at(key), value)) dirty_.insert(key);
+  for (const auto& [key, value] : onDisk)
+    if (!values_.count(key)) dirty_.insert(key);
 }
 
 bool Store::save() {

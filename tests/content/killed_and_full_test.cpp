@@ -323,7 +323,7 @@ TEST(ReadOnlyStore, SavesRefusedByAReadOnlyProgressFileAreShownRetriedAndKeptOnc
   std::string line;
   {
     DriverProcess game("-", data, config);
-    game.send("network offline\nstart\nwait 0.2\nstore set coinsCount int 7\nquit\n");
+    game.send("network offline\nstart\nwait 0.2\nstore set coinsCount int 7\nstore set starsCount int 3\nquit\n");
     game.wait();
   }
   ReadOnlyFile readOnly(data + "/progress.db");
@@ -339,6 +339,9 @@ TEST(ReadOnlyStore, SavesRefusedByAReadOnlyProgressFileAreShownRetriedAndKeptOnc
     ASSERT_NO_FATAL_FAILURE(expectRetrySaves(game));
   }
   expectStoredCoins(data, 9);
+  auto store = Store::open(data, nullptr);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->getInt("starsCount", 0), 3) << "what was saved before the file turned read-only stays";
 }
 
 }  // namespace
