@@ -55,7 +55,7 @@ void SetupPack::setupImage(const PackPtr& pack, Element* PurchasePackWindow, Ele
 
   showPackPoster(e, videoImage(), *pack);
   playPackVideo(e, pack, false, this, videoImage(), false);
-  if (!pack->poster) startSequence(posterArrives());
+  if (!pack->poster) startSequence(showPosterWhenLoaded(e, pack, videoImage()));
 
   const bool isOwned = owned();
   show(PriceLabel, !isOwned);
@@ -82,12 +82,6 @@ void SetupPack::setupImage(const PackPtr& pack, Element* PurchasePackWindow, Ele
   if (isOwned && !running && !listHas(prefs.getStringArray(keys::downloadedBundles), pack->packPurchaseId))
     running = &PackLoader::start(e, pack, this);
   if (running) hook(*running);
-}
-
-Sequence SetupPack::posterArrives() {
-  PackPtr pack = packModel;
-  co_await loadPackPoster(engine(), pack, false);
-  if (pack->poster) showArrivedPoster(videoImage(), pack->poster);
 }
 
 void SetupPack::hook(PackLoader& loader) {

@@ -55,16 +55,10 @@ void SetupPurchasedPack::setupImage(const PackPtr& pack) {
   if (!pack) return;
   showPackPoster(e, videoImage(), *pack);
   playPackVideo(e, pack, false, this, videoImage(), false);
-  if (!pack->poster && !pack->posterId.empty()) startSequence(posterArrives());
+  if (!pack->poster && !pack->posterId.empty()) startSequence(showPosterWhenLoaded(e, pack, videoImage()));
   if (Element* play = videoImage())
     if (Element* title = play->child(1)) title->setText(pack->packTitle);
   SetRandomImage();
-}
-
-Sequence SetupPurchasedPack::posterArrives() {
-  PackPtr pack = packModel;
-  co_await loadPackPoster(engine(), pack, false);
-  if (pack->poster) showArrivedPoster(videoImage(), pack->poster);
 }
 
 void SetupPurchasedPack::start() {
