@@ -70,6 +70,30 @@ RandomRowPress seasonRowPress(const std::string& season, bool listed, bool downl
   return packRowPress(listed, touched);
 }
 
+bool storeRowPress(Prefs& prefs, RandomRowPress press, const std::string& listKey, const std::string& touchedKey,
+                   const std::string& id, bool addInFront) {
+  std::vector<std::string> list = prefs.getStringArray(listKey);
+  bool tick = false;
+  switch (press) {
+    case RandomRowPress::Refused:
+      return false;
+    case RandomRowPress::FirstTouchOff:
+      prefs.setBool(touchedKey, true);
+      break;
+    case RandomRowPress::Add:
+      list.insert(addInFront ? list.begin() : list.end(), id);
+      prefs.setStringArray(listKey, list);
+      tick = true;
+      break;
+    case RandomRowPress::Remove:
+      list.erase(std::remove(list.begin(), list.end(), id), list.end());
+      prefs.setStringArray(listKey, list);
+      break;
+  }
+  prefs.save();
+  return tick;
+}
+
 RandomRowPress packRowPress(bool listed, bool touched) {
   if (!touched) return RandomRowPress::FirstTouchOff;
   return listed ? RandomRowPress::Remove : RandomRowPress::Add;

@@ -41,5 +41,10 @@ RandomRowLook seasonRowLook(const std::string& season, bool listed, bool downloa
 enum class RandomRowPress { Refused, FirstTouchOff, Add, Remove };
 RandomRowPress seasonRowPress(const std::string& season, bool listed, bool downloaded, bool touched, int frontier);
 RandomRowPress packRowPress(bool listed, bool touched);
+// Stores what an accepted press changes, and saves: the first touch sets touchedKey; later touches
+// put the id into the list at listKey (in front when addInFront) or take every copy of it out.
+// True when the row shows its tick afterwards.
+bool storeRowPress(Prefs& prefs, RandomRowPress press, const std::string& listKey, const std::string& touchedKey,
+                   const std::string& id, bool addInFront);
 
 }  // namespace qm

@@ -55,6 +55,20 @@ void noteContentAnswer(const HttpResult& r) {
 
 void resetContentOutage() { outageReported = false; }
 
+Sequence fetchContentText(Engine& engine, std::string path, std::optional<std::string>* text, bool* noAnswer) {
+  HttpClient& http = engine.http();
+  HttpRequestPtr r = http.get(contentUrl(engine, path));
+  PendingRequest pending(http, r);
+  co_await untilDone(r);
+  noteContentAnswer(*r);
+  if (!isCompleteAnswer(*r)) {
+    logContentFailure(engine, *r);
+    if (noAnswer) *noAnswer = r->status == 0;
+    co_return;
+  }
+  *text = r->text();
+}
+
 Sequence fetchListedFile(Engine& engine, const ListedEntry& entry, HttpRequestPtr& inFlight,
                          const ListedFileSteps& steps) {
   if (!entry.name.empty() && engine.appData().exists(entry.name)) {

@@ -1,6 +1,7 @@
 // Small helpers the content loaders share for talking to the content server.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "content/level_files.h"
@@ -52,6 +53,12 @@ class PendingRequest {
   HttpClient* http_;
   HttpRequestPtr request_;
 };
+
+// GETs a path of the content server and waits for the answer (cancelled if the sequence stops first).
+// `text` gets the body of a complete answer; any other answer is logged and leaves it empty, and
+// *noAnswer (when given) says whether no answer came at all (offline, server not reachable).
+Sequence fetchContentText(Engine& engine, std::string path, std::optional<std::string>* text,
+                          bool* noAnswer = nullptr);
 
 // What a loader does at each end of fetching one listed file.
 struct ListedFileSteps {

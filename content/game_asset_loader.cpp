@@ -33,23 +33,14 @@ void GameAssetLoader::start() {
   if (Element* cover = element().findInChildren("LoadingCover")) cover->setActive(false);
 }
 
-void GameAssetLoader::update() {
-  if (batch_) batch_->poll();
-}
-
 void GameAssetLoader::onDestroy() {
   if (batch_) flushDownloads();
 }
 
-DownloadBatch& GameAssetLoader::batch() {
-  if (!batch_)
-    batch_ = std::make_unique<DownloadBatch>(engine().appData(), [this](const std::vector<std::string>& names) {
-      for (const std::string& name : names)
-        if (auto level = lastDownloadedLevelFor(name, name.find("hardcore") != std::string::npos))
-          recordLastDownloaded(*level);
-      engine().store().save();  // the batch is recorded in one transaction, after it is durable
-    });
-  return *batch_;
+void GameAssetLoader::onDurable(const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (auto level = lastDownloadedLevelFor(name, name.find("hardcore") != std::string::npos)) recordLastDownloaded(*level);
+  engine().store().save();  // the batch is recorded in one transaction, after it is durable
 }
 
 void GameAssetLoader::flushDownloads() {
@@ -110,17 +101,11 @@ Sequence GameAssetLoader::checkInternet() {
 }
 
 Sequence GameAssetLoader::fetchList(std::string path, std::vector<std::string>* out) {
-  HttpClient& http = engine().http();
-  HttpRequestPtr r = http.get(contentUrl(engine(), path));
-  PendingRequest pending(http, r);
-  co_await untilDone(r);
-  noteContentAnswer(*r);
-  if (!isCompleteAnswer(*r)) {
-    logContentFailure(engine(), *r);
-    co_return;
-  }
+  std::optional<std::string> text;
+  co_await fetchContentText(engine(), path, &text);
+  if (!text) co_return;
   // A malformed list is logged by the reader and counts as empty, like a failed request.
-  if (auto items = JsonHelper::FromJson<std::string>(fixJson(r->text()))) *out = std::move(*items);
+  if (auto items = JsonHelper::FromJson<std::string>(fixJson(*text))) *out = std::move(*items);
 }
 
 Sequence GameAssetLoader::LoadAllLevels() {
@@ -168,12 +153,6 @@ Sequence GameAssetLoader::DownloadLevel(std::string levelFilename, bool isHardco
   co_await fetchListedFile(engine(), *entry, request, steps);
 }
 
-bool GameAssetLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {
-  // The level number is recorded by the batch once the file is durable: one recorded for a file
-  // that is not yet on the disk would point the adventure screens at a picture that is not there.
-  return batch().keep(fileName, astcBytes);
-}
-
 void GameAssetLoader::recordLastDownloaded(int level) {
   Store& store = engine().store();
   // A launch killed while it walks the files on the disk must not leave the value lower than it
@@ -182,10 +161,6 @@ void GameAssetLoader::recordLastDownloaded(int level) {
       store.getInt(keys::lastDownloadedClassicLevelNumber, defaults::lastDownloadedClassicLevelNumber) >= level)
     return;
   store.setInt(keys::lastDownloadedClassicLevelNumber, level);
-}
-
-bool GameAssetLoader::checkIsExist(const std::string& textureName) const {
-  return !textureName.empty() && engine().appData().exists(textureName);
 }
 
 Sequence GameAssetLoader::GetMasksAssets() {

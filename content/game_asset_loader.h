@@ -4,14 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "content/download_batch.h"
-#include "platform/component.h"
+#include "content/batched_loader.h"
 #include "platform/files.h"
 #include "platform/http/http_client.h"
 
 namespace qm {
 
-class GameAssetLoader : public Component {
+class GameAssetLoader : public BatchedLoader {
  public:
   // Where the shape collection lives in the package ("Android/masks" on Android).
   static constexpr const char* kMasksFolder = "iOS/masks";
@@ -26,7 +25,6 @@ class GameAssetLoader : public Component {
   Json inspect() const override;
   void start() override;
   void onDestroy() override;
-  void update() override;
 
   // Resets the picture lists, loads the shapes, and starts the downloads when sync is on.
   void StartLoading();
@@ -37,10 +35,6 @@ class GameAssetLoader : public Component {
 
   Sequence LoadAllLevels();
   Sequence DownloadLevel(std::string levelFilename, bool isHardcore);
-  // Hands the file to the download batch; its level number is recorded once the batch is durable.
-  // False when the file could not be written.
-  bool SaveSprite(const Bytes& astcBytes, const std::string& fileName);
-  bool checkIsExist(const std::string& textureName) const;
   Sequence GetMasksAssets();
   Sequence checkInternet();
 
@@ -56,7 +50,9 @@ class GameAssetLoader : public Component {
   void startRecheck();
   // Raises the stored level in memory, never lowers it; saved with the batch or at the walk's end.
   void recordLastDownloaded(int level);
-  DownloadBatch& batch();
+  // A level number is recorded only once its file is durable: one recorded for a file that is not
+  // yet on the disk would point the adventure screens at a picture that is not there.
+  void onDurable(const std::vector<std::string>& names) override;
   // Makes the pending files durable, records them and saves the store once.
   void flushDownloads();
 
@@ -67,7 +63,6 @@ class GameAssetLoader : public Component {
   // sees it and goes no further.
   uint64_t listGeneration_ = 0;
   bool kept_ = false;
-  std::unique_ptr<DownloadBatch> batch_;
   int lastListLengths_[2] = {0, 0};
 };
 

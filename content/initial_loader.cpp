@@ -77,19 +77,6 @@ void InitialLoader::start() {
   LoadLootboxLevels();
 }
 
-void InitialLoader::update() {
-  if (batch_) batch_->poll();
-}
-
-void InitialLoader::onDestroy() {
-  if (batch_) batch_->flush();
-}
-
-DownloadBatch& InitialLoader::batch() {
-  if (!batch_) batch_ = std::make_unique<DownloadBatch>(engine().appData(), nullptr);
-  return *batch_;
-}
-
 Sequence InitialLoader::GetPacks() {
   const bool reachable = isOnline(engine());
   if (GameAssetLoader* loader = GameAssetLoader::find(engine()))
@@ -103,16 +90,10 @@ Sequence InitialLoader::GetPacks() {
 }
 
 Sequence InitialLoader::GetAuthorsInfo() {
-  HttpClient& http = engine().http();
-  HttpRequestPtr r = http.get(contentUrl(engine(), "files/AuthorsInfo.json"));
-  PendingRequest pending(http, r);
-  co_await untilDone(r);
-  noteContentAnswer(*r);
-  if (!isCompleteAnswer(*r)) {
-    logContentFailure(engine(), *r);
-    co_return;
-  }
-  auto parsed = JsonHelper::FromJson<AuthorInfo>(fixJson(r->text()));
+  std::optional<std::string> text;
+  co_await fetchContentText(engine(), "files/AuthorsInfo.json", &text);
+  if (!text) co_return;
+  auto parsed = JsonHelper::FromJson<AuthorInfo>(fixJson(*text));
   if (!parsed) co_return;  // logged by the reader; the list stays as it was
   AuthorList authors = shareAll(std::move(*parsed));
   const AuthorSetting& configured = engine().settings().builtInAuthor;
@@ -159,18 +140,12 @@ Sequence InitialLoader::CheckLootboxImages() {
     prefs.save();
   }
 
-  HttpClient& http = engine().http();
   std::vector<std::string> list;
   {
-    HttpRequestPtr r = http.get(contentUrl(engine(), "api/getLootboxFilenames/"));
-    PendingRequest pending(http, r);
-    co_await untilDone(r);
+    std::optional<std::string> text;
+    co_await fetchContentText(engine(), "api/getLootboxFilenames/", &text);
     std::optional<std::vector<std::string>> parsed;
-    noteContentAnswer(*r);
-    if (!isCompleteAnswer(*r))
-      logContentFailure(engine(), *r);
-    else
-      parsed = JsonHelper::FromJson<std::string>(fixJson(r->text()));
+    if (text) parsed = JsonHelper::FromJson<std::string>(fixJson(*text));
     if (!parsed) {
       co_await nextFrame();
       co_return;  // no retry in this launch
@@ -206,14 +181,6 @@ Sequence InitialLoader::DownloadLevel(std::string levelFilename) {
                                 startRecheck();
                               }};
   co_await fetchListedFile(engine(), *entry, request, steps);
-}
-
-bool InitialLoader::SaveSprite(const Bytes& astcBytes, const std::string& fileName) {
-  return batch().keep(fileName, astcBytes);
-}
-
-bool InitialLoader::checkIsExist(const std::string& textureName) const {
-  return !textureName.empty() && engine().appData().exists(textureName);
 }
 
 }  // namespace qm

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "content/download_batch.h"
-#include "platform/component.h"
+#include "content/batched_loader.h"
 #include "platform/files.h"
 #include "platform/http/http_client.h"
 
@@ -28,7 +27,7 @@ AppEventsService& appEventsService();
 // The order in which lootbox levels are handed out: a shuffled permutation of 1..count with 1 first.
 std::vector<int> makeLootboxOrder(Random& random, int count);
 
-class InitialLoader : public Component {
+class InitialLoader : public BatchedLoader {
  public:
   static constexpr int kLootboxLevels = 43;
   static constexpr double kRecheckIntervalSec = 1.0;
@@ -40,8 +39,6 @@ class InitialLoader : public Component {
   Json inspect() const override;
   void awake() override;
   void start() override;
-  void onDestroy() override;
-  void update() override;
 
   Sequence GetPacks();
   Sequence GetAuthorsInfo();
@@ -49,8 +46,6 @@ class InitialLoader : public Component {
   void LoadLootboxLevels();
   Sequence CheckLootboxImages();
   Sequence DownloadLevel(std::string levelFilename);
-  bool SaveSprite(const Bytes& astcBytes, const std::string& fileName);
-  bool checkIsExist(const std::string& textureName) const;
   Sequence checkInternet();
 
   bool isLoadingLootbox() const { return isRunning(lootboxSequence_); }
@@ -59,10 +54,8 @@ class InitialLoader : public Component {
 
  private:
   void stopLootboxSequence();
-  DownloadBatch& batch();
   void startRecheck();
 
-  std::unique_ptr<DownloadBatch> batch_;
   SequenceHandle packsSequence_ = 0;
   SequenceHandle lootboxSequence_ = 0;
   SequenceHandle recheckSequence_ = 0;

@@ -87,17 +87,10 @@ namespace {
 
 // One request for the list; *noAnswer when none came (offline, or the server not reachable).
 Sequence askForList(Engine& engine, bool* applied, bool* noAnswer) {
-  HttpClient& http = engine.http();
-  HttpRequestPtr r = http.get(contentUrl(engine, "files/packs.json"));
-  PendingRequest pending(http, r);
-  co_await untilDone(r);
-  noteContentAnswer(*r);
-  if (!isCompleteAnswer(*r)) {
-    logContentFailure(engine, *r);
-    *noAnswer = r->status == 0;
-    co_return;
-  }
-  auto packs = readPackList(r->text());
+  std::optional<std::string> text;
+  co_await fetchContentText(engine, "files/packs.json", &text, noAnswer);
+  if (!text) co_return;
+  auto packs = readPackList(*text);
   // A catalogue that arrived some other way meanwhile is not replaced under the screens showing it.
   if (!packs || InitialLoaderStatics::packsArray) co_return;
   InitialLoaderStatics::packsArray = *packs;

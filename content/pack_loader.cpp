@@ -31,19 +31,6 @@ Json PackLoader::inspect() const {
               {"hasCard", packPrefab != nullptr}};
 }
 
-void PackLoader::update() {
-  if (batch_) batch_->poll();
-}
-
-void PackLoader::onDestroy() {
-  if (batch_) batch_->flush();
-}
-
-DownloadBatch& PackLoader::batch() {
-  if (!batch_) batch_ = std::make_unique<DownloadBatch>(engine().appData(), nullptr);
-  return *batch_;
-}
-
 PackLoader* PackLoader::find(Engine& engine, const std::string& packId) {
   Element* e = engine.persistentRoot().findInChildren(packId + kNameSuffix);
   return e ? e->getComponent<PackLoader>() : nullptr;
@@ -77,12 +64,6 @@ void PackLoader::StartLoadPack(const PackPtr& packModel, PackCard* packObject) {
 float PackLoader::GetProgress() const {
   return static_cast<float>(packLoadingProgress) / static_cast<float>(packLength > 0 ? packLength : 1);
 }
-
-bool PackLoader::checkIsExist(const std::string& textureName) const {
-  return !textureName.empty() && engine().appData().exists(textureName);
-}
-
-bool PackLoader::SaveSprite(const Bytes& bytes, const std::string& fileName) { return batch().keep(fileName, bytes); }
 
 Sequence PackLoader::loadPicture(PackPicture picture, bool* onDisk) {
   const ListedEntry entry{picture.name, picture.url, false};

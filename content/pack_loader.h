@@ -3,10 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "content/download_batch.h"
+#include "content/batched_loader.h"
 #include "content/pack_catalogue.h"
 #include "content/pack_card.h"
-#include "platform/component.h"
 #include "platform/files.h"
 #include "platform/http/http_client.h"
 #include "state/records.h"
@@ -20,7 +19,7 @@ int loadingPercent(float progress);
 // "Loading " + loadingPercent(progress) + "%".
 std::string loadingText(float progress);
 
-class PackLoader : public Component {
+class PackLoader : public BatchedLoader {
  public:
   // A running downloader is the element named pack id + this, kept across scenes.
   static constexpr const char* kNameSuffix = "_PackLoader";
@@ -28,16 +27,11 @@ class PackLoader : public Component {
 
   const char* className() const override { return "PackLoader"; }
   Json inspect() const override;
-  void update() override;
-  void onDestroy() override;
 
   // Remembers the id and starts the download; the card (may be null) hears finishLoading.
   void StartLoadPack(const PackPtr& packModel, PackCard* packObject);
   // Pictures started ÷ pictures of the pack.
   float GetProgress() const;
-  bool checkIsExist(const std::string& textureName) const;
-  // Hands the file to the durable writer; false when it could not be written.
-  bool SaveSprite(const Bytes& bytes, const std::string& fileName);
   const HttpRequestPtr& getRequest() const { return request; }
   void setRequest(HttpRequestPtr r) { request = std::move(r); }
   const std::string& getPackPurchaseId() const { return packPurchaseId; }
@@ -60,9 +54,7 @@ class PackLoader : public Component {
   Sequence LoadPack(PackPtr pack);
   // Fetches one picture unless it is on the disk; *onDisk says whether it is there (or on its way) now.
   Sequence loadPicture(PackPicture picture, bool* onDisk);
-  DownloadBatch& batch();
 
-  std::unique_ptr<DownloadBatch> batch_;
   SequenceHandle sequence_ = 0;
 };
 

@@ -33,18 +33,12 @@ PauseScreenHandler& addSwitchPanel(const ScreenBuilder& b, Element& card, Vec3 a
   const float height = switchPanelHeight(options);
   Element& panel = b.node(card, "SwitchPanel", {width, height}, at);
   auto& handler = panel.addComponent<PauseScreenHandler>();
-  PauseScreenHandler* h = &handler;
   handler.hasClock = options.clock;
   handler.activeSwitchSprite = b.ui("switch_on");
   handler.inactiveSwitchSprite = b.ui("switch_off");
 
-  struct Row {
-    const char* name;
-    const char* caption;
-    void (PauseScreenHandler::*press)();
-    Element* PauseScreenHandler::*field;
-  };
-  const Row rows[] = {
+  // The arrow hint's row is the last, so a panel without it shows the first three.
+  const SwitchRowOf<PauseScreenHandler> rows[] = {
       {"SoundButtonSwitch", "Sound", &PauseScreenHandler::OnSoundPress, &PauseScreenHandler::SoundButtonSwitch},
       {"VibrateButtonSwitch", "Vibration", &PauseScreenHandler::OnVibratePress, &PauseScreenHandler::VibrateButtonSwitch},
       {"ParallaxButtonSwitch", "Background drift", &PauseScreenHandler::OnParallaxPress,
@@ -52,13 +46,8 @@ PauseScreenHandler& addSwitchPanel(const ScreenBuilder& b, Element& card, Vec3 a
       {"ArrowHintButtonSwitch", "Arrow hint", &PauseScreenHandler::OnArrowHintPress,
        &PauseScreenHandler::ArrowHintButtonSwitch},
   };
-  float y = height / 2 - kSwitchRowHeight / 2;
-  for (const Row& row : rows) {
-    if (row.field == &PauseScreenHandler::ArrowHintButtonSwitch && !options.arrowHint) continue;
-    auto press = row.press;
-    handler.*(row.field) = &addSwitchRow(b, panel, row.name, row.caption, width, y, [h, press] { (h->*press)(); });
-    y -= kSwitchRowHeight;
-  }
+  addSwitchRows<PauseScreenHandler>(b, panel, handler, std::span(rows).first(options.arrowHint ? 4 : 3), width,
+                                    height / 2 - kSwitchRowHeight / 2);
   return handler;
 }
 

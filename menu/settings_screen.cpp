@@ -149,13 +149,7 @@ void buildSettingsScreen(Element& screen) {
   b.panel(window, "SettingsCardShadow", {cardW, cardH}, {0, cardY - 14, 0}, {0, 0, 0, 0.25f}, 48);
   Element& card = b.panel(window, "SettingsCard", {cardW, cardH}, {0, cardY, 0}, look::kCard, 48);
   const float rowW = cardW - 2 * 72;
-  struct Row {
-    const char* name;
-    const char* caption;
-    void (SettingsHandler::*press)();
-    Element* SettingsHandler::*field;
-  };
-  const Row rows[] = {
+  const SwitchRowOf<SettingsHandler> rows[] = {
       {"SoundSwitch", "Sound", &SettingsHandler::OnSoundPress, &SettingsHandler::SoundSwitchImage},
       {"VibrateSwitch", "Vibration", &SettingsHandler::OnVibratePress, &SettingsHandler::VibrateSwitchImage},
       {"ParallaxSwitch", "Background drift", &SettingsHandler::OnParallaxPress, &SettingsHandler::ParallaxSwitchImage},
@@ -163,11 +157,8 @@ void buildSettingsScreen(Element& screen) {
       {"SyncSwitch", "Download levels", &SettingsHandler::OnSyncPress, &SettingsHandler::SyncSwitchImage},
   };
   float y = cardH / 2 - kPad - kSwitchRowHeight / 2;
-  for (const Row& row : rows) {
-    auto press = row.press;
-    handler.*(row.field) = &addSwitchRow(b, card, row.name, row.caption, rowW, y, [h, press] { (h->*press)(); });
-    y -= kSwitchRowHeight;
-  }
+  addSwitchRows<SettingsHandler>(b, card, handler, rows, rowW, y);
+  y -= std::size(rows) * kSwitchRowHeight;
   y += kSwitchRowHeight / 2 - 2 * gap - buttonH / 2;  // from the next row's centre to the first button's
   const float halfButton = (cardW - 2 * kPad - gap) / 2;
   b.button(card, "EnterCodeButton", "button", {cardW - 2 * kPad, buttonH}, {0, y, 0}, [h] { h->OpenEnterCodeWindow(); },

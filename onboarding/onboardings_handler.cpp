@@ -118,35 +118,23 @@ Sequence OnboardingsHandler::FadeOutWhiteLabel(Element* window, std::string wind
 }
 
 Sequence OnboardingsHandler::revealOnboarding(Element* w) {
-  Element* group = w->child(kGroupChild);
-  hideRevealedParts(w);
-  co_await wait(kRevealStepSec);
-  showChildren(w, {2, 3}, true);
-  co_await wait(kRevealStepSec);
-  showChildren(group, {0, 1, 2}, true);
-  co_await wait(kRevealStepSec);
-  showChildren(group, {3, 4, 5}, true);
-  co_await wait(kRevealStepSec);
-  showChildren(group, {6}, true);
-  showChildren(w, {6}, true);
-  co_await wait(kRevealStepSec);
-  showChildren(w, {5}, true);
+  static const RevealStep steps[] = {{{2, 3}, {}}, {{}, {0, 1, 2}}, {{}, {3, 4, 5}}, {{6}, {6}}, {{5}, {}}};
+  co_await reveal(w, steps);
 }
 
 Sequence OnboardingsHandler::revealProMode(Element* w) {
+  static const RevealStep steps[] = {{{2, 3}, {}}, {{}, {0, 1}}, {{}, {2}}, {{6}, {3}}, {{5}, {}}};
+  co_await reveal(w, steps);
+}
+
+Sequence OnboardingsHandler::reveal(Element* w, std::span<const RevealStep> steps) {
   Element* group = w->child(kGroupChild);
   hideRevealedParts(w);
-  co_await wait(kRevealStepSec);
-  showChildren(w, {2, 3}, true);
-  co_await wait(kRevealStepSec);
-  showChildren(group, {0, 1}, true);
-  co_await wait(kRevealStepSec);
-  showChildren(group, {2}, true);
-  co_await wait(kRevealStepSec);
-  showChildren(group, {3}, true);
-  showChildren(w, {6}, true);
-  co_await wait(kRevealStepSec);
-  showChildren(w, {5}, true);
+  for (const RevealStep& step : steps) {
+    co_await wait(kRevealStepSec);
+    for (int i : step.group) showChildren(group, {i}, true);
+    for (int i : step.window) showChildren(w, {i}, true);
+  }
 }
 
 void OnboardingsHandler::closeRevealed(Element* window) {

@@ -1,7 +1,9 @@
 // The main menu's one-time windows: tutorial finished, pro mode introduction, pro mode unlocked.
 #pragma once
 #include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 
@@ -43,6 +45,11 @@ class OnboardingsHandler : public Component {
   Sequence FadeOutWhiteLabel(Element* window, std::string windowTitle);
   Sequence revealOnboarding(Element* window);
   Sequence revealProMode(Element* window);
+  // Each step waits kRevealStepSec, then shows these children of the card group, then of the window.
+  struct RevealStep {
+    std::vector<int> window, group;
+  };
+  Sequence reveal(Element* window, std::span<const RevealStep> steps);
   void closeRevealed(Element* window);
   void tap();
   // Windows opened in this menu visit, in order, for the driver.

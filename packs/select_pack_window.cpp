@@ -5,7 +5,7 @@
 #include "adventure/season_pictures.h"
 #include "classic/choose_mask.h"
 #include "classic/random_play_rules.h"
-#include "classic/select_pack_window_handler.h"
+#include "packs/select_pack_window_handler.h"
 #include "feedback/screen_builder.h"
 #include "packs/packs_grid_setup.h"
 #include "packs/packs_list.h"

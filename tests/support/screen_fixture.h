@@ -61,6 +61,18 @@ inline TexturePtr syntheticPicture(int w, int h) {
   return t;
 }
 
+// A pack picture as a download records it: the whole entry as its address, with the file name from
+// character 34 on, so the pool finds it under `file`.
+inline std::string packPictureEntry(const std::string& file) { return "aut|" + std::string(30, 'u') + file; }
+inline ImageModelPtr packPicture(const std::string& file, const std::string& packId) {
+  return std::make_shared<ImageModel>(file, packPictureEntry(file), 1, 1, "aut", packId, false, "");
+}
+inline PackPtr packWithPictures(const std::string& id, const std::vector<std::string>& files) {
+  auto p = std::make_shared<Pack>(id, "pack " + id, "");
+  for (const auto& f : files) p->imagesIds.push_back(packPictureEntry(f));
+  return p;
+}
+
 // The global state starts at its start values and is put back at the end, as in a new run.
 struct ScreenEngine {
   std::string assetsDir;

@@ -1,13 +1,13 @@
 // RandomPackPrefabHandler: the switch is the pack's "_randomChanged" flag and its place in
 // "randomOldPacks".
-#include "classic/random_pack_prefab_handler.h"
+#include "packs/random_pack_prefab_handler.h"
 
 #include <algorithm>
 
 #include "classic/random_play_rules.h"
-#include "classic/random_settings_window_handler.h"
 #include "classic/zen_textures_loader.h"
 #include "feedback/vibro_handler.h"
+#include "packs/random_settings_window_handler.h"
 #include "platform/engine.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
@@ -52,26 +52,9 @@ void RandomPackPrefabHandler::OnPressPack() {
   Engine& e = engine();
   vibrateLight(e);
   Prefs prefs(e.store());
-  std::vector<std::string> chosen = prefs.getStringArray(keys::randomOldPacks);
-  switch (packRowPress(has(chosen, packId), prefs.getBool(keys::packRandomChanged(packId), false))) {
-    case RandomRowPress::FirstTouchOff:
-      prefs.setBool(keys::packRandomChanged(packId), true);
-      showTick(false);
-      break;
-    case RandomRowPress::Add:
-      chosen.push_back(packId);
-      prefs.setStringArray(keys::randomOldPacks, chosen);
-      showTick(true);
-      break;
-    case RandomRowPress::Remove:
-      chosen.erase(std::remove(chosen.begin(), chosen.end(), packId), chosen.end());
-      prefs.setStringArray(keys::randomOldPacks, chosen);
-      showTick(false);
-      break;
-    case RandomRowPress::Refused:
-      break;
-  }
-  prefs.save();
+  RandomRowPress press =
+      packRowPress(has(prefs.getStringArray(keys::randomOldPacks), packId), prefs.getBool(keys::packRandomChanged(packId), false));
+  showTick(storeRowPress(prefs, press, keys::randomOldPacks, keys::packRandomChanged(packId), packId, false));
   if (auto* window = RandomSettingsWindowHandler::of(element())) window->SetLevelsCount();
 }
 

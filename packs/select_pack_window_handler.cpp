@@ -1,5 +1,5 @@
 // SelectPackWindowHandler: the count is the one classic random play draws by.
-#include "classic/select_pack_window_handler.h"
+#include "packs/select_pack_window_handler.h"
 
 #include "classic/random_play_rules.h"
 #include "platform/engine.h"

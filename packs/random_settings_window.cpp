@@ -1,11 +1,11 @@
 // The settings window is a card: a header, a scroll list of rows on dark tiles (white titles, grey
 // when locked), a footer with the total and the close button.
-#include "classic/random_settings_window.h"
+#include "packs/random_settings_window.h"
 
 #include "adventure/scroll_view.h"
-#include "classic/random_settings_window_handler.h"
-#include "classic/zen_random_season_handler.h"
 #include "feedback/screen_builder.h"
+#include "packs/random_settings_window_handler.h"
+#include "packs/zen_random_season_handler.h"
 #include "platform/engine.h"
 #include "state/global_state.h"
 

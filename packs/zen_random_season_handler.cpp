@@ -1,13 +1,13 @@
 // ZenRandomSeasonHandler: the row reads the store each time it shows; a press writes the store and
 // has the window count again.
-#include "classic/zen_random_season_handler.h"
+#include "packs/zen_random_season_handler.h"
 
 #include <algorithm>
 
 #include "classic/random_play_rules.h"
-#include "classic/random_settings_window_handler.h"
 #include "classic/zen_textures_loader.h"
 #include "feedback/vibro_handler.h"
+#include "packs/random_settings_window_handler.h"
 #include "platform/engine.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
@@ -76,26 +76,8 @@ void ZenRandomSeasonHandler::OnPressSeason() {
     return;
   }
   vibrateLight(e);
-  std::vector<std::string> seasons = prefs.getStringArray(keys::randomSeasons);
-  switch (press) {
-    case RandomRowPress::FirstTouchOff:
-      prefs.setBool(keys::seasonRandomChanged(seasonId), true);
-      showSwitch(false);
-      break;
-    case RandomRowPress::Add:
-      seasons.insert(seasons.begin(), seasonId);
-      prefs.setStringArray(keys::randomSeasons, seasons);
-      showSwitch(true);
-      break;
-    case RandomRowPress::Remove:
-      seasons.erase(std::remove(seasons.begin(), seasons.end(), seasonId), seasons.end());
-      prefs.setStringArray(keys::randomSeasons, seasons);
-      showSwitch(false);
-      break;
-    case RandomRowPress::Refused:
-      break;
-  }
-  prefs.save();
+  // Seasons switched on go in front: the list is newest first.
+  showSwitch(storeRowPress(prefs, press, keys::randomSeasons, keys::seasonRandomChanged(seasonId), seasonId, true));
   if (auto* window = RandomSettingsWindowHandler::of(element())) window->SetLevelsCount();
 }
 

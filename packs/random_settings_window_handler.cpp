@@ -1,17 +1,17 @@
 // RandomSettingsWindowHandler: rows stack top down in a scroll area; the card grows with them up to
 // the screen's height, and only a longer list scrolls. Rows take their taps through the scroll area,
 // so a drag that starts on a row still scrolls.
-#include "classic/random_settings_window_handler.h"
+#include "packs/random_settings_window_handler.h"
 
 #include <algorithm>
 
 #include "adventure/scroll_view.h"
 #include "classic/choose_mask.h"
-#include "classic/random_pack_prefab_handler.h"
-#include "classic/zen_random_season_handler.h"
 #include "classic/zen_textures_loader.h"
 #include "feedback/screen_builder.h"
 #include "feedback/vibro_handler.h"
+#include "packs/random_pack_prefab_handler.h"
+#include "packs/zen_random_season_handler.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui_kit.h"
