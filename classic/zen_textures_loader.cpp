@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "adventure/season_rules.h"
+#include "board/prepare_ahead.h"
 #include "classic/random_play_rules.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -276,7 +277,16 @@ TexturePtr ZenTexturesLoader::GetNextTexture(std::string* whyNone) {
   TexturePtr t = load(imagesFilenames[static_cast<size_t>(currentIndex)], false, whyNone);
   currentIndex += 1;
   StaticFields::currentPackProgress = currentIndex;  // the position of the picture now on the board
+  prepareNext();
   return t;
+}
+
+// The pool's next picture is decoded and scaled on a worker while this one is played.
+void ZenTexturesLoader::prepareNext() {
+  Engine& e = engine();
+  const std::string& name = imagesFilenames[static_cast<size_t>(currentIndex) % imagesFilenames.size()];
+  PoolFile f = findPoolFile(name, e.assets(), e.appData(), false);
+  if (f.where != PoolFile::Where::None) preparePictureAhead(e, f.path, f.where == PoolFile::Where::Package, 1.1f);
 }
 
 TexturePtr ZenTexturesLoader::GetCurrentTexture(std::string* whyNone) {
