@@ -34,7 +34,7 @@ bench: build
 # Crash files go to build-fuzz/artifacts/<target>/; one worth keeping becomes a named seed under
 # fuzz/corpus/<target>/. The last line of each run gives its executions and coverage.
 FUZZ_SECONDS ?= 30
-FUZZ_TARGETS := envelope listed_entry settings jpeg png astc json driver_commands content_request pack_list
+FUZZ_TARGETS := envelope listed_entry settings jpeg png astc json driver_commands content_request pack_list video
 fuzz: build
 	@cmake --build build --target assets_small -j $(JOBS)
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_WERROR=OFF >/dev/null
