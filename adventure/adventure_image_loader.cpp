@@ -7,6 +7,7 @@
 #include "adventure/adventure_piece_image_loader.h"
 #include "adventure/season_level_play.h"
 #include "board/board_math.h"
+#include "board/prepare_ahead.h"
 #include "content/level_files.h"
 #include "feedback/audio_handler.h"
 #include "platform/engine.h"
@@ -79,6 +80,8 @@ bool AdventureImageLoader::showLevel(bool isInitial) {
     return false;
   }
   // Only one level picture at a time: the last one leaves its elements before the next is decoded.
+  // The one the menu's card showed is this level's, with its copy at the card's size: it stays.
+  TexturePtr shownBefore = loc.inPackage ? e.images().heldAsset(loc.path) : e.images().heldAppData(loc.path);
   if (board.backgroundImage) board.backgroundImage->setSprite(nullptr);
   if (board.pieceImage) board.pieceImage->setSprite(nullptr);
   e.releaseUnusedImages();
@@ -96,18 +99,12 @@ bool AdventureImageLoader::showLevel(bool isInitial) {
   return true;
 }
 
-// The next level's picture is decoded and scaled on a worker while this one is played.
+// The next level's picture is decoded and scaled on a worker while this one is played; the menu's
+// card shows it too.
 void AdventureImageLoader::prepareNextLevel(int level) {
   Engine& e = engine();
   LevelFileLocation next = locateLevelFile(level, e.assets(), e.appData());
-  if (!next.found()) return;
-  // The background is drawn at 1.05 times the screen, cut with the screen's proportions.
-  const float W = 1.05f * static_cast<float>(e.screenWidth()), H = 1.05f * static_cast<float>(e.screenHeight());
-  auto shown = [W, H](int w, int h) { return std::max(W / static_cast<float>(w), H / static_cast<float>(h)); };
-  if (next.inPackage)
-    e.images().prepareAsset(next.path, shown);
-  else
-    e.images().prepareAppData(next.path, shown);
+  preparePictureAhead(e, next.path, next.inPackage, 1.05f);
 }
 
 void AdventureImageLoader::showLoadMore(const std::string& why) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/driver_view.h"
+#include "mypictures/my_pictures_driver.h"
 #include "platform/engine.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
@@ -262,7 +263,12 @@ class Driver {
   }
 
   // Commands that later subsystems add (events and the like) hook in here.
-  bool extraCommand(const std::vector<std::string>& w, const std::string&) {
+  bool extraCommand(const std::vector<std::string>& w, const std::string& line) {
+    if (auto mine = myPicturesDriverCommand(game().engine(), w, restAfter(line, 1), [this] { frames(1); })) {
+      if (mine->contains("error")) throw std::runtime_error((*mine)["error"].get<std::string>());
+      if (!mine->empty()) answer(*mine);
+      return true;
+    }
     auto result = servicesDriverCommand(game().engine(), w);
     if (!result) return false;
     if (result->contains("error")) throw std::runtime_error((*result)["error"].get<std::string>());

@@ -19,7 +19,8 @@ namespace {
 
 void usage() {
   std::cerr << "usage: quillmoor [--headless --script FILE|-] [--draw-frames] [--data-dir DIR] [--assets DIR] [--config FILE]\n"
-               "                 [--seed N] [--screen WxH] [--set KEY=VALUE]... [--scene NAME]\n";
+               "                 [--seed N] [--screen WxH] [--set KEY=VALUE]... [--scene NAME] [--import PATH...]\n"
+               "  --import PATH...  add pictures and folders to My pictures (with --headless: without a window)\n";
 }
 
 std::string exeDir() {
@@ -80,6 +81,13 @@ int main(int argc, char** argv) {
       window.storeSets.push_back(next());
     } else if (a == "--scene") {
       window.scene = next();
+    } else if (a == "--import") {
+      // Every argument up to the next option is a path.
+      while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) window.importPaths.push_back(argv[++i]);
+      if (window.importPaths.empty()) {
+        std::cerr << "--import needs a path\n";
+        return 2;
+      }
     } else if (a == "--help" || a == "-h") {
       usage();
       return 0;
@@ -91,6 +99,11 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << argv[i - 1] << ": " << e.what() << "\n";
     return 2;
+  }
+
+  if (headless && script.empty() && !window.importPaths.empty()) {
+    if (opts.dataDir.empty()) opts.dataDir = defaultDataDir();
+    return runImportOnly(opts, window.importPaths);
   }
 
   if (headless) {

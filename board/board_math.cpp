@@ -1,6 +1,8 @@
 // The board's pure arithmetic; every controller that lays out, judges or scores a level calls these.
 #include "board/board_math.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -39,6 +41,11 @@ BackgroundWindow placeWindow(const WindowShape& shape, float margin) {
 }
 
 float pieceSideCanvasUnits(int screenH, float canvasScale) { return static_cast<float>(screenH) / 6.f / canvasScale; }
+
+float windowDrawScale(float coverW, float coverH, int w, int h) {
+  if (w <= 0 || h <= 0) return 1;
+  return std::max(coverW / static_cast<float>(w), coverH / static_cast<float>(h));
+}
 
 Vec2 backgroundSizeCanvasUnits(int screenW, int screenH, float canvasScale) {
   float w = static_cast<float>(screenW), h = static_cast<float>(screenH);

@@ -25,6 +25,9 @@ struct WindowShape {
 // taller than the picture, else its full width.
 WindowShape backgroundWindowShape(int screenW, int screenH, float textureW, float textureH);
 BackgroundWindow placeWindow(const WindowShape& shape, float margin);
+// The scale a w × h picture is drawn at when its window covers coverW × coverH screen pixels:
+// what a copy of it made ahead is scaled to.
+float windowDrawScale(float coverW, float coverH, int w, int h);
 
 // The piece is a square of H/6 screen pixels whatever the shape; in canvas units.
 float pieceSideCanvasUnits(int screenH, float canvasScale);

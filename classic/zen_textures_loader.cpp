@@ -5,11 +5,13 @@
 #include <cstdint>
 
 #include "adventure/season_rules.h"
+#include "board/prepare_ahead.h"
 #include "classic/random_play_rules.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
+#include "state/string_lists.h"
 
 namespace qm {
 
@@ -17,10 +19,6 @@ namespace {
 
 // Pack picture ids carry a 34-character address prefix before the file name.
 constexpr size_t kPackIdPrefix = 34;
-
-bool contains(const std::vector<std::string>& list, const std::string& s) {
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
 
 void addSeasonNames(std::vector<std::string>& added, const std::string& season, int solvedLevels) {
   for (int level = 1; level <= solvedLevels; ++level)
@@ -72,10 +70,10 @@ std::vector<std::string> zenRandomNames(const Prefs& prefs, const OptionalPackLi
   std::vector<std::string> seasons{"1"};
   for (auto& s : downloadedSeasons)
     // A season listed twice (or season 1 listed at all) would weigh twice in the shuffle.
-    if (!s.empty() && !contains(seasons, s)) seasons.push_back(s);
+    if (!s.empty() && !listHas(seasons, s)) seasons.push_back(s);
   std::vector<std::string> randomSeasons = prefs.getStringArray(keys::randomSeasons);
   for (const auto& season : seasons) {
-    if (!seasonInRandomPlay(season, contains(randomSeasons, season), contains(downloadedSeasons, season),
+    if (!seasonInRandomPlay(season, listHas(randomSeasons, season), listHas(downloadedSeasons, season),
                             prefs.getBool(keys::seasonRandomChanged(season), false)))
       continue;
     putInFront(pool, seasonPoolNames(prefs, season));
@@ -87,8 +85,8 @@ std::vector<std::string> zenRandomNames(const Prefs& prefs, const OptionalPackLi
     for (const auto& pack : *packs) {
       if (!pack) continue;
       const std::string& id = pack->packPurchaseId;
-      if (!contains(downloaded, id)) continue;
-      if (!packInRandomPlay(contains(chosen, id), prefs.getBool(keys::packRandomChanged(id), false))) continue;
+      if (!listHas(downloaded, id)) continue;
+      if (!packInRandomPlay(listHas(chosen, id), prefs.getBool(keys::packRandomChanged(id), false))) continue;
       putInFront(pool, packPoolNames(*pack));
     }
   }
@@ -276,7 +274,16 @@ TexturePtr ZenTexturesLoader::GetNextTexture(std::string* whyNone) {
   TexturePtr t = load(imagesFilenames[static_cast<size_t>(currentIndex)], false, whyNone);
   currentIndex += 1;
   StaticFields::currentPackProgress = currentIndex;  // the position of the picture now on the board
+  prepareNext();
   return t;
+}
+
+// The pool's next picture is decoded and scaled on a worker while this one is played.
+void ZenTexturesLoader::prepareNext() {
+  Engine& e = engine();
+  const std::string& name = imagesFilenames[static_cast<size_t>(currentIndex) % imagesFilenames.size()];
+  PoolFile f = findPoolFile(name, e.assets(), e.appData(), false);
+  if (f.where != PoolFile::Where::None) preparePictureAhead(e, f.path, f.where == PoolFile::Where::Package, 1.1f);
 }
 
 TexturePtr ZenTexturesLoader::GetCurrentTexture(std::string* whyNone) {

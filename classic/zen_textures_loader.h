@@ -78,6 +78,7 @@ class ZenTexturesLoader : public Component {
 
  private:
   TexturePtr load(const std::string& name, bool exactNamesByPattern, std::string* whyNone);
+  void prepareNext();
 };
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include "content/initial_loader.h"
 #include "content/loading_screen_loader.h"
 #include "content/loading_screens.h"
+#include "mypictures/my_pictures_import.h"
 #include "platform/element.h"
 #include "platform/engine.h"
 
@@ -22,6 +23,7 @@ void addStartupObjects(Element& sceneRoot) {
   cover.drawBackground = true;
   assetLoader.addComponent<GameAssetLoader>();
   addLoadingScreen(sceneRoot);
+  addMyPicturesImport(sceneRoot);
 }
 
 void resetContentStatics() {

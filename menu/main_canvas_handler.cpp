@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/board_math.h"
+#include "board/prepare_ahead.h"
 #include "classic/zen_unlock.h"
 #include "content/level_files.h"
 #include "feedback/audio_handler.h"
@@ -125,6 +126,7 @@ void MainCanvasHandler::onEnable() {
   if (fresh > 0) showNewHardcoreBadge(fresh);
   showProLock(prefs.getInt(keys::unlockedHardcoreLevelsNumber, 0));
   if (AudioHandler* a = audioOf(e)) a->playMenuMusic(1);
+  prepareOtherCard();
 }
 
 void MainCanvasHandler::start() {
@@ -268,16 +270,42 @@ void MainCanvasHandler::setButtonAdventureBack(int level) {
   PlayButtonBack->setSprite(Sprite::cut(texture, {window.marginX, window.marginY, window.width, window.height}, 100));
 }
 
-void MainCanvasHandler::setButtonHardcoreBack(int level) {
+std::string MainCanvasHandler::hardcoreBackPath(int level, bool& inPackage, ProLevelFile* fileOut) {
   Engine& e = engine();
   std::vector<std::string> list = buildHardcoreLevelList(Prefs(e.store()), false);
   if (level < 1 || level > static_cast<int>(list.size())) {
     logLine("menu: pro level " + std::to_string(level) + " is not in the list of " + std::to_string(list.size()));
-    return;
+    return {};
   }
   ProListEntry entry = parseProListEntry(list[static_cast<size_t>(level - 1)]);
   ProLevelFile file = proLevelPicture(entry.number, entry.isLootbox, false);
-  std::string path = locateProLevelFile(file, e.assets(), e.appData());
+  inPackage = file.inPackage();
+  if (fileOut) *fileOut = file;
+  return locateProLevelFile(file, e.assets(), e.appData());
+}
+
+// The card of the other mode is decoded and scaled on the worker, so switching to it only swaps.
+void MainCanvasHandler::prepareOtherCard() {
+  Engine& e = engine();
+  Prefs prefs(e.store());
+  bool inPackage = false;
+  std::string path;
+  if (StaticFields::CurrentMode == kModeHardcore) {
+    LevelFileLocation loc = locateLevelFile(prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel),
+                                            e.assets(), e.appData());
+    path = loc.path;
+    inPackage = loc.inPackage;
+  } else if (int unlocked = prefs.getInt(keys::unlockedHardcoreLevelsNumber, 0); unlocked > 0) {
+    path = hardcoreBackPath(hardcoreButtonLevel(unlocked, prefs.getInt(keys::completedLevelsCount, 0)), inPackage);
+  }
+  preparePictureAhead(e, path, inPackage, 1.05f);
+}
+
+void MainCanvasHandler::setButtonHardcoreBack(int level) {
+  Engine& e = engine();
+  bool inPackage = false;
+  ProLevelFile file;
+  std::string path = hardcoreBackPath(level, inPackage, &file);
   if (path.empty()) {
     logLine("menu: no picture for pro level " + std::to_string(level) + " yet; the pro button keeps its picture");
     return;
@@ -331,6 +359,7 @@ void MainCanvasHandler::SwitchMode(bool isZen) {
   }
   if (fresh > 0) showNewHardcoreBadge(fresh);
   e.releaseUnusedImages();
+  prepareOtherCard();
 }
 
 void MainCanvasHandler::OnCompleteLevel10Press() {

@@ -8,6 +8,8 @@
 
 namespace qm {
 
+struct ProLevelFile;
+
 class Element;
 
 class MainCanvasHandler : public Component {
@@ -77,6 +79,9 @@ class MainCanvasHandler : public Component {
  private:
   void layoutHardcore();
   void layoutClassic(int level);
+  // Where the pro card's picture for that level is; empty when it is not on the device.
+  std::string hardcoreBackPath(int level, bool& inPackage, ProLevelFile* fileOut = nullptr);
+  void prepareOtherCard();
   void showNewHardcoreBadge(int fresh);
   void sizeButtonBacks();
   void centreButtonBacks();

@@ -1,6 +1,8 @@
 // OnboardingImageLoader: the tutorial crops its picture like a pro level, from the lower left corner.
 #include "onboarding/onboarding_image_loader.h"
 
+#include "board/prepare_ahead.h"
+#include "content/level_files.h"
 #include "feedback/audio_handler.h"
 #include "onboarding/onboarding_piece_image_loader.h"
 #include "onboarding/onboarding_rules.h"
@@ -51,6 +53,9 @@ void OnboardingImageLoader::start() {
     return;
   }
   SetBackgroundImage(texture);
+  // The menu the tutorial ends on shows the next level's picture on its card.
+  LevelFileLocation next = locateLevelFile(kLevelAfterTutorial, e.assets(), e.appData());
+  preparePictureAhead(e, next.path, next.inPackage, 1.05f);
 }
 
 void OnboardingImageLoader::SetPieceSize(float scale) {

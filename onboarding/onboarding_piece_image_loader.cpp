@@ -293,9 +293,9 @@ void OnboardingPieceImageLoader::HandleGoToClassic() {
   stopAllSequences();
   Prefs prefs(e.store());
   prefs.setInt(keys::onboardingProgress, 1);
-  prefs.setInt(keys::currentAdventureLevel, 2);
+  prefs.setInt(keys::currentAdventureLevel, kLevelAfterTutorial);
   if (!prefs.save()) logLine("tutorial: the finished tutorial could not be saved");
-  StaticFields::currentZenLevel = 2;
+  StaticFields::currentZenLevel = kLevelAfterTutorial;
   e.loadScene("MainMenu");
 }
 

@@ -7,6 +7,8 @@
 namespace qm {
 
 inline constexpr int kOnboardingSteps = 5;
+// The adventure level the finished tutorial hands the player to.
+inline constexpr int kLevelAfterTutorial = 2;
 
 // The step a stored "onboardingProgress" names; anything outside 0 … 4 plays step 0.
 int onboardingStep(int storedProgress);

@@ -55,16 +55,10 @@ void SetupPurchasedPack::setupImage(const PackPtr& pack) {
   if (!pack) return;
   showPackPoster(e, videoImage(), *pack);
   playPackVideo(e, pack, false, this, videoImage(), false);
-  if (!pack->poster && !pack->posterId.empty()) startSequence(posterArrives());
+  if (!pack->poster && !pack->posterId.empty()) startSequence(showPosterWhenLoaded(e, pack, videoImage()));
   if (Element* play = videoImage())
     if (Element* title = play->child(1)) title->setText(pack->packTitle);
   SetRandomImage();
-}
-
-Sequence SetupPurchasedPack::posterArrives() {
-  PackPtr pack = packModel;
-  co_await loadPackPoster(engine(), pack, false);
-  if (pack->poster) showArrivedPoster(videoImage(), pack->poster);
 }
 
 void SetupPurchasedPack::start() {
@@ -77,7 +71,7 @@ void SetupPurchasedPack::OnPressPack() {
   Engine& e = engine();
   vibrateLight(e);
   const std::string& id = packModel->packPurchaseId;
-  if (id != kStarterPackId && !listHolds(Prefs(e.store()).getStringArray(keys::downloadedBundles), id)) {
+  if (id != kStarterPackId && !listHas(Prefs(e.store()).getStringArray(keys::downloadedBundles), id)) {
     // Not playable yet; the lock goes back so the other buttons answer.
     ChooseMaskStatics::canPressButtons = true;
     return;
@@ -100,7 +94,7 @@ void SetupPurchasedPack::showSwitch(bool on) {
 
 void SetupPurchasedPack::SetRandomImage() {
   if (!packModel) return;
-  showSwitch(listHolds(Prefs(engine().store()).getStringArray(keys::randomEnabledPacks), packModel->packPurchaseId));
+  showSwitch(listHas(Prefs(engine().store()).getStringArray(keys::randomEnabledPacks), packModel->packPurchaseId));
 }
 
 void SetupPurchasedPack::SwitchRandomPosition() {

@@ -104,13 +104,22 @@ std::optional<std::string> AppDataFolder::readText(const std::string& name) cons
 
 bool AppDataFolder::write(const std::string& name, const Bytes& bytes) {
   if (!isSafeFileName(name)) return false;
+  std::string why;
+  if (writeQuietly(name, bytes, &why)) return true;
+  logLine("could not write " + name + ": " + why);
+  return false;
+}
+
+bool AppDataFolder::writeQuietly(const std::string& name, const Bytes& bytes, std::string* why) {
+  auto fail = [&](std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+  };
+  if (!isSafeFileName(name, false)) return fail("not a plain file name");
   std::string target = pathOf(name);
   std::string temp = pathOf(tempNameFor(name));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    logLine("could not write " + name + ": cannot create temp file");
-    return false;
-  }
+  if (fd < 0) return fail("cannot create temp file");
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -118,8 +127,7 @@ bool AppDataFolder::write(const std::string& name, const Bytes& bytes) {
       const int err = w < 0 ? errno : ENOSPC;
       ::close(fd);
       ::unlink(temp.c_str());
-      logLine("could not write " + name + ": " + std::strerror(err));
-      return false;
+      return fail(std::strerror(err));
     }
     done += static_cast<size_t>(w);
   }
@@ -127,15 +135,11 @@ bool AppDataFolder::write(const std::string& name, const Bytes& bytes) {
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
-    logLine("could not write " + name + ": rename failed");
-    return false;
+    return fail("rename failed");
   }
   // Until the folder is synced a power cut can still take the new name away.
-  std::string why;
-  if (!syncFolder(dir_, &why)) {
-    logLine("could not write " + name + ": " + why);
-    return false;
-  }
+  std::string syncWhy;
+  if (!syncFolder(dir_, &syncWhy)) return fail(syncWhy);
   return true;
 }
 

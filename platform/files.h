@@ -37,6 +37,8 @@ class AppDataFolder {
   // Atomic: written to a temp file in the same folder, flushed, then renamed over the target, so a
   // reader sees the old file or the whole new one, never a part.
   bool write(const std::string& name, const Bytes& bytes);
+  // The same without a log line, for threads other than the main one: *why says what failed.
+  bool writeQuietly(const std::string& name, const Bytes& bytes, std::string* why);
   bool writeText(const std::string& name, const std::string& text);
   bool remove(const std::string& name);
   // Names (not paths) of the folder's files matching the pattern, sorted.

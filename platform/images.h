@@ -36,6 +36,10 @@ class ImageCache {
   TexturePtr appDataScaled(const std::string& name, int minWidth);
   TexturePtr assetScaled(const std::string& path, int minWidth);
   void put(const std::string& key, TexturePtr t) { cache_[key] = std::move(t); }
+  // The picture as held now, without decoding: a level start keeps the one the screen before it
+  // showed across "release images no longer in use". Null when it is not held.
+  TexturePtr heldAsset(const std::string& path) const { return held("asset:" + path); }
+  TexturePtr heldAppData(const std::string& name) const { return held("data:" + name); }
 
   // The scale a picture of w × h pixels is shown at; below 1 it is worth a smaller copy.
   using ShownScale = std::function<float(int w, int h)>;
@@ -67,6 +71,10 @@ class ImageCache {
   size_t bytes() const;
 
  private:
+  TexturePtr held(const std::string& key) const {
+    auto it = cache_.find(key);
+    return it == cache_.end() ? nullptr : it->second;
+  }
   TexturePtr load(const std::string& key, const std::optional<Bytes>& bytes, const std::string& name, int w, int h,
                   int minWidth);
   const AssetFolder& assets_;

@@ -57,18 +57,21 @@ void HardcoreImageLoader::start() {
   float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
   if (board.backgroundImage) board.backgroundImage->setSize({(W + 0.05f * W) / canvasScale, (H + 0.05f * H) / canvasScale});
   SetPieceSize(canvasScale);
-  // The previous screen's pictures go before this level's is decoded, so a run of levels keeps one.
+  // The previous screen's pictures go before this level's is decoded, so a run of levels keeps one;
+  // the menu's card showed this one already, and it stays.
+  TexturePtr shownBefore = readLevelPicture(true);
   e.releaseUnusedImages();
   TexturePtr texture = readLevelPicture();
   if (!texture) return;
   SetBackgroundImage(texture);
 }
 
-TexturePtr HardcoreImageLoader::readLevelPicture() {
+TexturePtr HardcoreImageLoader::readLevelPicture(bool heldOnly) {
   Engine& e = engine();
   ProLevelFile file = proLevelPicture(StaticFields::currentHardcoreLevel, StaticFields::isHardcoreLootboxLevel,
                                       StaticFields::isHardcoreTestLevel);
   std::string path = locateProLevelFile(file, e.assets(), e.appData());
+  if (heldOnly) return path.empty() ? nullptr : file.inPackage() ? e.images().heldAsset(path) : e.images().heldAppData(path);
   pictureName_ = file.fileName;
   if (path.empty()) {
     logLine("pro level " + std::to_string(StaticFields::currentHardcoreLevel) + ": picture \"" + file.fileName +

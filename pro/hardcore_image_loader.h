@@ -33,7 +33,8 @@ class HardcoreImageLoader : public Component {
   static constexpr const char* kBasicMask = "Helpers/BasicMask";
 
  private:
-  TexturePtr readLevelPicture();
+  // heldOnly: only as held now, never decoded.
+  TexturePtr readLevelPicture(bool heldOnly = false);
   std::string pictureName_;
   SpritePtr shape_, shadowShape_, backingShape_;
 };

@@ -46,6 +46,7 @@ inline constexpr char randomEnabledPacks[] = "randomEnabledPacks";  // string ar
 inline constexpr char downloadedBundles[] = "downloadedBundles";    // string array
 inline constexpr char purchasedBundles[] = "purchasedBundles";      // string array
 inline constexpr char newPacksCount[] = "newPacksCount";
+inline constexpr char myPictures[] = "myPictures";  // string array: the player's own pictures, newest first
 
 // Adventure play and seasons; a season is its number, as an int or as the text the screens keep
 inline constexpr char currentAdventureLevel[] = "currentAdventureLevel";

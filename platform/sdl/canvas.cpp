@@ -203,13 +203,18 @@ Image Image::fromStraight(int width, int height, std::vector<uint8_t> rgba, bool
 }
 
 void clearCanvas(Canvas& c, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  uint8_t px[4] = {r, g, b, a};
+  const uint8_t px[4] = {r, g, b, a};
+  uint32_t v;
+  std::memcpy(&v, px, 4);
   for (int y = 0; y < c.height; ++y) {
     uint8_t* row = c.px + static_cast<size_t>(y) * c.pitch;
-    if (r == g && g == b && b == a)
+    if (r == g && g == b && b == a) {
       std::memset(row, r, static_cast<size_t>(c.width) * 4);
-    else
-      for (int x = 0; x < c.width; ++x) std::memcpy(row + x * 4, px, 4);
+    } else {
+      // Whole words, which the compiler turns into vector stores.
+      uint32_t* w = reinterpret_cast<uint32_t*>(row);
+      std::fill(w, w + c.width, v);
+    }
   }
 }
 

@@ -89,11 +89,12 @@ std::vector<int32_t> fixedWeights(const AxisTaps& t, int bits) {
   return w;
 }
 
-// Opaque pictures (every JPEG) need no premultiplying: integers all the way, in vector kernels.
-// Each output row first sums the picture rows under it (one pass over whole rows), then filters
-// that row along itself with the same taps for every row.
-void resampleOpaque(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys, Resampled& out) {
-  const int dstW = out.width, dstH = out.height, srcCols = xs.hi - xs.lo + 1;
+// Integers all the way, in vector kernels. Each output row first sums the picture rows under it
+// (one pass over whole rows), then filters that row along itself with the same taps for every row.
+// Opaque pictures (every JPEG) are filtered as they are; translucent ones premultiplied (a copy of
+// the region made once), so clear pixels do not darken edges, and are then made straight again.
+void resampleFixed(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys, bool opaque, Resampled& out) {
+  const int dstW = out.width, dstH = out.height, srcCols = xs.hi - xs.lo + 1, srcRows = ys.hi - ys.lo + 1;
   std::vector<int32_t> wx8 = fixedWeights(xs, 8), wy = fixedWeights(ys, 15);
   // The same number of taps for every column (unused ones weigh nothing), tap by tap.
   const int m = xs.maxCount;
@@ -106,20 +107,46 @@ void resampleOpaque(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys, 
       tapIndex[static_cast<size_t>(j) * dstW + x] = xs.index[k];
       tapWeight[static_cast<size_t>(j) * dstW + x] = real ? static_cast<uint32_t>(wx8[k]) : 0;
     }
+  const uint8_t* base = &tex.rgba[(static_cast<size_t>(ys.lo) * tex.width + xs.lo) * 4];
+  size_t stride = static_cast<size_t>(tex.width) * 4;
+  std::vector<uint8_t> pre;
+  if (!opaque) {
+    pre.resize(static_cast<size_t>(srcCols) * srcRows * 4);
+    for (int y = 0; y < srcRows; ++y) {
+      const uint8_t* s = base + y * stride;
+      uint8_t* d = &pre[static_cast<size_t>(y) * srcCols * 4];
+      for (int x = 0; x < srcCols * 4; x += 4) {
+        uint32_t a = s[x + 3];
+        for (int c = 0; c < 3; ++c) d[x + c] = static_cast<uint8_t>((s[x + c] * a + 127) / 255);
+        d[x + 3] = static_cast<uint8_t>(a);
+      }
+    }
+    base = pre.data();
+    stride = static_cast<size_t>(srcCols) * 4;
+  }
   std::vector<uint32_t> summed(srcCols);
   std::vector<const uint8_t*> rows(ys.maxCount);
   std::vector<uint16_t> weights(ys.maxCount);
+  bool allOpaque = true;
   for (int y = 0; y < dstH; ++y) {
     int f = ys.first[y], n = ys.count[y];
     for (int k = 0; k < n; ++k) {
-      rows[k] = &tex.rgba[(static_cast<size_t>(ys.lo + ys.index[f + k]) * tex.width + xs.lo) * 4];
+      rows[k] = base + ys.index[f + k] * stride;
       weights[k] = static_cast<uint16_t>(wy[f + k]);
     }
     sumWeightedRows(reinterpret_cast<uint8_t*>(summed.data()), rows.data(), weights.data(), n, srcCols * 4);
-    filterRow(reinterpret_cast<uint32_t*>(&out.rgba[static_cast<size_t>(y) * dstW * 4]), summed.data(), tapIndex.data(),
-              tapWeight.data(), m, dstW);
+    uint8_t* o = &out.rgba[static_cast<size_t>(y) * dstW * 4];
+    filterRow(reinterpret_cast<uint32_t*>(o), summed.data(), tapIndex.data(), tapWeight.data(), m, dstW);
+    if (opaque) continue;
+    for (int x = 0; x < dstW * 4; x += 4) {
+      uint32_t a = o[x + 3];
+      if (a == 255) continue;
+      allOpaque = false;
+      for (int c = 0; c < 3; ++c)
+        o[x + c] = a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (o[x + c] * 255u + a / 2) / a));
+    }
   }
-  out.opaque = true;
+  out.opaque = opaque || allOpaque;
 }
 
 bool regionOpaque(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys) {
@@ -133,28 +160,37 @@ bool regionOpaque(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys) {
   return true;
 }
 
-}  // namespace
-
-Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH) {
-  Resampled out;
+// Checks the request, sizes the output and lays out both axes' taps; false when nothing can be made.
+bool begin(const Texture& tex, Rect src, int dstW, int dstH, Resampled& out, AxisTaps& xs, AxisTaps& ys) {
   auto sane = [](float v) { return std::isfinite(v) && std::abs(v) < 1e7f; };
   if (dstW <= 0 || dstH <= 0 || tex.width <= 0 || tex.height <= 0 || !(src.w > 0) || !(src.h > 0) ||
       !sane(src.x) || !sane(src.y) || !sane(src.w) || !sane(src.h) ||
       tex.rgba.size() < static_cast<size_t>(tex.width) * tex.height * 4)
-    return out;
+    return false;
   out.width = dstW;
   out.height = dstH;
   out.rgba.assign(static_cast<size_t>(dstW) * dstH * 4, 0);
-
   // Texture rows are stored from the top; the rectangle is measured from the bottom.
   float top = tex.height - (src.y + src.h);
-  AxisTaps xs = makeTaps(src.x, src.w, dstW, tex.width);
-  AxisTaps ys = makeTaps(top, src.h, dstH, tex.height);
+  xs = makeTaps(src.x, src.w, dstW, tex.width);
+  ys = makeTaps(top, src.h, dstH, tex.height);
+  return true;
+}
+
+}  // namespace
+
+Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH) {
+  Resampled out;
+  AxisTaps xs, ys;
+  if (begin(tex, src, dstW, dstH, out, xs, ys)) resampleFixed(tex, xs, ys, regionOpaque(tex, xs, ys), out);
+  return out;
+}
+
+Resampled resampleRegionExact(const Texture& tex, Rect src, int dstW, int dstH) {
+  Resampled out;
+  AxisTaps xs, ys;
+  if (!begin(tex, src, dstW, dstH, out, xs, ys)) return out;
   int srcCols = xs.hi - xs.lo + 1;
-  if (regionOpaque(tex, xs, ys)) {
-    resampleOpaque(tex, xs, ys, out);
-    return out;
-  }
 
   // Horizontally filtered rows, premultiplied, one pixel a vector, in a ring: output rows read
   // source rows in non-decreasing order, so each source row is filtered once.

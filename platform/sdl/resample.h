@@ -20,6 +20,9 @@ struct Resampled {
 // source pixel under an output pixel; growing interpolates. Colour is filtered premultiplied, so
 // transparent pixels do not darken edges.
 Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH);
+// The same in floating point per channel: the reference the fixed-point kernels above are checked
+// against (they may differ by a step of rounding).
+Resampled resampleRegionExact(const Texture& tex, Rect src, int dstW, int dstH);
 
 // The whole picture at `scale`, kept with it for drawing to cut from (ImageCache's scaler).
 void makeShownCopy(Texture& tex, float scale);

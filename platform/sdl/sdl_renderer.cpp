@@ -152,6 +152,7 @@ struct Target {
   SDL_Renderer* sw = nullptr;
   bool ownsSurface = false, ownsRenderer = false;
   bool cleared = true;  // the frame clears itself lazily, so a covering background skips it
+  uint8_t clearAlpha = 255;  // opaque black for the frame, clear for a mask's composition
   // A window onto a larger frame: where its first pixel sits there, and that frame's height.
   int ox = 0, oy = 0, fullH = 0;
 
@@ -370,7 +371,7 @@ class FramePainter {
   // The frame is cleared on the first drawing that does not cover it.
   static void prepare(Target& t) {
     if (t.cleared) return;
-    clearCanvas(t.canvas, 0, 0, 0, 255);
+    clearCanvas(t.canvas, 0, 0, 0, t.clearAlpha);
     t.cleared = true;
   }
 
@@ -877,11 +878,18 @@ class FramePainter {
           for (size_t i = 0; i < st.shapeAlpha.size(); ++i) st.shapeAlpha[i] = shape.rgba[i * 4 + 3];
       }
     }
-    st.work.assign(static_cast<size_t>(cw) * ch * 4, 0);
+    // Room to grow, so a mask that grows frame by frame (a card opening) does not allocate each time;
+    // cleared only when its first drawing does not cover it.
+    const size_t bytes = static_cast<size_t>(cw) * ch * 4;
+    if (st.work.capacity() < bytes) st.work.reserve(bytes + bytes / 4);
+    st.work.resize(bytes);
     {
       Target mt;
       mt.over(st.work.data(), cw, ch, cw * 4);
+      mt.cleared = false;
+      mt.clearAlpha = 0;
       for (auto& c : e.children()) drawTree(*c, mf, 1, mt, true);
+      prepare(mt);
       if (mt.sw) SDL_RenderFlush(mt.sw);
     }
     // Premultiplied, so the shape's alpha scales all four channels alike.
@@ -890,11 +898,21 @@ class FramePainter {
     out.height = ch;
     out.opaque = false;
     out.px.swap(st.work);
-    for (size_t i = 0; i < st.shapeAlpha.size(); ++i) {
-      uint32_t a = st.shapeAlpha[i];
-      if (a == 255) continue;
-      uint8_t* q = &out.px[i * 4];
-      for (int k = 0; k < 4; ++k) q[k] = static_cast<uint8_t>((q[k] * a + 127) / 255);
+    const size_t n = st.shapeAlpha.size();
+    const uint8_t* alpha = st.shapeAlpha.data();
+    for (size_t i = 0; i < n;) {
+      // Eight opaque shape pixels at a time: a card's shape is opaque but for its corners.
+      uint64_t eight;
+      if (i + 8 <= n && (std::memcpy(&eight, alpha + i, 8), eight == ~0ull)) {
+        i += 8;
+        continue;
+      }
+      uint32_t a = alpha[i];
+      if (a != 255) {
+        uint8_t* q = &out.px[i * 4];
+        for (int k = 0; k < 4; ++k) q[k] = static_cast<uint8_t>((q[k] * a + 127) / 255);
+      }
+      ++i;
     }
     ++stats.maskComposes;
   }

@@ -126,6 +126,13 @@ int runWindow(Engine& engine, const WindowOptions& opts, const std::function<voi
     auto previousVibrate = engine.onVibrate;
     engine.onVibrate = [&](Vibration v) { nudge = Nudge{v, nowSec}; };
 
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    bool dropping = false;
+    std::vector<std::string> dropped;
+    auto deliverDrop = [&] {
+      if (!dropped.empty() && opts.onDrop) opts.onDrop(std::move(dropped));
+      dropped.clear();
+    };
     bool running = true, hidden = false, mouseHeld = false;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
@@ -166,6 +173,22 @@ int runWindow(Engine& engine, const WindowOptions& opts, const std::function<voi
             }
             break;
           case SDL_TEXTINPUT: engine.typeText(ev.text.text); break;
+          case SDL_DROPBEGIN: dropping = true; break;
+          case SDL_DROPFILE:
+            if (ev.drop.file) {
+              dropped.emplace_back(ev.drop.file);
+              SDL_free(ev.drop.file);
+            }
+            // A system that sends no begin and end makes each file a drop of its own.
+            if (!dropping) deliverDrop();
+            break;
+          case SDL_DROPTEXT:
+            if (ev.drop.file) SDL_free(ev.drop.file);
+            break;
+          case SDL_DROPCOMPLETE:
+            dropping = false;
+            deliverDrop();
+            break;
           case SDL_KEYDOWN:
             switch (ev.key.keysym.sym) {
               case SDLK_BACKSPACE: engine.pressKey(Key::Backspace); break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -15,6 +16,8 @@ struct WindowOptions {
   bool resizable = true;
   bool vsync = true;
   bool software = false;  // skip the accelerated renderer
+  // Files and folders dropped on the window, one call per drop (all the paths of it together).
+  std::function<void(std::vector<std::string>)> onDrop;
 };
 
 // Runs until the window is closed (0) or SDL cannot open one (1, with a log line). Each frame:

@@ -98,6 +98,49 @@ TEST(Resample, AveragesWhenShrinkingAndKeepsEdgesClean) {
   EXPECT_LT(e.rgba[4 * 1 + 3], 215);
 }
 
+// The fixed-point kernels against the floating-point reference, premultiplied (what is drawn):
+// within a step or two of rounding, for opaque and translucent pictures, shrunk and grown, from
+// whole and fractional rectangles.
+TEST(Resample, FixedPointMatchesTheReference) {
+  auto picture = [](bool translucent) {
+    Texture t;
+    t.width = 97;
+    t.height = 61;
+    t.rgba.resize(97 * 61 * 4);
+    for (int y = 0; y < 61; ++y)
+      for (int x = 0; x < 97; ++x) {
+        uint8_t* p = &t.rgba[(y * 97 + x) * 4];
+        p[0] = static_cast<uint8_t>(x * 13 + y);
+        p[1] = static_cast<uint8_t>(y * 7);
+        p[2] = static_cast<uint8_t>((x ^ y) * 5);
+        // A hard-edged disc over a soft ramp, clear outside: a shape's edges and a fade.
+        int dx = x - 48, dy = y - 30;
+        p[3] = !translucent ? 255 : dx * dx + dy * dy < 400 ? 255 : static_cast<uint8_t>(x < 20 ? 0 : x * 2);
+      }
+    t.opaque = !translucent;
+    return t;
+  };
+  struct Case {
+    Rect src;
+    int w, h;
+  } cases[] = {{{0, 0, 97, 61}, 40, 25}, {{0, 0, 97, 61}, 300, 190}, {{10.5f, 3.25f, 50.5f, 40}, 33, 27},
+               {{2, 2, 20, 20}, 64, 64}, {{0, 0, 97, 61}, 97, 61}};
+  for (bool translucent : {false, true})
+    for (const Case& c : cases) {
+      Texture t = picture(translucent);
+      Resampled fast = resampleRegion(t, c.src, c.w, c.h), exact = resampleRegionExact(t, c.src, c.w, c.h);
+      ASSERT_EQ(fast.rgba.size(), exact.rgba.size());
+      int worst = 0;
+      for (size_t i = 0; i < fast.rgba.size(); i += 4)
+        for (int k = 0; k < 4; ++k) {
+          auto pre = [&](const Resampled& r) { return k == 3 ? r.rgba[i + 3] : r.rgba[i + k] * r.rgba[i + 3] / 255; };
+          worst = std::max(worst, std::abs(pre(fast) - pre(exact)));
+        }
+      EXPECT_LE(worst, 2) << (translucent ? "translucent " : "opaque ") << c.w << "x" << c.h;
+      EXPECT_EQ(fast.opaque, exact.opaque);
+    }
+}
+
 TEST(Resample, ReadsOnlyItsRectangleCountedFromTheBottom) {
   // Top half red, bottom half blue; the rectangle (0, 0, 4, 4) is the bottom half.
   Texture t;

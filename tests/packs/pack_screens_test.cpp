@@ -156,6 +156,20 @@ TEST_F(PackScreens, AnOwnedPackDownloadsOnceAndMovesToTheOwnedPacksWhenDone) {
                 " levels");
 }
 
+TEST_F(PackScreens, TheNewPacksBadgeCountsAcrossARestartUntilThePacksAreSeen) {
+  run.prefs().setInt(keys::newPacksCount, 2);
+  run.start();
+  run.runFor(4);
+  run.tap("ZenButton");
+  run.runFor(0.5);
+  ASSERT_TRUE(run.find("newPacksLabel").activeInHierarchy());
+  EXPECT_EQ(*run.find("newPacksLabel").child(0)->textString(), "2");
+  run.tap("SelectPackButton");
+  run.runFor(0.5);
+  EXPECT_FALSE(run.find("newPacksLabel").activeSelf());
+  EXPECT_EQ(run.prefs().getInt(keys::newPacksCount, -1), 0);
+}
+
 TEST_F(PackScreens, PostersOnTheDeviceReplaceThePlaceholder) {
   auto a = makePack("a");
   a->posterId = "http://127.0.0.1:9/ffffffffff/a_poster.jpg";

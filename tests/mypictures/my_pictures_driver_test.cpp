@@ -1,0 +1,94 @@
+// The script driver's `import` and `remove-picture` from outside: the pictures join the classic
+// pool, stay after a restart, and a removed one leaves with its keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/json.h"
+#include "tests/driver/driver_run.h"
+#include "tests/mypictures/picture_fixtures.h"
+
+namespace qm {
+namespace {
+
+struct Folders {
+  fs::path root = fs::temp_directory_path() / ("qm-mypictures-driver-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path photos = root / "my photos", data = root / "data";
+  Folders() {
+    fs::create_directories(photos);
+    fs::create_directories(data);
+  }
+  ~Folders() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  void put(const std::string& name, const Bytes& b) {
+    std::ofstream(photos / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+  DriverRun run(const std::string& script) { return runDriver(script, "--data-dir " + data.string()); }
+};
+
+Json lineWith(const DriverRun& r, const std::string& key) {
+  for (auto& l : r.lines)
+    if (auto j = parseJson(l); j && j->is_object() && j->contains(key)) return *j;
+  return Json();
+}
+
+// The pool the classic screen builds for `pack` ("" is random play) in a fresh launch.
+std::vector<std::string> poolFor(Folders& f, const std::string& pack) {
+  DriverRun r = f.run("start\nframes 3\nstate set InitialLoader.currentPack \"" + pack +
+                      "\"\nscene GameScreen\nframes 5\ninspect ZenTexturesLoader\nquit\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  Json j = lineWith(r, "imagesFilenames");
+  return j.is_null() ? std::vector<std::string>{} : j["imagesFilenames"].get<std::vector<std::string>>();
+}
+
+bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+TEST(MyPicturesDriver, ImportedPicturesPlayAndStayAfterARestart) {
+  Folders f;
+  f.put("Beach.jpg", fixtures::flatJpeg(600, 400));
+  f.put("Tower.jpg", fixtures::flatJpeg(300, 700));
+  f.put("readme.txt", Bytes{'x'});
+  DriverRun first = f.run("start\nframes 2\nimport \"" + f.photos.string() + "\"\nlog\nquit\n");
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  Json counts = lineWith(first, "imported");
+  EXPECT_EQ(counts["imported"], 2);
+  EXPECT_EQ(counts["refused"], 1);
+  int readmeLines = 0;
+  const Json log = lineWith(first, "log");
+  for (auto& l : log["log"]) readmeLines += l.get<std::string>().find("readme.txt") != std::string::npos;
+  EXPECT_EQ(readmeLines, 1) << log.dump();
+
+  std::vector<std::string> pack = poolFor(f, "mypictures");
+  std::sort(pack.begin(), pack.end());
+  EXPECT_EQ(pack, (std::vector<std::string>{"Beach.mypicture.jpg", "Tower.mypicture.jpg"}));
+  std::vector<std::string> random = poolFor(f, "");
+  EXPECT_TRUE(has(random, "Beach.mypicture.jpg") && has(random, "Tower.mypicture.jpg"));
+}
+
+TEST(MyPicturesDriver, ARemovedPictureLeavesWithItsKeys) {
+  Folders f;
+  f.put("Beach.jpg", fixtures::flatJpeg(600, 400));
+  f.put("Tower.jpg", fixtures::flatJpeg(300, 700));
+  const std::string key = "highscore_Beach.mypicture.jpg_mypictures";
+  DriverRun r = f.run("start\nframes 2\nimport \"" + f.photos.string() + "\"\nstore set " + key +
+                      " int 450\nstore set isFavoriteBeach.mypicture.jpg int 1\n"
+                      "remove-picture Beach.mypicture.jpg\nremove-picture Nothing.mypicture.jpg\nquit\n");
+  EXPECT_EQ(r.exitCode, 1) << "removing a picture that is not there is an error";
+  Json error = lineWith(r, "error");
+  ASSERT_TRUE(error.is_object());
+  EXPECT_NE(error["error"].get<std::string>().find("Nothing"), std::string::npos);
+
+  DriverRun after = f.run("store get " + key + " int\nstore get isFavoriteBeach.mypicture.jpg int\nquit\n");
+  for (auto& l : after.lines) EXPECT_NE(l.find("\"value\":null"), std::string::npos) << l;
+  EXPECT_FALSE(fs::exists(f.data / "Beach.mypicture.jpg"));
+  EXPECT_FALSE(fs::exists(f.data / "Beach.mypicture-thumb.jpg"));
+  std::vector<std::string> pack = poolFor(f, "mypictures");
+  EXPECT_EQ(pack, std::vector<std::string>{"Tower.mypicture.jpg"});
+}
+
+}  // namespace
+}  // namespace qm
