@@ -105,7 +105,6 @@ Element& fixedCell(const ScreenBuilder& b, Element& grid, Vec2 size, const std::
   poster->child(0)->setColor({0, 0, 0, 0});
   poster->child(1)->setText(title);
   if (!icon.empty()) b.image(*poster, "PackIcon", icon, {150, 150}, {0, 40, 0}).setColor({1, 1, 1, 0.9f});
-  poster->raycastTarget = true;
   poster->onClick = std::move(onPress);
   cell.findInChildren("RandomImage")->setActive(false);
   // No switch here: the caption takes the row.

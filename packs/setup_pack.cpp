@@ -70,11 +70,9 @@ void SetupPack::setupImage(const PackPtr& pack, Element* PurchasePackWindow, Ele
   packDescription = packDescriptionText(pack->packDescription);
   packInstagram.clear();
   if (Element* description = cell.findInChildren("PackDescription")) description->setText(packDescription);
+  // The list takes the touches so a drag over a cell scrolls; a tap reaches these through it.
   for (size_t i : {0u, 2u})
-    if (Element* button = cell.child(i)) {
-      button->raycastTarget = true;
-      button->onClick = [this] { OnPressPurchase(); };
-    }
+    if (Element* button = cell.child(i)) button->onClick = [this] { OnPressPurchase(); };
 
   Prefs prefs(e.store());
   PackLoader* running = PackLoader::find(e, pack->packPurchaseId);

@@ -38,14 +38,9 @@ void SetupPurchasedPack::findParts() {
   levelsCountAddedLabel = AddedBackground;
   levelsCountAddedDesc = cell.findInChildren("levelsCountAddedDesc");
   GreyBackground = cell.findInChildren("GreyBackground");
-  if (Element* play = videoImage()) {
-    play->raycastTarget = true;
-    play->onClick = [this] { OnPressPack(); };
-  }
-  if (row) {
-    row->raycastTarget = true;
-    row->onClick = [this] { SwitchRandomPosition(); };
-  }
+  // The list takes the touches so a drag over a cell scrolls; a tap reaches these through it.
+  if (Element* play = videoImage()) play->onClick = [this] { OnPressPack(); };
+  if (row) row->onClick = [this] { SwitchRandomPosition(); };
 }
 
 void SetupPurchasedPack::setupImage(const PackPtr& pack) {

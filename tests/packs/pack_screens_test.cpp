@@ -2,6 +2,7 @@
 // random switch on the owned packs, coin purchase in the details window and playing an owned pack.
 #include <gtest/gtest.h>
 
+#include "adventure/scroll_view.h"
 #include "content/pack_loader.h"
 #include "packs/packs_grid_setup.h"
 #include "packs/purchase_window_setup.h"
@@ -112,6 +113,14 @@ TEST_F(PackScreens, CataloguePacksGoToTheirGridsWithTheirTexts) {
   Json shop = run.find("PackCell_com.velmora.qlm.shop").getComponent<SetupPack>()->inspect();
   EXPECT_EQ(shop["priceShown"], false);
   EXPECT_EQ(shop["loading"], "Loading 34%");
+
+  // A drag that starts on a cell scrolls the list rather than pressing the cell.
+  auto* scroll = static_cast<ScrollView*>(run.find("PacksScroll").componentByClass("ScrollView"));
+  ASSERT_NE(scroll, nullptr);
+  const Vec2 onCell = run.find("PackCell_com.velmora.qlm.coins").child(0)->screenCenter();  // on the poster
+  run.drag(onCell, {onCell.x, onCell.y + 400}, 0.3);
+  EXPECT_GT(scroll->offset, 0);
+  EXPECT_FALSE(run.component<PurchaseWindowSetup>()->element().activeSelf());
 }
 
 TEST_F(PackScreens, AnOwnedPackDownloadsOnceAndMovesToTheOwnedPacksWhenDone) {
