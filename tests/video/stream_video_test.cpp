@@ -174,6 +174,23 @@ TEST_F(StreamVideoTest, APackWithoutASmallPreviewShowsOnlyThePlaceholder) {
   EXPECT_EQ(c.video->videoPlayer, nullptr);
 }
 
+TEST_F(StreamVideoTest, ABrokenFileOnTheDeviceKeepsThePlaceholder) {
+  Server server(tree.path());
+  ASSERT_TRUE(server.ok()) << server.error();
+  writeFile(data.file(kMinName), {video.begin(), video.begin() + video.size() / 2});
+  Launch launch(data.path());
+  const Pack pack = launch.fetchPacks(server.base()).at(0);
+  int told = 0;
+  auto c = launch.addCard("Card", pack, &told);
+  c.video->StartPlayVideo(pack, false, c.card);
+  launch.frames(20);
+  EXPECT_EQ(c.surface->sprite(), launch.placeholder);
+  EXPECT_TRUE(launch.requests.empty());
+  int lines = 0;
+  for (const std::string& l : takeLogLines()) lines += l.find(kMinName) != std::string::npos;
+  EXPECT_EQ(lines, 1);
+}
+
 TEST_F(StreamVideoTest, TheLastCardAskedIsToldAndACardThatWentIsNever) {
   Server server(tree.path());
   ASSERT_TRUE(server.ok()) << server.error();
