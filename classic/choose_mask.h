@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "content/random_pool_watch.h"
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -11,7 +12,7 @@ namespace qm {
 
 class Element;
 
-class ChooseMask : public Component {
+class ChooseMask : public Component, public RandomPoolWatcher {
  public:
   const char* className() const override { return "ChooseMask"; }
   Json inspect() const override;
@@ -32,6 +33,7 @@ class ChooseMask : public Component {
   void CloseNewLegendaryWindow();
   void ResetOnboarding();
   void SetRandomCount();
+  void randomPoolChanged() override { SetRandomCount(); }
   void OnPressSelectPack();
   void OnPressSelectPackBack();
 
