@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "classic/random_play_rules.h"
 #include "classic/zen_textures_loader.h"
@@ -194,6 +195,42 @@ TEST(PackPicture, AstcPackPictureDecodesToWhatTheGeneratorDrew) {
 
   error.clear();
   EXPECT_FALSE(decodeImageFile("no_size.astc", *bytes, 0, 0, &error)) << "without a size it cannot decode";
+}
+
+// A decode spread over threads gives the one-thread pixels: sizes with part blocks at the edges
+// and an odd height (a middle row the flip leaves), thread counts that split the rows unevenly,
+// and two decodes at once (one of them finds the shared decoder busy).
+TEST(PackPicture, AstcDecodedOverThreadsMatchesOneThread) {
+  const artgen::PackPlan pack = artgen::packCatalogue(*artgen::profileByName("small")).at(0);
+  struct ResetThreads {
+    ~ResetThreads() { setAstcDecodeThreads(0); }
+  } reset;
+  for (const artgen::PictureSize size : {artgen::PictureSize{157, 93}, artgen::PictureSize{40, 1},
+                                         artgen::PictureSize{320, 480}}) {
+    std::vector<uint8_t> astc;
+    std::string error;
+    ASSERT_TRUE(artgen::encodeAstc10x10(artgen::renderPackPicture(pack, 1, 1, size), astc, error)) << error;
+    setAstcDecodeThreads(1);
+    TexturePtr one = decodeAstc10x10(astc.data(), astc.size(), size.width, size.height, &error);
+    ASSERT_TRUE(one) << error;
+    for (int threads : {2, 3, 7, kMaxAstcDecodeThreads}) {
+      setAstcDecodeThreads(threads);
+      TexturePtr spread = decodeAstc10x10(astc.data(), astc.size(), size.width, size.height, &error);
+      ASSERT_TRUE(spread) << error;
+      EXPECT_TRUE(spread->rgba == one->rgba) << size.width << "x" << size.height << " over " << threads;
+    }
+    setAstcDecodeThreads(4);
+    TexturePtr together[2];
+    {
+      std::thread other([&] { together[1] = decodeAstc10x10(astc.data(), astc.size(), size.width, size.height); });
+      together[0] = decodeAstc10x10(astc.data(), astc.size(), size.width, size.height);
+      other.join();
+    }
+    for (const TexturePtr& t : together) {
+      ASSERT_TRUE(t);
+      EXPECT_TRUE(t->rgba == one->rgba) << size.width << "x" << size.height << ", two at once";
+    }
+  }
 }
 
 class PackDownload : public ::testing::Test {
