@@ -54,7 +54,7 @@ std::vector<std::string> myPictureNamesOnDisk(Prefs& prefs, const AppDataFolder&
 // GameAssetLoader.imagesArray, the pack record in InitialLoader.packsArray (made when absent), and
 // the id in "downloadedBundles". Without pictures the pack is taken out of both lists. With images,
 // the newest picture's thumbnail is the pack's poster. Returns the number of pictures.
-int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* images = nullptr);
+int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* images = nullptr, bool adoptUnlisted = true);
 
 // Records a new picture (first in the list) and puts the pack first in "randomEnabledPacks" on
 // its first picture, as a finished download does. The caller saves the store.
