@@ -131,8 +131,15 @@ std::vector<std::string> myPictureNamesOnDisk(Prefs& prefs, const AppDataFolder&
   return names;
 }
 
+namespace {
+uint64_t changes = 0;  // main thread only, as the lists it stands for
+}  // namespace
+
+uint64_t myPicturesChanges() { return changes; }
+
 int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* images, bool adoptUnlisted) {
   std::vector<std::string> names = myPictureNamesOnDisk(prefs, folder, adoptUnlisted);
+  ++changes;
   ImageList& all = GameAssetLoaderStatics::imagesArray;
   all.erase(std::remove_if(all.begin(), all.end(), [](const ImageModelPtr& m) { return m && m->packTitle == kMyPicturesPackId; }),
             all.end());

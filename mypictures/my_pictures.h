@@ -3,6 +3,7 @@
 // play), except that its pictures are made on this device and nothing of it goes to the content
 // server: its entries carry an address no request is ever made for.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ std::vector<std::string> myPictureNamesOnDisk(Prefs& prefs, const AppDataFolder&
 // the id in "downloadedBundles". Without pictures the pack is taken out of both lists. With images,
 // the newest picture's thumbnail is the pack's poster. Returns the number of pictures.
 int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* images = nullptr, bool adoptUnlisted = true);
+
+// Raised each time the pack's lists are rebuilt, so a screen listing packs can tell that its list
+// went stale while it showed.
+uint64_t myPicturesChanges();
 
 // Records a new picture (first in the list) and puts the pack first in "randomEnabledPacks" on
 // its first picture, as a finished download does. The caller saves the store.

@@ -168,16 +168,18 @@ void MyPicturesImport::show() {
   if (!card_->activeSelf()) return;
   PictureImporter::Progress p = importer_ ? importer_->progress() : PictureImporter::Progress{};
   float share = p.total > 0 ? static_cast<float>(p.done) / p.total : 0;
-  if (running_) {
-    text_->setText("Importing " + std::to_string(std::min(p.done + 1, std::max(p.total, 1))) + " of " +
-                   std::to_string(std::max(p.total, 1)) + " pictures");
+  if (running_ && p.total == 0) {
+    text_->setText("Looking for pictures…");
+  } else if (running_) {
+    text_->setText("Importing " + std::to_string(std::min(p.done + 1, p.total)) + " of " + std::to_string(p.total) +
+                   " pictures");
   } else {
     share = 1;
     text_->setText(added == 1 ? std::string("1 picture added to My pictures")
                               : std::to_string(added) + " pictures added to My pictures");
   }
-  std::string detail;
-  if (refused > 0) detail = std::to_string(refused) + " refused";
+  std::string detail = running_ ? std::to_string(added) + " added" : std::string();
+  if (refused > 0) detail += (detail.empty() ? "" : ", ") + std::to_string(refused) + " refused";
   if (!lastLine.empty()) detail += (detail.empty() ? "" : " · ") + lastLine;
   detail_->setText(detail);
   const float fill = barWidth_ * std::clamp(share, 0.f, 1.f);

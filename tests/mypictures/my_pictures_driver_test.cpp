@@ -90,5 +90,25 @@ TEST(MyPicturesDriver, ARemovedPictureLeavesWithItsKeys) {
   EXPECT_EQ(pack, std::vector<std::string>{"Tower.mypicture.jpg"});
 }
 
+TEST(MyPicturesDriver, TheOwnedPacksGridGainsThePackWhileItShows) {
+  Folders f;
+  f.put("Beach.jpg", fixtures::flatJpeg(600, 400));
+  DriverRun r = f.run("store set onboardingProgress int 10\nstart\nwait 4\ntap ZenButton\nwait 0.5\ntap SelectPackButton\n"
+                      "wait 0.5\ninspect PurchasedPacksGridSetup\nimport \"" + f.photos.string() +
+                      "\"\ninspect PurchasedPacksGridSetup\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<Json> grids;
+  for (auto& l : r.lines)
+    if (auto j = parseJson(l); j && j->contains("cells")) grids.push_back(*j);
+  ASSERT_EQ(grids.size(), 2u);
+  auto holds = [](const Json& g) {
+    for (auto& c : g["cells"])
+      if (c == "OwnedPack_mypictures") return true;
+    return false;
+  };
+  EXPECT_FALSE(holds(grids[0]));
+  EXPECT_TRUE(holds(grids[1]));
+}
+
 }  // namespace
 }  // namespace qm
