@@ -93,10 +93,10 @@ TEST(MyPicturesDriver, ARemovedPictureLeavesWithItsKeys) {
 TEST(MyPicturesDriver, TheOwnedPacksGridGainsThePackWhileItShows) {
   Folders f;
   f.put("Beach.jpg", fixtures::flatJpeg(600, 400));
-  DriverRun r = f.run("store set onboardingProgress int 10\nstart\nwait 4\ntap ZenButton\nwait 0.5\ntap SelectPackButton\n"
+  DriverRun r = f.run("store set onboardingProgress int 10\nstore set season1CurrentLevel int 3\nstart\nwait 4\ntap ZenButton\nwait 0.5\ntap SelectPackButton\n"
                       "wait 0.5\ninspect PurchasedPacksGridSetup\nimport \"" + f.photos.string() +
                       "\"\ninspect PurchasedPacksGridSetup\nquit\n");
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err << (r.lines.empty() ? "" : r.lines.back());
   std::vector<Json> grids;
   for (auto& l : r.lines)
     if (auto j = parseJson(l); j && j->contains("cells")) grids.push_back(*j);
