@@ -46,6 +46,8 @@ std::string myPictureThumbFor(const std::string& levelName) {
   return levelName.substr(0, levelName.size() - std::string(kLevelEnding).size()) + kThumbEnding;
 }
 
+bool isMyPicture(const std::string& name) { return endsWith(name, kLevelEnding); }
+
 std::string myPictureTitle(const std::string& levelName) {
   if (!endsWith(levelName, kLevelEnding)) return levelName;
   return levelName.substr(0, levelName.size() - std::string(kLevelEnding).size());

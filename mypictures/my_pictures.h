@@ -26,6 +26,8 @@ inline constexpr const char* kMyPicturesAuthorId = "own";
 inline constexpr const char* kLevelEnding = ".mypicture.jpg";
 inline constexpr const char* kThumbEnding = ".mypicture-thumb.jpg";
 std::string myPictureThumbFor(const std::string& levelName);
+// A level file of this pack (by its ending).
+bool isMyPicture(const std::string& name);
 // What a player calls the picture: its name without the ending.
 std::string myPictureTitle(const std::string& levelName);
 
