@@ -199,15 +199,13 @@ void AdventureLevelsScreenHandler::scrollToLevel(int level) {
 
 void AdventureLevelsScreenHandler::OpenWindow() {
   Engine& e = engine();
-  vibrateLight(e);
-  if (auto* audio = e.findComponent<AudioHandler>()) audio->PlayTapMenuSound();
+  tapFeedback(e);
   element().setActive(true);
 }
 
 void AdventureLevelsScreenHandler::CloseWindow() {
   Engine& e = engine();
-  vibrateLight(e);
-  if (auto* audio = e.findComponent<AudioHandler>()) audio->PlayTapMenuSound();
+  tapFeedback(e);
   element().setActive(false);
 }
 

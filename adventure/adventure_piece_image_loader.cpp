@@ -444,8 +444,7 @@ void AdventurePieceImageLoader::HideNewHardcoreUnlocked() { isNewHardcoreUnlocke
 
 void AdventurePieceImageLoader::OnPausePress() {
   Engine& e = engine();
-  vibrateLight(e);
-  if (auto* audio = e.findComponent<AudioHandler>()) audio->PlayTapMenuSound();
+  tapFeedback(e);
   timerOn = false;
   if (TimeManager* t = stopwatch()) t->StopTimer();
   rig.pause(e, PauseWindow);
@@ -455,8 +454,7 @@ void AdventurePieceImageLoader::OnResumePress() {
   Engine& e = engine();
   // A solved piece stays gone; only a level still in play gets its piece and clock back.
   if (!isSolved) setDressingOpacity(0.9f, 1);
-  vibrateLight(e);
-  if (auto* audio = e.findComponent<AudioHandler>()) audio->PlayTapMenuSound();
+  tapFeedback(e);
   if (!isSolved) {
     if (!isMovingPuzzle) timerOn = true;
     if (TimeManager* t = stopwatch()) t->StartTimer();

@@ -116,14 +116,4 @@ std::optional<int> seasonNumber(const std::string& season) {
   return season[0] - '0';
 }
 
-std::vector<std::string> prependOnce(std::vector<std::string> list, const std::string& season) {
-  list.erase(std::remove(list.begin(), list.end(), season), list.end());
-  list.insert(list.begin(), season);
-  return list;
-}
-
-bool listHas(const std::vector<std::string>& list, const std::string& season) {
-  return std::find(list.begin(), list.end(), season) != list.end();
-}
-
 }  // namespace qm

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "state/string_lists.h"
+
 namespace qm {
 
 inline constexpr int kSeasonLevels = 9;
@@ -98,9 +100,5 @@ NextSeasonInfo nextSeasonInfo(int season, int seasonsNumber, bool nextUnlocked, 
 
 // "2" for 2; nullopt unless the text is a season number 1..9 written plainly.
 std::optional<int> seasonNumber(const std::string& season);
-
-// The array with the season in front and no other copy of it.
-std::vector<std::string> prependOnce(std::vector<std::string> list, const std::string& season);
-bool listHas(const std::vector<std::string>& list, const std::string& season);
 
 }  // namespace qm

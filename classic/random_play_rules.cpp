@@ -6,14 +6,11 @@
 #include "classic/zen_textures_loader.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
+#include "state/string_lists.h"
 
 namespace qm {
 
 namespace {
-
-bool has(const std::vector<std::string>& list, const std::string& s) {
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
 
 // A row that offers nothing to switch: a season not on the device, or one with no solved level.
 bool seasonRowLocked(const std::string& season, bool downloaded, int frontier) {
@@ -27,7 +24,7 @@ ImageList classicRandomPictures(const ImageList& pictures, const std::vector<std
                                 bool dailyAdded) {
   ImageList out;
   for (const auto& m : pictures)
-    if (m && has(enabledPacks, m->packTitle)) out.push_back(m);
+    if (m && listHas(enabledPacks, m->packTitle)) out.push_back(m);
   // Only unlocked pictures that exist count: a stored count past the list would promise pictures
   // that are never drawn.
   const size_t unlocked = std::min(legendary.size(), static_cast<size_t>(std::max(0, legendaryCount)));

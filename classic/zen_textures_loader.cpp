@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
+#include "state/string_lists.h"
 
 namespace qm {
 
@@ -18,10 +19,6 @@ namespace {
 
 // Pack picture ids carry a 34-character address prefix before the file name.
 constexpr size_t kPackIdPrefix = 34;
-
-bool contains(const std::vector<std::string>& list, const std::string& s) {
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
 
 void addSeasonNames(std::vector<std::string>& added, const std::string& season, int solvedLevels) {
   for (int level = 1; level <= solvedLevels; ++level)
@@ -73,10 +70,10 @@ std::vector<std::string> zenRandomNames(const Prefs& prefs, const OptionalPackLi
   std::vector<std::string> seasons{"1"};
   for (auto& s : downloadedSeasons)
     // A season listed twice (or season 1 listed at all) would weigh twice in the shuffle.
-    if (!s.empty() && !contains(seasons, s)) seasons.push_back(s);
+    if (!s.empty() && !listHas(seasons, s)) seasons.push_back(s);
   std::vector<std::string> randomSeasons = prefs.getStringArray(keys::randomSeasons);
   for (const auto& season : seasons) {
-    if (!seasonInRandomPlay(season, contains(randomSeasons, season), contains(downloadedSeasons, season),
+    if (!seasonInRandomPlay(season, listHas(randomSeasons, season), listHas(downloadedSeasons, season),
                             prefs.getBool(keys::seasonRandomChanged(season), false)))
       continue;
     putInFront(pool, seasonPoolNames(prefs, season));
@@ -88,8 +85,8 @@ std::vector<std::string> zenRandomNames(const Prefs& prefs, const OptionalPackLi
     for (const auto& pack : *packs) {
       if (!pack) continue;
       const std::string& id = pack->packPurchaseId;
-      if (!contains(downloaded, id)) continue;
-      if (!packInRandomPlay(contains(chosen, id), prefs.getBool(keys::packRandomChanged(id), false))) continue;
+      if (!listHas(downloaded, id)) continue;
+      if (!packInRandomPlay(listHas(chosen, id), prefs.getBool(keys::packRandomChanged(id), false))) continue;
       putInFront(pool, packPoolNames(*pack));
     }
   }

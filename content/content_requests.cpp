@@ -55,7 +55,7 @@ void noteContentAnswer(const HttpResult& r) {
 
 void resetContentOutage() { outageReported = false; }
 
-Sequence fetchContentText(Engine& engine, std::string path, std::optional<std::string>* text) {
+Sequence fetchContentText(Engine& engine, std::string path, std::optional<std::string>* text, bool* noAnswer) {
   HttpClient& http = engine.http();
   HttpRequestPtr r = http.get(contentUrl(engine, path));
   PendingRequest pending(http, r);
@@ -63,6 +63,7 @@ Sequence fetchContentText(Engine& engine, std::string path, std::optional<std::s
   noteContentAnswer(*r);
   if (!isCompleteAnswer(*r)) {
     logContentFailure(engine, *r);
+    if (noAnswer) *noAnswer = r->status == 0;
     co_return;
   }
   *text = r->text();

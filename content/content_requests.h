@@ -55,8 +55,10 @@ class PendingRequest {
 };
 
 // GETs a path of the content server and waits for the answer (cancelled if the sequence stops first).
-// `text` gets the body of a complete answer; any other answer is logged and leaves it empty.
-Sequence fetchContentText(Engine& engine, std::string path, std::optional<std::string>* text);
+// `text` gets the body of a complete answer; any other answer is logged and leaves it empty, and
+// *noAnswer (when given) says whether no answer came at all (offline, server not reachable).
+Sequence fetchContentText(Engine& engine, std::string path, std::optional<std::string>* text,
+                          bool* noAnswer = nullptr);
 
 // What a loader does at each end of fetching one listed file.
 struct ListedFileSteps {

@@ -49,15 +49,7 @@ void GameAssetLoader::flushDownloads() {
 }
 
 GameAssetLoader* GameAssetLoader::find(Engine& engine) {
-  GameAssetLoader* any = nullptr;
-  GameAssetLoader* kept = nullptr;
-  engine.forEachLiveElement([&](Element& e) {
-    if (auto* c = e.getComponent<GameAssetLoader>()) {
-      if (!any) any = c;
-      if (c->kept_ && !kept) kept = c;
-    }
-  });
-  return kept ? kept : any;
+  return engine.findComponentPreferring(&GameAssetLoader::kept_);
 }
 
 void GameAssetLoader::StartLoading() {

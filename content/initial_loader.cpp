@@ -84,7 +84,9 @@ Sequence InitialLoader::GetPacks() {
   else
     logLine("no GameAssetLoader in the scene: shapes and levels are not loaded");
   if (reachable) co_await GetAuthorsInfo();
-  co_await fetchPackCatalogue(engine());
+  bool noAnswer = false;
+  co_await fetchPackCatalogue(engine(), &noAnswer);
+  if (noAnswer) startSequence(fetchPackCatalogueWhenOnline(engine(), kRecheckIntervalSec));
 }
 
 Sequence InitialLoader::GetAuthorsInfo() {

@@ -1,10 +1,9 @@
-// The pack catalogue at start-up: the list, a kept copy of it, the posters and the pool's pictures.
+// The pack catalogue at start-up: the list, a kept copy of it and the pool's pictures.
 #include "content/pack_catalogue.h"
 
 #include <algorithm>
 
 #include "content/content_requests.h"
-#include "content/level_files.h"
 #include "content/pack_loader.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -84,49 +83,41 @@ void restoreDownloadedPictures(Engine& engine) {
 
 }  // namespace
 
-Sequence fetchPackPosters(Engine& engine, PackList packs) {
-  HttpRequestPtr inFlight;
-  for (const PackPtr& pack : packs) {
-    for (const std::string* url : {&pack->posterId, &pack->bigPosterId}) {
-      if (url->empty() || !isOnline(engine)) continue;
-      const ListedEntry entry{fileNameFromUrl(*url), *url, false};
-      if (entry.name.empty()) continue;
-      const std::string name = entry.name;
-      const ListedFileSteps steps{{}, [&engine, name](const Bytes& body) { engine.appData().write(name, body); }, [] {}};
-      co_await fetchListedFile(engine, entry, inFlight, steps);
-    }
-  }
-}
+namespace {
 
-TexturePtr packPoster(Engine& engine, Pack& pack, bool big) {
-  TexturePtr& kept = big ? pack.bigPoster : pack.poster;
-  if (kept) return kept;
-  const std::string& url = big ? pack.bigPosterId : pack.posterId;
-  if (url.size() <= kFileUrlPrefixLength) return nullptr;
-  const std::string name = url.substr(kFileUrlPrefixLength);
-  if (!isSafeFileName(name, false) || !engine.appData().exists(name)) return nullptr;
-  kept = engine.images().appData(name);
-  return kept;
-}
-
-Sequence fetchPackCatalogue(Engine& engine) {
-  if (!isOnline(engine)) {
-    restoreDownloadedPictures(engine);
-    co_return;
-  }
+// One request for the list; *noAnswer when none came (offline, or the server not reachable).
+Sequence askForList(Engine& engine, bool* applied, bool* noAnswer) {
   std::optional<std::string> text;
-  co_await fetchContentText(engine, "files/packs.json", &text);
-  std::optional<PackList> packs;
-  if (text) packs = readPackList(*text);
-  if (!packs) {
-    restoreDownloadedPictures(engine);
-    co_return;
-  }
+  co_await fetchContentText(engine, "files/packs.json", &text, noAnswer);
+  if (!text) co_return;
+  auto packs = readPackList(*text);
+  // A catalogue that arrived some other way meanwhile is not replaced under the screens showing it.
+  if (!packs || InitialLoaderStatics::packsArray) co_return;
   InitialLoaderStatics::packsArray = *packs;
   keepCatalogue(engine, *packs);
   addDownloadedPackPictures(engine, *packs);
   resumeOwnedPacks(engine, *packs);
-  co_await fetchPackPosters(engine, *packs);
+  *applied = true;
+}
+
+}  // namespace
+
+Sequence fetchPackCatalogue(Engine& engine, bool* noAnswer) {
+  bool applied = false, none = !isOnline(engine);
+  if (!none) co_await askForList(engine, &applied, &none);
+  if (!applied) restoreDownloadedPictures(engine);
+  if (noAnswer) *noAnswer = none;
+}
+
+Sequence fetchPackCatalogueWhenOnline(Engine& engine, double intervalSec) {
+  for (;;) {
+    co_await wait(intervalSec);
+    if (InitialLoaderStatics::packsArray) co_return;
+    if (!isOnline(engine)) continue;
+    bool applied = false, none = false;
+    co_await askForList(engine, &applied, &none);
+    if (!none) co_return;
+  }
 }
 
 }  // namespace qm

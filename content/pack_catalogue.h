@@ -1,5 +1,5 @@
-// The pack catalogue from the content server at start-up, its posters, and the downloaded packs'
-// pictures in the pictures of classic play.
+// The pack catalogue from the content server at start-up, and the downloaded packs' pictures in the
+// pictures of classic play.
 #pragma once
 #include <cstddef>
 #include <optional>
@@ -8,7 +8,6 @@
 
 #include "content/pack_list.h"
 #include "platform/sequence.h"
-#include "platform/texture_fwd.h"
 #include "state/global_state.h"
 
 namespace qm {
@@ -30,15 +29,12 @@ inline constexpr const char* kKeptCatalogueName = "packCatalogue.json";
 
 // GET "files/packs.json" into InitialLoader.packsArray; offline, or on a failed or unreadable answer,
 // it stays as it was. Then the downloaded packs' pictures return (from the kept copy of the last list
-// when there is no new one) and owned packs whose download a kill cut short start again.
-Sequence fetchPackCatalogue(Engine& engine);
-
-// Fetches the posters of the listed packs that are not on the disk yet, one at a time; a poster that
-// is no whole JPEG is not kept (logged).
-Sequence fetchPackPosters(Engine& engine, PackList packs);
-// The pack's poster (the big one when big) once its file is on the disk, kept in the record; null
-// before, when the placeholder shows.
-TexturePtr packPoster(Engine& engine, Pack& pack, bool big);
+// when there is no new one) and owned packs whose download a kill cut short start again. *noAnswer
+// says that no answer came, so the list is worth asking for again once the device is online.
+Sequence fetchPackCatalogue(Engine& engine, bool* noAnswer = nullptr);
+// Asks again every intervalSec while online until an answer comes (or a catalogue is there), so a
+// launch that began offline still gets its catalogue.
+Sequence fetchPackCatalogueWhenOnline(Engine& engine, double intervalSec);
 
 // Starts a downloader for each listed pack that is in "purchasedBundles" but not in
 // "downloadedBundles" and has none running.

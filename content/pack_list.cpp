@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/picture_check.h"
 #include "state/json_helper.h"
+#include "state/string_lists.h"
 
 namespace qm {
 
@@ -152,9 +153,9 @@ std::optional<std::vector<PackPtr>> readPackList(const std::string& answer) {
 }
 
 bool putIdFirst(std::vector<std::string>& ids, const std::string& id) {
-  if (!ids.empty() && ids.front() == id && std::count(ids.begin(), ids.end(), id) == 1) return false;
-  ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-  ids.insert(ids.begin(), id);
+  std::vector<std::string> first = prependOnce(ids, id);
+  if (first == ids) return false;
+  ids = std::move(first);
   return true;
 }
 

@@ -9,7 +9,8 @@
 namespace qm {
 
 Json StreamVideo::inspect() const {
-  Json j{{"isPack", isPack}, {"showsVideo", false}, {"frame", 0}};
+  Json j{{"isPack", isPack}, {"surface", rawImage ? rawImage->name() : element().name()}, {"video", asked_},
+          {"showsVideo", false}, {"frame", 0}};
   if (videoPlayer) {
     j["frame"] = videoPlayer->frame();
     j["showsVideo"] = rawImage && rawImage->sprite() && rawImage->sprite()->texture == videoPlayer->texture();
@@ -50,6 +51,7 @@ Sequence StreamVideo::PlayVideo(Pack packModel, bool isBigVideo, PackCard* packP
   // What the surface shows when the video is asked for (the poster) stands until its first frame.
   const SpritePtr& shown = s.sprite();
   if (shown && !(videoPlayer && shown->texture == videoPlayer->texture())) imagePlaceholder = shown;
+  asked_ = url.size() > kFileUrlPrefixLength ? url.substr(kFileUrlPrefixLength) : std::string();
   if (url.empty()) co_return;
   if (packPrefab) card_ = packPrefab;
   VideoLoader* loader = VideoLoader::find(e, url);

@@ -42,6 +42,7 @@ class StreamVideo : public Component {
 
   PackCard* card_ = nullptr;  // the card this surface last spoke for, forgotten by loaders when it goes
   SequenceHandle playback_ = 0;
+  std::string asked_;  // the local name of the video last asked for, for the driver
 };
 
 }  // namespace qm

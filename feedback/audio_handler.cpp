@@ -1,6 +1,8 @@
 // AudioHandler: three sources and the sound switch in one place, so no screen plays around it.
 #include "feedback/audio_handler.h"
 
+#include "feedback/vibro_handler.h"
+
 #include "platform/element.h"
 #include "platform/engine.h"
 #include "state/global_state.h"
@@ -86,6 +88,11 @@ void AudioHandler::stopArcadeClockSound(float) {
 void AudioHandler::StopHardcoreMusic() {
   ensureSources();
   musicSource->stop();
+}
+
+void tapFeedback(Engine& engine) {
+  vibrateLight(engine);
+  if (auto* a = engine.findComponent<AudioHandler>()) a->PlayTapMenuSound();
 }
 
 }  // namespace qm

@@ -68,4 +68,7 @@ class AudioHandler : public Component {
   void ensureSources();
 };
 
+// A menu button's tap: the light vibration and the tap sound of the screen's AudioHandler.
+void tapFeedback(Engine& engine);
+
 }  // namespace qm

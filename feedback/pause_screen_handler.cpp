@@ -35,8 +35,7 @@ void PauseScreenHandler::show(Element* image, bool on) const {
 void PauseScreenHandler::press(PlayerSwitch s, Element* image) {
   Engine& e = engine();
   takeSources();
-  vibrateLight(e);
-  if (AudioHandler* audio = e.findComponent<AudioHandler>()) audio->PlayTapMenuSound();
+  tapFeedback(e);
   show(image, flipPlayerSwitch(e, s, {MusicSource, ClockSource}));
 }
 

@@ -85,11 +85,7 @@ Json MainCanvasHandler::inspect() const {
   return j;
 }
 
-void MainCanvasHandler::tap() {
-  Engine& e = engine();
-  vibrateLight(e);
-  if (AudioHandler* a = audioOf(e)) a->PlayTapMenuSound();
-}
+void MainCanvasHandler::tap() { tapFeedback(engine()); }
 
 void MainCanvasHandler::sizeButtonBacks() {
   Engine& e = engine();

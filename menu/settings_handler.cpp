@@ -39,10 +39,7 @@ void SettingsHandler::show(Element* image, bool on) const {
   if (image) image->setSprite(on ? activeSwitchSprite : inactiveSwitchSprite);
 }
 
-void SettingsHandler::feedback() {
-  vibrateLight(engine());
-  if (AudioHandler* audio = engine().findComponent<AudioHandler>()) audio->PlayTapMenuSound();
-}
+void SettingsHandler::feedback() { tapFeedback(engine()); }
 
 void SettingsHandler::feedbackAndShow(Element* window, bool on) {
   feedback();

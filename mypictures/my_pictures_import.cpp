@@ -22,15 +22,7 @@ Json MyPicturesImport::inspect() const {
 }
 
 MyPicturesImport* MyPicturesImport::find(Engine& engine) {
-  MyPicturesImport* any = nullptr;
-  MyPicturesImport* kept = nullptr;
-  engine.forEachLiveElement([&](Element& e) {
-    if (auto* c = e.getComponent<MyPicturesImport>()) {
-      if (!any) any = c;
-      if (c->started_ && !kept) kept = c;
-    }
-  });
-  return kept ? kept : any;
+  return engine.findComponentPreferring(&MyPicturesImport::started_);
 }
 
 void MyPicturesImport::start() {

@@ -65,12 +65,7 @@ void OnboardingsHandler::onEnable() {
   }
 }
 
-void OnboardingsHandler::tap() {
-  Engine& e = engine();
-  vibrateLight(e);
-  if (Element* a = e.tryFind("AudioHandler"))
-    if (auto* audio = a->getComponent<AudioHandler>()) audio->PlayTapMenuSound();
-}
+void OnboardingsHandler::tap() { tapFeedback(engine()); }
 
 bool OnboardingsHandler::openWindow(Element* w, const char* what, const char* title) {
   if (!w) {

@@ -45,16 +45,25 @@ Sequence loadPackPoster(Engine& engine, PackPtr pack, bool big) {
     pack->SetTexture(t);
 }
 
+bool videoShowing(Element* surface) {
+  auto* video = surface ? surface->getComponent<StreamVideo>() : nullptr;
+  return video && video->videoPlayer && surface->sprite() && surface->sprite()->texture == video->videoPlayer->texture();
+}
+
 void showArrivedPoster(Element* surface, const TexturePtr& poster) {
   if (!surface || !poster) return;
   auto* video = surface->getComponent<StreamVideo>();
-  const bool playing = video && video->videoPlayer && surface->sprite() &&
-                       surface->sprite()->texture == video->videoPlayer->texture();
+  const bool playing = videoShowing(surface);
   SpritePtr shown = surface->sprite();
   fillWithPicture(surface, poster);
   if (video) video->imagePlaceholder = surface->sprite();
   // A playing video keeps the surface; the poster waits as its placeholder.
   if (playing) surface->setSprite(shown);
+}
+
+Sequence showPosterWhenLoaded(Engine& engine, PackPtr pack, Element* surface) {
+  co_await loadPackPoster(engine, pack, false);
+  if (pack && pack->poster) showArrivedPoster(surface, pack->poster);
 }
 
 void showPackPoster(Engine& engine, Element* frame, const Pack& pack) { fillWithPicture(frame, packPoster(engine, pack)); }

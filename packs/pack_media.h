@@ -16,6 +16,10 @@ TexturePtr packPoster(Engine& engine, const Pack& pack);
 Sequence loadPackPoster(Engine& engine, PackPtr pack, bool big);
 // Puts an arrived poster on a surface whose video has not shown a frame yet, as its placeholder too.
 void showArrivedPoster(Element* surface, const TexturePtr& poster);
+// loadPackPoster, then showArrivedPoster on the surface.
+Sequence showPosterWhenLoaded(Engine& engine, PackPtr pack, Element* surface);
+// The surface shows its video's frames now (not the poster standing in for them).
+bool videoShowing(Element* surface);
 // Shows the poster in the frame, cut to the frame's shape.
 void showPackPoster(Engine& engine, Element* frame, const Pack& pack);
 // Starts the pack's preview video (the big one when isBigVideo) on `surface`; the poster stays

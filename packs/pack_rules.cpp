@@ -5,16 +5,6 @@
 
 namespace qm {
 
-bool listHolds(const std::vector<std::string>& list, const std::string& id) {
-  return std::find(list.begin(), list.end(), id) != list.end();
-}
-
-std::vector<std::string> putFirst(std::vector<std::string> list, const std::string& id) {
-  list.erase(std::remove(list.begin(), list.end(), id), list.end());
-  list.insert(list.begin(), id);
-  return list;
-}
-
 std::string packDescriptionText(const std::string& raw) {
   static const std::string kUpdate = "(please update app)";
   std::string text = raw;
@@ -35,7 +25,7 @@ std::optional<int> packCoinPrice(const Pack& pack) {
 }
 
 bool packOwned(const Pack& pack, const std::vector<std::string>& purchased) {
-  if (listHolds(purchased, pack.packPurchaseId)) return true;
+  if (listHas(purchased, pack.packPurchaseId)) return true;
   return !pack.isFree && !packCoinPrice(pack);
 }
 
@@ -52,7 +42,7 @@ std::string packUnlockLabel(const Pack& pack) {
 RandomSwitch switchRandomPack(const std::vector<std::string>& enabled, const std::string& id) {
   RandomSwitch r;
   r.list = enabled;
-  if (!listHolds(enabled, id)) {
+  if (!listHas(enabled, id)) {
     r.list.push_back(id);
     r.changed = r.added = true;
     return r;

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "state/records.h"
+#include "state/string_lists.h"
 
 namespace qm {
 
 inline constexpr char kStarterPackId[] = "commontextures";
 inline constexpr char kPromoPackId[] = "com.velmora.qlm.promopack";
 
-bool listHolds(const std::vector<std::string>& list, const std::string& id);
-// The id first, every older copy of it dropped: the stored lists are newest first.
-std::vector<std::string> putFirst(std::vector<std::string> list, const std::string& id);
+// The stored lists are newest first: an id goes in with prependOnce.
 
 // The description with every "(please update app)" cut out; "Another awesome levels set" when
 // nothing but blanks is left.

@@ -32,7 +32,7 @@ void PacksGridSetup::build() {
   }
   const auto downloaded = Prefs(e.store()).getStringArray(keys::downloadedBundles);
   for (const PackPtr& pack : *InitialLoaderStatics::packsArray) {
-    if (!pack || listHolds(downloaded, pack->packPurchaseId)) continue;
+    if (!pack || listHas(downloaded, pack->packPurchaseId)) continue;
     if (pack->isHidden && !PackLoader::find(e, pack->packPurchaseId)) continue;
     if (!packPrefab) continue;
     Element& cell = element().adopt(packPrefab->clone("PackCell_" + pack->packPurchaseId));
@@ -51,7 +51,7 @@ void PacksGridSetup::ShowOrChooseLabel() {
   if (InitialLoaderStatics::packsArray) {
     const auto downloaded = Prefs(engine().store()).getStringArray(keys::downloadedBundles);
     for (const PackPtr& pack : *InitialLoaderStatics::packsArray)
-      if (pack && !listHolds(downloaded, pack->packPurchaseId)) ++count;
+      if (pack && !listHas(downloaded, pack->packPurchaseId)) ++count;
   }
   orChooseLabel->setActive(count > 0);
 }

@@ -5,7 +5,6 @@
 #include "feedback/vibro_handler.h"
 #include "content/stream_video.h"
 #include "packs/pack_media.h"
-#include "platform/video_player.h"
 #include "packs/setup_pack.h"
 #include "platform/engine.h"
 #include "platform/texture.h"
@@ -57,10 +56,9 @@ Sequence PurchaseWindowSetup::bigPosterArrives(PackPtr pack) {
   SetupPack* cell = currentPackPrefab;
   co_await loadPackPoster(engine(), pack, true);
   if (!pack->bigPoster || currentPackPrefab != cell || !element().activeSelf()) co_return;
+  // The video has the view; the big poster would only flash under it.
+  if (videoShowing(RawBackTexture)) co_return;
   auto* video = RawBackTexture ? RawBackTexture->getComponent<StreamVideo>() : nullptr;
-  const bool playing = video && video->videoPlayer && RawBackTexture->sprite() &&
-                       RawBackTexture->sprite()->texture == video->videoPlayer->texture();
-  if (playing) co_return;  // the video has the view; the big poster would only flash under it
   showBackPoster(pack->bigPoster);
   if (video) video->imagePlaceholder = RawBackTexture->sprite();
 }

@@ -35,7 +35,7 @@ void PurchasedPacksGridSetup::Refresh() {
   if (InitialLoaderStatics::packsArray && purchasedPackPrefab) {
     const auto downloaded = Prefs(e.store()).getStringArray(keys::downloadedBundles);
     for (const PackPtr& pack : *InitialLoaderStatics::packsArray) {
-      if (!pack || !listHolds(downloaded, pack->packPurchaseId)) continue;
+      if (!pack || !listHas(downloaded, pack->packPurchaseId)) continue;
       Element& cell = element().adopt(purchasedPackPrefab->clone("OwnedPack_" + pack->packPurchaseId));
       cell.setActive(true);
       cell.addComponent<SetupPurchasedPack>().setupImage(pack);

@@ -11,14 +11,11 @@
 #include "platform/engine.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
+#include "state/string_lists.h"
 
 namespace qm {
 
 namespace {
-
-bool has(const std::vector<std::string>& list, const std::string& s) {
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
 
 }  // namespace
 
@@ -36,7 +33,7 @@ void RandomPackPrefabHandler::showTick(bool on) {
 
 void RandomPackPrefabHandler::showSwitch() {
   Prefs prefs(engine().store());
-  showTick(packInRandomPlay(has(prefs.getStringArray(keys::randomOldPacks), packId),
+  showTick(packInRandomPlay(listHas(prefs.getStringArray(keys::randomOldPacks), packId),
                             prefs.getBool(keys::packRandomChanged(packId), false)));
 }
 
@@ -53,7 +50,7 @@ void RandomPackPrefabHandler::OnPressPack() {
   vibrateLight(e);
   Prefs prefs(e.store());
   RandomRowPress press =
-      packRowPress(has(prefs.getStringArray(keys::randomOldPacks), packId), prefs.getBool(keys::packRandomChanged(packId), false));
+      packRowPress(listHas(prefs.getStringArray(keys::randomOldPacks), packId), prefs.getBool(keys::packRandomChanged(packId), false));
   showTick(storeRowPress(prefs, press, keys::randomOldPacks, keys::packRandomChanged(packId), packId, false));
   if (auto* window = RandomSettingsWindowHandler::of(element())) window->SetLevelsCount();
 }

@@ -7,6 +7,7 @@
 #include "classic/random_play_rules.h"
 #include "packs/select_pack_window_handler.h"
 #include "feedback/screen_builder.h"
+#include "packs/new_packs_badge.h"
 #include "packs/packs_grid_setup.h"
 #include "packs/packs_list.h"
 #include "packs/purchase_window_setup.h"
@@ -104,7 +105,6 @@ Element& fixedCell(const ScreenBuilder& b, Element& grid, Vec2 size, const std::
   poster->child(0)->setColor({0, 0, 0, 0});
   poster->child(1)->setText(title);
   if (!icon.empty()) b.image(*poster, "PackIcon", icon, {150, 150}, {0, 40, 0}).setColor({1, 1, 1, 0.9f});
-  poster->raycastTarget = true;
   poster->onClick = std::move(onPress);
   cell.findInChildren("RandomImage")->setActive(false);
   // No switch here: the caption takes the row.
@@ -184,8 +184,8 @@ Element& addSelectPackButton(const ScreenBuilder& b, Element& zen, ChooseMask& c
                              [c] { c->OnPressSelectPack(); }, "PICTURE PACKS");
   Element& badge = b.panel(button, "newPacksLabel", {84, 84}, {w / 2 - 70, 0, 0}, look::kAccent, 42);
   ui::text(badge, "newPacksCount", "0", look::kBodySize, {70, 60}, {}, kWhite, true);
-  badge.setActive(StaticFields::newPacksCount > 0);
-  if (StaticFields::newPacksCount > 0) badge.child(0)->setText(std::to_string(StaticFields::newPacksCount));
+  badge.setActive(false);
+  button.addComponent<NewPacksBadge>().badge = &badge;
   choose.newPacksLabel = &badge;
   return button;
 }

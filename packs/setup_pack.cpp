@@ -55,7 +55,7 @@ void SetupPack::setupImage(const PackPtr& pack, Element* PurchasePackWindow, Ele
 
   showPackPoster(e, videoImage(), *pack);
   playPackVideo(e, pack, false, this, videoImage(), false);
-  if (!pack->poster) startSequence(posterArrives());
+  if (!pack->poster) startSequence(showPosterWhenLoaded(e, pack, videoImage()));
 
   const bool isOwned = owned();
   show(PriceLabel, !isOwned);
@@ -70,24 +70,16 @@ void SetupPack::setupImage(const PackPtr& pack, Element* PurchasePackWindow, Ele
   packDescription = packDescriptionText(pack->packDescription);
   packInstagram.clear();
   if (Element* description = cell.findInChildren("PackDescription")) description->setText(packDescription);
+  // The list takes the touches so a drag over a cell scrolls; a tap reaches these through it.
   for (size_t i : {0u, 2u})
-    if (Element* button = cell.child(i)) {
-      button->raycastTarget = true;
-      button->onClick = [this] { OnPressPurchase(); };
-    }
+    if (Element* button = cell.child(i)) button->onClick = [this] { OnPressPurchase(); };
 
   Prefs prefs(e.store());
   PackLoader* running = PackLoader::find(e, pack->packPurchaseId);
   // An owned pack that is not on the device yet downloads as soon as its cell exists.
-  if (isOwned && !running && !listHolds(prefs.getStringArray(keys::downloadedBundles), pack->packPurchaseId))
+  if (isOwned && !running && !listHas(prefs.getStringArray(keys::downloadedBundles), pack->packPurchaseId))
     running = &PackLoader::start(e, pack, this);
   if (running) hook(*running);
-}
-
-Sequence SetupPack::posterArrives() {
-  PackPtr pack = packModel;
-  co_await loadPackPoster(engine(), pack, false);
-  if (pack->poster) showArrivedPoster(videoImage(), pack->poster);
 }
 
 void SetupPack::hook(PackLoader& loader) {
@@ -156,7 +148,7 @@ void SetupPack::OnPressPack() {
       prefs.setInt(keys::coinsCount, left);
       // Paid and unlocked in one save: a crash right after cannot take the coins and leave the pack locked.
       prefs.setStringArray(keys::purchasedBundles,
-                           putFirst(prefs.getStringArray(keys::purchasedBundles), packModel->packPurchaseId));
+                           prependOnce(prefs.getStringArray(keys::purchasedBundles), packModel->packPurchaseId));
       if (!prefs.save()) logLine("pack " + packModel->packPurchaseId + ": the payment could not be saved");
       if (Element* shown = e.tryFind("CoinsCountText")) shown->setText(std::to_string(left));
       vibratePop(e);

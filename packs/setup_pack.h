@@ -48,7 +48,6 @@ class SetupPack : public Component, public PackCard {
 
  private:
   void hook(PackLoader& loader);
-  Sequence posterArrives();
   void showLoading(float progress);
   bool owned() const;
 };

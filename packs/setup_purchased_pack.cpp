@@ -38,14 +38,9 @@ void SetupPurchasedPack::findParts() {
   levelsCountAddedLabel = AddedBackground;
   levelsCountAddedDesc = cell.findInChildren("levelsCountAddedDesc");
   GreyBackground = cell.findInChildren("GreyBackground");
-  if (Element* play = videoImage()) {
-    play->raycastTarget = true;
-    play->onClick = [this] { OnPressPack(); };
-  }
-  if (row) {
-    row->raycastTarget = true;
-    row->onClick = [this] { SwitchRandomPosition(); };
-  }
+  // The list takes the touches so a drag over a cell scrolls; a tap reaches these through it.
+  if (Element* play = videoImage()) play->onClick = [this] { OnPressPack(); };
+  if (row) row->onClick = [this] { SwitchRandomPosition(); };
 }
 
 void SetupPurchasedPack::setupImage(const PackPtr& pack) {
@@ -55,16 +50,10 @@ void SetupPurchasedPack::setupImage(const PackPtr& pack) {
   if (!pack) return;
   showPackPoster(e, videoImage(), *pack);
   playPackVideo(e, pack, false, this, videoImage(), false);
-  if (!pack->poster && !pack->posterId.empty()) startSequence(posterArrives());
+  if (!pack->poster && !pack->posterId.empty()) startSequence(showPosterWhenLoaded(e, pack, videoImage()));
   if (Element* play = videoImage())
     if (Element* title = play->child(1)) title->setText(pack->packTitle);
   SetRandomImage();
-}
-
-Sequence SetupPurchasedPack::posterArrives() {
-  PackPtr pack = packModel;
-  co_await loadPackPoster(engine(), pack, false);
-  if (pack->poster) showArrivedPoster(videoImage(), pack->poster);
 }
 
 void SetupPurchasedPack::start() {
@@ -77,7 +66,7 @@ void SetupPurchasedPack::OnPressPack() {
   Engine& e = engine();
   vibrateLight(e);
   const std::string& id = packModel->packPurchaseId;
-  if (id != kStarterPackId && !listHolds(Prefs(e.store()).getStringArray(keys::downloadedBundles), id)) {
+  if (id != kStarterPackId && !listHas(Prefs(e.store()).getStringArray(keys::downloadedBundles), id)) {
     // Not playable yet; the lock goes back so the other buttons answer.
     ChooseMaskStatics::canPressButtons = true;
     return;
@@ -100,7 +89,7 @@ void SetupPurchasedPack::showSwitch(bool on) {
 
 void SetupPurchasedPack::SetRandomImage() {
   if (!packModel) return;
-  showSwitch(listHolds(Prefs(engine().store()).getStringArray(keys::randomEnabledPacks), packModel->packPurchaseId));
+  showSwitch(listHas(Prefs(engine().store()).getStringArray(keys::randomEnabledPacks), packModel->packPurchaseId));
 }
 
 void SetupPurchasedPack::SwitchRandomPosition() {

@@ -46,7 +46,6 @@ class SetupPurchasedPack : public Component, public PackCard {
   void findParts();
   void showSwitch(bool on);
   Sequence pulsePlayRandom();
-  Sequence posterArrives();
   Sequence notice();
   SequenceHandle notice_ = 0;
   bool pulsing_ = false;

@@ -11,16 +11,13 @@
 #include "platform/engine.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
+#include "state/string_lists.h"
 
 namespace qm {
 
 namespace {
 
 const Color kLockedTitle{174 / 255.f, 174 / 255.f, 174 / 255.f, 1};
-
-bool has(const std::vector<std::string>& list, const std::string& s) {
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
 
 void show(Element* e, bool on) {
   if (e) e->setActive(on);
@@ -32,8 +29,8 @@ struct SeasonSwitch {
 };
 
 SeasonSwitch readSwitch(const Prefs& prefs, const std::string& season) {
-  return {has(prefs.getStringArray(keys::randomSeasons), season),
-          has(prefs.getStringArray(keys::downloadedSeasons), season),
+  return {listHas(prefs.getStringArray(keys::randomSeasons), season),
+          listHas(prefs.getStringArray(keys::downloadedSeasons), season),
           prefs.getBool(keys::seasonRandomChanged(season), false),
           prefs.getInt(keys::seasonCurrentLevel(season), defaults::seasonCurrentLevel)};
 }

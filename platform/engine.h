@@ -89,6 +89,20 @@ class Engine {
     });
     return found;
   }
+  // The first live T whose `flag` is set (the single instance kept across scenes, say), else the
+  // first live T.
+  template <class T>
+  T* findComponentPreferring(bool T::*flag) const {
+    T* any = nullptr;
+    T* marked = nullptr;
+    forEachLiveElement([&](Element& e) {
+      if (auto* c = e.getComponent<T>()) {
+        if (!any) any = c;
+        if (c->*flag && !marked) marked = c;
+      }
+    });
+    return marked ? marked : any;
+  }
   Component* findComponentByClass(const std::string& className) const;
   // The component of class T on the element of this name; null when either is missing.
   template <class T>

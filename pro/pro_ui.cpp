@@ -18,11 +18,6 @@ Element* childNamed(Element& root, const std::string& name) {
 
 AudioHandler* audioOf(Engine& engine) { return engine.findComponent<AudioHandler>(); }
 
-void tapFeedback(Engine& engine) {
-  vibrateLight(engine);
-  if (auto* a = audioOf(engine)) a->PlayTapMenuSound();
-}
-
 void openScreen(Engine& engine, const std::string& name) {
   engine.setTimeScale(1);
   engine.loadScene(name);

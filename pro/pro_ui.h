@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "feedback/audio_handler.h"
 #include "platform/element.h"
 
 namespace qm {
@@ -25,8 +26,6 @@ Element* childNamed(Element& root, const std::string& name);
 
 // The screen's sound player, when the screen has one.
 AudioHandler* audioOf(Engine& engine);
-// Light vibration and the tap sound: what every ordinary button gives.
-void tapFeedback(Engine& engine);
 
 // Opens a screen with the time scale back at 1, so a window closed at 0 never freezes the next screen.
 void openScreen(Engine& engine, const std::string& name);

@@ -96,6 +96,8 @@ TEST(ServerContent, EveryListedAndDailyNameIsADecodableFileAndNothingElseLies) {
   for (const Json& pack : readJson(kFixtureServer / "packs.json")) {
     const std::string slug = pack["posterId"].get<std::string>().substr(0, pack["posterId"].get<std::string>().find('_'));
     for (const char* key : {"posterId", "bigPosterId"}) packFiles.insert(pack[key].get<std::string>());
+    // The previews are played (and checked) by the video tests; here they only need to be named.
+    for (const char* key : {"promoVideoUrl", "promoVideoMinUrl"}) named.insert(pack[key].get<std::string>());
     // Every picture is there in both forms, whichever the catalogue lists.
     for (const std::string& entry : strings(pack["imagesIds"])) {
       const std::string name = entry.substr(4);
@@ -116,8 +118,8 @@ TEST(ServerContent, EveryListedAndDailyNameIsADecodableFileAndNothingElseLies) {
     if (name.ends_with(".jpg")) named.insert(name);
   for (const std::string& name : named) {
     SCOPED_TRACE(name);
-    if (name.ends_with(".astc")) continue;
     EXPECT_EQ(name.find_first_of("/\\"), std::string::npos);
+    if (name.ends_with(".astc") || name.ends_with(".mp4")) continue;
     Jpeg j = decodeJpeg(kFixtureServer / "files" / name);
     ASSERT_TRUE(j.ok);
     bool thumb = name.find("_thumb") != std::string::npos;

@@ -208,12 +208,6 @@ TEST_F(PackDownload, PicturesGoFirstInThePoolAndStayThereAfterARestart) {
     launch.start();
     ASSERT_TRUE(launch.runUntil([&] { return launch.settled() && catalogueArrived(); }, 60));
     ASSERT_GE(InitialLoaderStatics::packsArray->size(), 3u);
-    for (const PackPtr& pack : *InitialLoaderStatics::packsArray) {
-      TexturePtr poster = packPoster(launch.engine(), *pack, false), big = packPoster(launch.engine(), *pack, true);
-      ASSERT_TRUE(poster && big) << pack->packPurchaseId << ": posters are fetched with the list";
-      EXPECT_EQ(poster->width, artgen::packPosterSize(*artgen::profileByName("small"), false).width);
-      EXPECT_EQ(big->height, artgen::packPosterSize(*artgen::profileByName("small"), true).height);
-    }
     PackPtr a = listedPack(0), b = listedPack(2);
     first = a->packPurchaseId;
     second = b->packPurchaseId;
@@ -256,6 +250,10 @@ TEST_F(PackDownload, PicturesGoFirstInThePoolAndStayThereAfterARestart) {
       [&] { return offline.initialLoader() && StaticFields::isLoaded && !offline.initialLoader()->isFetchingAuthors(); }, 30));
   EXPECT_EQ(poolTitles(expectedPool.size()), expectedPool) << "and without the server too";
   EXPECT_FALSE(catalogueArrived()) << "the catalogue itself stays missing offline";
+  offline.http().setOffline(false);
+  ASSERT_TRUE(offline.runUntil([&] { return catalogueArrived(); }, 5)) << "and arrives once the device is online";
+  EXPECT_EQ(offline.urlsContaining("packs.json").size(), 1u);
+  EXPECT_EQ(poolTitles(expectedPool.size()), expectedPool);
 }
 
 TEST_F(PackDownload, AKilledDownloadResumesAtStartAndFetchesOnlyWhatIsMissing) {
@@ -320,11 +318,7 @@ TEST(PackDownloadFaults, PicturesThatAreNoPictureAreNotKeptAndThePackStillEnds) 
   Json ids = Json::array();
   for (const auto& n : {"page.jpg", "ok.jpg", "cut.jpg", "short_24x36.astc", "ok_24x36.astc", "wrongsize_30x30.astc", "gone.jpg"})
     ids.push_back(std::string("a01_") + n);
-  std::ofstream(tree + "/packs.json") << Json::array({{{"packPurchaseId", "com.t.hostile"},
-                                                       {"imagesIds", ids},
-                                                       {"posterId", "page.jpg"},
-                                                       {"bigPosterId", "ok.jpg"}}})
-                                             .dump();
+  std::ofstream(tree + "/packs.json") << Json::array({{{"packPurchaseId", "com.t.hostile"}, {"imagesIds", ids}}}).dump();
 
   ServerProcess server(tree);
   ASSERT_TRUE(server.ok()) << server.error();
@@ -332,9 +326,6 @@ TEST(PackDownloadFaults, PicturesThatAreNoPictureAreNotKeptAndThePackStillEnds) 
   launch.start();
   ASSERT_TRUE(launch.runUntil([&] { return launch.settled() && catalogueArrived(); }, 30));
   ASSERT_EQ(InitialLoaderStatics::packsArray->size(), 1u);
-  EXPECT_FALSE(packPoster(launch.engine(), *listedPack(0), false)) << "a poster that is no picture is not kept";
-  EXPECT_TRUE(packPoster(launch.engine(), *listedPack(0), true));
-  fs::remove(data + "/ok.jpg");  // the big poster shares its file with a picture; the picture is fetched below
   clearLogLines();
   // A card that goes away while the download runs is never called.
   TestCard gone;

@@ -2,6 +2,7 @@
 // random switch on the owned packs, coin purchase in the details window and playing an owned pack.
 #include <gtest/gtest.h>
 
+#include "adventure/scroll_view.h"
 #include "content/pack_loader.h"
 #include "packs/packs_grid_setup.h"
 #include "packs/purchase_window_setup.h"
@@ -112,6 +113,14 @@ TEST_F(PackScreens, CataloguePacksGoToTheirGridsWithTheirTexts) {
   Json shop = run.find("PackCell_com.velmora.qlm.shop").getComponent<SetupPack>()->inspect();
   EXPECT_EQ(shop["priceShown"], false);
   EXPECT_EQ(shop["loading"], "Loading 34%");
+
+  // A drag that starts on a cell scrolls the list rather than pressing the cell.
+  auto* scroll = static_cast<ScrollView*>(run.find("PacksScroll").componentByClass("ScrollView"));
+  ASSERT_NE(scroll, nullptr);
+  const Vec2 onCell = run.find("PackCell_com.velmora.qlm.coins").child(0)->screenCenter();  // on the poster
+  run.drag(onCell, {onCell.x, onCell.y + 400}, 0.3);
+  EXPECT_GT(scroll->offset, 0);
+  EXPECT_FALSE(run.component<PurchaseWindowSetup>()->element().activeSelf());
 }
 
 TEST_F(PackScreens, AnOwnedPackDownloadsOnceAndMovesToTheOwnedPacksWhenDone) {
@@ -154,6 +163,20 @@ TEST_F(PackScreens, AnOwnedPackDownloadsOnceAndMovesToTheOwnedPacksWhenDone) {
             "random of " +
                 std::to_string(GameAssetLoaderStatics::imagesArray.size() + StaticFields::legendaryCount) +
                 " levels");
+}
+
+TEST_F(PackScreens, TheNewPacksBadgeCountsAcrossARestartUntilThePacksAreSeen) {
+  run.prefs().setInt(keys::newPacksCount, 2);
+  run.start();
+  run.runFor(4);
+  run.tap("ZenButton");
+  run.runFor(0.5);
+  ASSERT_TRUE(run.find("newPacksLabel").activeInHierarchy());
+  EXPECT_EQ(*run.find("newPacksLabel").child(0)->textString(), "2");
+  run.tap("SelectPackButton");
+  run.runFor(0.5);
+  EXPECT_FALSE(run.find("newPacksLabel").activeSelf());
+  EXPECT_EQ(run.prefs().getInt(keys::newPacksCount, -1), 0);
 }
 
 TEST_F(PackScreens, PostersOnTheDeviceReplaceThePlaceholder) {

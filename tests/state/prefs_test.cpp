@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
+#include "state/string_lists.h"
 #include "tests/store/temp_dir.h"
 
 namespace qm {
@@ -126,6 +127,31 @@ TEST(StoreKeys, FamiliesJoinTheirPieces) {
   EXPECT_EQ(keys::lootboxLevelCurrentTurn(4), "LootboxLevel4CurrentTurn");
   EXPECT_EQ(keys::bonusesCount("freeze"), keys::freezeBonusesCount);
   EXPECT_EQ(keys::lootboxImageIndexInHardcore(5), "lootboxImage_5_indexInHardcore");
+}
+
+// The stored id lists are newest first and hold each id once, whatever an older version left in them.
+TEST(StringLists, PrependOnceAndRemoveAllKeepTheOthersInOrder) {
+  using List = std::vector<std::string>;
+  struct Case {
+    List list;
+    const char* id;
+    List prepended, removed;
+  };
+  const Case cases[] = {
+      {{}, "a", {"a"}, {}},
+      {{"b", "c"}, "a", {"a", "b", "c"}, {"b", "c"}},
+      {{"a", "b"}, "a", {"a", "b"}, {"b"}},
+      {{"b", "a", "c", "a"}, "a", {"a", "b", "c"}, {"b", "c"}},
+      {{"a", "a"}, "a", {"a"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id + std::string(" in ") + std::to_string(c.list.size()));
+    EXPECT_EQ(prependOnce(c.list, c.id), c.prepended);
+    List removed = c.list;
+    removeAll(removed, c.id);
+    EXPECT_EQ(removed, c.removed);
+    EXPECT_EQ(listHas(c.list, c.id), c.removed.size() != c.list.size());
+  }
 }
 
 }  // namespace

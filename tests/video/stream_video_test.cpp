@@ -12,6 +12,8 @@
 #include "platform/video_player.h"
 #include "tests/support/listening_process.h"
 #include "tests/video/video_fixture.h"
+#include "tools/artgen/profile.h"
+#include "tools/artgen/video.h"
 
 using namespace qm;
 using namespace qm::test;
@@ -172,6 +174,23 @@ TEST_F(StreamVideoTest, APackWithoutASmallPreviewShowsOnlyThePlaceholder) {
   EXPECT_EQ(c.video->videoPlayer, nullptr);
 }
 
+TEST_F(StreamVideoTest, ABrokenFileOnTheDeviceKeepsThePlaceholder) {
+  Server server(tree.path());
+  ASSERT_TRUE(server.ok()) << server.error();
+  writeFile(data.file(kMinName), {video.begin(), video.begin() + video.size() / 2});
+  Launch launch(data.path());
+  const Pack pack = launch.fetchPacks(server.base()).at(0);
+  int told = 0;
+  auto c = launch.addCard("Card", pack, &told);
+  c.video->StartPlayVideo(pack, false, c.card);
+  launch.frames(20);
+  EXPECT_EQ(c.surface->sprite(), launch.placeholder);
+  EXPECT_TRUE(launch.requests.empty());
+  int lines = 0;
+  for (const std::string& l : takeLogLines()) lines += l.find(kMinName) != std::string::npos;
+  EXPECT_EQ(lines, 1);
+}
+
 TEST_F(StreamVideoTest, TheLastCardAskedIsToldAndACardThatWentIsNever) {
   Server server(tree.path());
   ASSERT_TRUE(server.ok()) << server.error();
@@ -237,6 +256,33 @@ TEST_F(StreamVideoTest, ABadAnswerIsNotKeptAndTheLoaderStaysForTheLaunch) {
   c.video->StartPlayVideo(pack, false, c.card);
   EXPECT_TRUE(next.framesUntil([&] { return next.showsVideo(c); }, 30));
   EXPECT_EQ(told, 1);
+}
+
+TEST(GeneratedPreviews, EveryPackOfTheSampleTreeDownloadsAndPlaysBothPreviews) {
+  setLogToStderr(false);
+  Server server(QM_SERVER_CONTENT_SMALL_DIR);
+  ASSERT_TRUE(server.ok()) << server.error();
+  ScratchDir data("video-generated");
+  Launch launch(data.path());
+  const std::vector<Pack> packs = launch.fetchPacks(server.base());
+  ASSERT_FALSE(packs.empty());
+  const int side = artgen::previewSize(*artgen::profileByName("small")).sidePx;
+  int told = 0;
+  std::vector<std::pair<Launch::Card, int>> cards;
+  for (const Pack& pack : packs)
+    for (bool big : {false, true}) {
+      auto c = launch.addCard("Card_" + pack.packPurchaseId + (big ? "_big" : ""), pack, &told);
+      c.video->StartPlayVideo(pack, big, c.card);
+      cards.push_back({c, big ? side : side / 2});
+    }
+  launch.frames(10);
+  EXPECT_EQ(told, static_cast<int>(cards.size()));
+  EXPECT_EQ(launch.requests.size(), cards.size());
+  for (auto& [c, expectedSide] : cards) {
+    SCOPED_TRACE(c.card->element().name());
+    ASSERT_TRUE(launch.showsVideo(c));
+    EXPECT_EQ(c.video->videoPlayer->texture()->width, expectedSide);
+  }
 }
 
 }  // namespace

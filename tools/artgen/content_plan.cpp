@@ -8,6 +8,7 @@
 #include "tools/artgen/encoders.h"
 #include "tools/artgen/masks.h"
 #include "tools/artgen/packs.h"
+#include "tools/artgen/video.h"
 #include "tools/artgen/random.h"
 #include "tools/artgen/sounds.h"
 #include "tools/artgen/sprites.h"
@@ -334,6 +335,7 @@ std::vector<Job> planServerContent(const Profile& profile, uint64_t seed) {
     return codes;
   }));
   for (Job& job : planPackContent(profile, seed)) jobs.push_back(std::move(job));
+  for (Job& job : planPreviewVideos(profile, seed)) jobs.push_back(std::move(job));
   return jobs;
 }
 

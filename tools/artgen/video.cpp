@@ -1,6 +1,9 @@
 // MP4 encoding over libavcodec and libavformat, written to memory.
 #include "tools/artgen/video.h"
 
+#include "tools/artgen/content_plan.h"
+#include "tools/artgen/packs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -181,6 +184,7 @@ bool encodeMp4(const VideoSpec& spec, const std::function<RgbImage(int index)>& 
     const int strides[1] = {spec.width * 3};
     sws_scale(e.scaler, planes, strides, 0, spec.height, e.frame->data, e.frame->linesize);
     e.frame->pts = i;
+    e.frame->quality = e.codec->global_quality;  // a fixed quantizer is read from each frame
     if ((rc = avcodec_send_frame(e.codec, e.frame)) < 0) {
       error = "encoding failed: " + avError(rc);
       return false;
@@ -234,8 +238,45 @@ bool encodePanPreview(const RgbImage& poster, int sidePx, double seconds, std::v
   spec.width = spec.height = sidePx & ~1;
   spec.fps = 30;
   spec.frames = std::max(1, static_cast<int>(std::lround(seconds * spec.fps)));
+  spec.quantizer = 10;  // about 1 MB for three seconds at 540 a side: a preview, not the pictures
   return encodeMp4(
       spec, [&](int i) { return panFrame(poster, spec.width, spec.height, i, spec.frames); }, out, error);
+}
+
+PreviewSize previewSize(const Profile& profile) {
+  return profile.name == "small" ? PreviewSize{96, 1.0} : PreviewSize{540, 3.0};
+}
+
+Job previewVideosJob(std::string bigPath, std::string minPath, std::function<RgbImage(int sidePx)> source,
+                     const Profile& profile) {
+  const PreviewSize size = previewSize(profile);
+  // The pan shows 3/4 of the picture at a time; a little more than that many pixels keeps it sharp.
+  const int sourceSide = size.sidePx * 3 / 2;
+  Job job;
+  job.primaryPath = bigPath;
+  // Seconds: the picture, then sampling and encoding at about 25 ns a pixel of frame (both videos).
+  job.cost = 0.3 * sourceSide * sourceSide / 1e6 + 2.5e-8 * size.sidePx * size.sidePx * size.seconds * 30 * 1.25;
+  job.run = [=](std::vector<OutputFile>& out, std::string& error) {
+    const RgbImage picture = source(sourceSide);
+    const int minSide = size.sidePx / 2;
+    const RgbImage smaller = downscale(picture, minSide * 3 / 2, minSide * 3 / 2);
+    OutputFile big{bigPath, {}}, small{minPath, {}};
+    if (!encodePanPreview(picture, size.sidePx, size.seconds, big.bytes, error)) return false;
+    if (!encodePanPreview(smaller, minSide, size.seconds, small.bytes, error)) return false;
+    out.push_back(std::move(big));
+    out.push_back(std::move(small));
+    return true;
+  };
+  return job;
+}
+
+std::vector<Job> planPreviewVideos(const Profile& profile, uint64_t seed) {
+  std::vector<Job> jobs;
+  for (const PackPlan& p : packCatalogue(profile))
+    jobs.push_back(previewVideosJob(p.videoPath(false), p.videoPath(true), [p, seed](int side) {
+      return renderPackPicture(p, 1, seed, {side, side});
+    }, profile));
+  return jobs;
 }
 
 }  // namespace qm::artgen

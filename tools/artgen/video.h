@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/artgen/profile.h"
 #include "tools/artgen/raster.h"
 
 namespace qm::artgen {
@@ -28,5 +29,24 @@ RgbImage panFrame(const RgbImage& picture, int width, int height, int index, int
 
 // A square preview of sidePx a side, `seconds` long at 30 frames a second, panning over the picture.
 bool encodePanPreview(const RgbImage& poster, int sidePx, double seconds, std::vector<uint8_t>& out, std::string& error);
+
+struct Job;
+
+// The big preview's side and length for a profile; the small preview has half the side. Tiny in the
+// small profile, which every test run generates.
+struct PreviewSize {
+  int sidePx = 0;
+  double seconds = 0;
+};
+PreviewSize previewSize(const Profile& profile);
+
+// One job that writes a pack's big and small previews, both panning over one picture that `source`
+// renders square at the side it is given.
+Job previewVideosJob(std::string bigPath, std::string minPath, std::function<RgbImage(int sidePx)> source,
+                     const Profile& profile);
+
+// Both previews of every pack of the catalogue, at the paths its records name, panning over the
+// pack's first picture.
+std::vector<Job> planPreviewVideos(const Profile& profile, uint64_t seed);
 
 }  // namespace qm::artgen
