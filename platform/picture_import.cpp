@@ -147,15 +147,18 @@ Taps makeTaps(int srcStart, int srcLen, int outLen) {
     int first = static_cast<int>(a), last = std::min(srcLen - 1, static_cast<int>(b - 1e-9));
     last = std::max(last, first);
     int count = std::min(last - first + 1, t.maxCount);
-    int total = 0;
+    // Each share is the step between rounded running totals, so the shares add up to exactly one
+    // and none goes below zero (a flat colour stays that colour, even where a tap covers almost
+    // nothing and its own rounding would push the sum past one).
+    int before = 0;
     for (int k = 0; k < count; ++k) {
-      double lo = std::max(a, static_cast<double>(first + k)), hi = std::min(b, static_cast<double>(first + k + 1));
-      int w = static_cast<int>((hi - lo) / (b - a) * (1 << kWeightBits) + 0.5);
-      t.weight[static_cast<size_t>(o) * t.maxCount + k] = static_cast<uint16_t>(w);
-      total += w;
+      const double hi = std::min(b, static_cast<double>(first + k + 1));
+      const int upTo = k == count - 1 ? (1 << kWeightBits)
+                                      : std::clamp(static_cast<int>((hi - a) / (b - a) * (1 << kWeightBits) + 0.5),
+                                                   before, 1 << kWeightBits);
+      t.weight[static_cast<size_t>(o) * t.maxCount + k] = static_cast<uint16_t>(upTo - before);
+      before = upTo;
     }
-    // The shares add up to exactly one, so a flat colour stays that colour.
-    t.weight[static_cast<size_t>(o) * t.maxCount] += static_cast<uint16_t>((1 << kWeightBits) - total);
     t.start[o] = srcStart + first;
     t.count[o] = count;
   }

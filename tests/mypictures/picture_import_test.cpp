@@ -125,6 +125,20 @@ TEST(ResizeRegion, AveragesTheAreaUnderEachPixel) {
   for (size_t i = 0; i < right.rgb.size(); i += 3) EXPECT_EQ(right.rgb[i], 250);
 }
 
+// Scales where one output pixel's area starts a hair before a source pixel's edge: that sliver's
+// share rounds to nothing while the others round up, and the sum must still come to exactly one.
+TEST(ResizeRegion, AFlatColourStaysFlatWhereATapCoversAlmostNothing) {
+  for (auto [from, to] : {std::pair{60, 26}, {120, 22}, {122, 56}, {7232, 3072}, {8163, 256}}) {
+    RgbPicture row;
+    row.width = from;
+    row.height = 1;
+    row.rgb.assign(static_cast<size_t>(from) * 3, 200);
+    RgbPicture out = resizeRegion(row, {0, 0, from, 1}, to, 1);
+    ASSERT_EQ(out.rgb.size(), static_cast<size_t>(to) * 3);
+    for (size_t i = 0; i < out.rgb.size(); ++i) ASSERT_EQ(out.rgb[i], 200) << from << " to " << to << ", pixel " << i / 3;
+  }
+}
+
 TEST(ImportPicture, MakesALevelAndThumbnailOfTheLevelSize) {
   const LevelShape shape{256, 384, 96};
   for (auto [w, h] : {std::pair{600, 400}, {300, 900}, {120, 90}}) {
