@@ -111,6 +111,7 @@ std::string downloadedPictureProblem(const std::string& name, const Bytes& bytes
     width = named.width;
     height = named.height;
   }
+  if (width <= 0 || height <= 0) return "neither a JPEG nor raw ASTC of a known size";
   return astcProblem(bytes.size(), width, height);
 }
 

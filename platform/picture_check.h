@@ -38,7 +38,8 @@ PictureSize astcSizeFromName(const std::string& name);
 
 // The check a downloaded file gets by its name: ".jpg"/".JPG" is a JPEG; any other ending is raw
 // ASTC, checked against width × height when those are known (> 0) or the name carries them, and
-// only for being non-empty and whole blocks otherwise.
+// refused otherwise: raw data of no known size could never be shown, and a kept file is never
+// fetched again.
 std::string downloadedPictureProblem(const std::string& name, const Bytes& bytes, int width = 0, int height = 0);
 
 }  // namespace qm
