@@ -1,6 +1,7 @@
 // PurchasedPacksGridSetup: the fixed cells stay; everything else is rebuilt from the store.
 #include "packs/purchased_packs_grid_setup.h"
 
+#include "mypictures/my_pictures.h"
 #include "packs/pack_rules.h"
 #include "packs/packs_list.h"
 #include "packs/setup_purchased_pack.h"
@@ -23,6 +24,7 @@ bool fixedCell(const std::string& name) {
 
 void PurchasedPacksGridSetup::Refresh() {
   Engine& e = engine();
+  shownMyPictures_ = myPicturesChanges();
   for (const auto& child : element().children())
     if (!fixedCell(child->name())) child->destroy();
   if (BasicAddedBackground) {
@@ -43,7 +45,11 @@ void PurchasedPacksGridSetup::Refresh() {
   layOutGrid(element(), columns, cellSize, gap);
 }
 
-void PurchasedPacksGridSetup::update() { layOutGrid(element(), columns, cellSize, gap); }
+void PurchasedPacksGridSetup::update() {
+  // Pictures imported while the grid shows get their pack's cell at once.
+  if (shownMyPictures_ != myPicturesChanges()) Refresh();
+  layOutGrid(element(), columns, cellSize, gap);
+}
 
 Json PurchasedPacksGridSetup::inspect() const {
   Json names = Json::array();
