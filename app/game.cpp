@@ -97,7 +97,7 @@ FrameRenderer* Game::renderer() {
 void Game::frame(double dtSec) {
   if (headless_) {
     http_->waitForInFlight();
-    engine_->images().waitForBackground();  // the idle time between frames, not counted in them
+    engine_->images().frameStarts();  // the idle time between frames, not counted in them
   }
   using Clock = std::chrono::steady_clock;
   auto t0 = Clock::now();

@@ -2,6 +2,7 @@
 #include "content/video_loader.h"
 
 #include "content/content_requests.h"
+#include "content/download_batch.h"
 #include "content/level_files.h"
 #include "content/pack_card.h"
 #include "platform/engine.h"
@@ -9,6 +10,9 @@
 #include "platform/video_check.h"
 
 namespace qm {
+
+VideoLoader::VideoLoader() = default;
+VideoLoader::~VideoLoader() = default;
 
 VideoLoader* VideoLoader::find(Engine& engine, const std::string& url) {
   Element* e = engine.tryFind(objectName(url));
@@ -78,11 +82,27 @@ Sequence VideoLoader::download(std::string url) {
     logLine("pack video " + name + " refused: " + failure);
     co_return;
   }
-  if (!e.appData().write(name, r->body)) {  // logs why
+  // The sync runs on the writer's thread: a large file must not hold the frame loop while it reaches
+  // the disk. The card hears of it only once it is there; headless runs wait for it at once.
+  batch_ = std::make_unique<DownloadBatch>(e.appData(), [this, name](const std::vector<std::string>& names) {
+    for (const std::string& n : names) saved_ = saved_ || n == name;
+  });
+  if (!batch_->keep(name, r->body)) {  // logs why
     failure = "could not be saved";
     co_return;
   }
   request = nullptr;
+  if (e.waitForWorkers) batch_->flush();
+  const double giveUpAt = e.unscaledTime() + kSaveWaitSec;
+  while (!saved_) {
+    if (e.unscaledTime() > giveUpAt) {
+      failure = "not on the disk after " + std::to_string(static_cast<int>(kSaveWaitSec)) + " s";
+      logLine("pack video " + name + ": " + failure);
+      co_return;
+    }
+    co_await nextFrame();
+    batch_->poll();
+  }
   packLoadingProgress = packLength;
   PackCard* card = packPrefab;
   packPrefab = nullptr;

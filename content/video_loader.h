@@ -4,6 +4,7 @@
 // asked is told when the file is there. A failed download keeps the object (and its name) for the
 // rest of the launch, so the video is fetched again only after the next launch.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/component.h"
@@ -12,12 +13,15 @@
 
 namespace qm {
 
+class DownloadBatch;
 class Engine;
 class PackCard;
 
 class VideoLoader : public Component {
  public:
   static constexpr const char* kNameSuffix = "_VideoLoader";
+  // A saved file that has not reached the disk by then counts as a failed download.
+  static constexpr double kSaveWaitSec = 30;
 
   static std::string objectName(const std::string& url) { return url + kNameSuffix; }
   // The loader object of a URL, or null.
@@ -28,6 +32,8 @@ class VideoLoader : public Component {
   // Every loader that would tell `card` forgets it: a card that goes calls this, so no loader calls it.
   static void forgetCard(Engine& engine, const PackCard* card);
 
+  VideoLoader();
+  ~VideoLoader() override;
   const char* className() const override { return "VideoLoader"; }
   Json inspect() const override;
   void onDestroy() override;
@@ -46,6 +52,8 @@ class VideoLoader : public Component {
 
  private:
   Sequence download(std::string url);
+  std::unique_ptr<DownloadBatch> batch_;
+  bool saved_ = false;
 };
 
 }  // namespace qm

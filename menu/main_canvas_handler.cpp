@@ -77,7 +77,7 @@ Json MainCanvasHandler::inspect() const {
     Rect r = HardcorePlayButtonBack->sprite()->rect;
     j["HardcorePlayButtonBackRect"] = Json::array({r.x, r.y, r.w, r.h});
   }
-  auto text = [](const Element* el) { return el && el->text ? Json(el->text->text) : Json(nullptr); };
+  auto text = textOrNull;
   j["lastAdventureLevelLabel"] = text(lastAdventureLevelLabel);
   j["CoinsCountText"] = text(CoinsCountText);
   j["DailyChangeModeText"] = text(DailyChangeModeText);
@@ -255,7 +255,8 @@ void MainCanvasHandler::setButtonAdventureBack(int level) {
     logLine("menu: no picture for adventure level " + std::to_string(level) + " yet; the play button keeps its picture");
     return;
   }
-  TexturePtr texture = where.inPackage ? e.images().asset(where.path) : e.images().appData(where.path);
+  // Decoded behind the frames: under the launch's loading screen the card is not drawn yet.
+  TexturePtr texture = where.inPackage ? e.images().assetLater(where.path) : e.images().appDataLater(where.path);
   if (!texture || !PlayButtonBack) return;
   adventureBackFile_ = where.path;
   WindowShape shape = backgroundWindowShape(e.screenWidth(), e.screenHeight(), static_cast<float>(texture->width),
@@ -306,7 +307,7 @@ void MainCanvasHandler::setButtonHardcoreBack(int level) {
     logLine("menu: no picture for pro level " + std::to_string(level) + " yet; the pro button keeps its picture");
     return;
   }
-  TexturePtr texture = file.inPackage() ? e.images().asset(path) : e.images().appData(path);
+  TexturePtr texture = file.inPackage() ? e.images().assetLater(path) : e.images().appDataLater(path);
   if (!texture || !HardcorePlayButtonBack) return;
   hardcoreBackFile_ = path;
   const float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);

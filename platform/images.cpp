@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <latch>
 #include <memory>
@@ -388,6 +390,91 @@ bool ImageCache::assetDecoded(const std::string& path) {
   if (it->second->texture) cache_[key] = std::move(it->second->texture);
   pending_.erase(it);
   return true;
+}
+
+namespace {
+struct LaterPixels : PendingPixels {
+  std::mutex m;
+  std::condition_variable cv;
+  bool ready = false;
+  PixelBuffer rgba;  // empty when the picture could not be decoded
+  bool done() const override {
+    std::lock_guard<std::mutex> l(const_cast<std::mutex&>(m));
+    return ready;
+  }
+  void finish(Texture& t) override {
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return ready; });
+    if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
+      t.rgba = std::move(rgba);
+      ++t.version;
+    } else {
+      logLine("could not decode " + t.name + "; it shows nothing");
+    }
+  }
+};
+}  // namespace
+
+TexturePtr ImageCache::later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name) {
+  std::optional<Bytes> bytes = read();
+  int w = 0, h = 0, sub = 0, cs = 0;
+  if (!bytes || tjDecompressHeader3(decoder().h, bytes->data(), static_cast<unsigned long>(bytes->size()), &w, &h, &sub,
+                                    &cs) != 0 ||
+      !pictureSizeProblem(w, h).empty())
+    return nullptr;
+  auto t = std::make_shared<Texture>();
+  t->width = w;
+  t->height = h;
+  t->opaque = true;
+  t->name = name.substr(name.find_last_of('/') + 1);
+  auto p = std::make_shared<LaterPixels>();
+  t->pending = p;
+  worker_->post([p, bytes = std::move(*bytes)] {
+    TexturePtr made = decodeJpeg(bytes.data(), bytes.size());
+    std::lock_guard<std::mutex> l(p->m);
+    if (made) p->rgba = std::move(made->rgba);
+    p->ready = true;
+    p->cv.notify_all();
+  });
+  later_.push_back(t);
+  return cache_[key] = t;
+}
+
+TexturePtr ImageCache::assetLater(const std::string& path) {
+  const std::string key = "asset:" + path;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (!endsWith(path, ".jpg")) return asset(path);
+  if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
+  if (TexturePtr t = later(key, [folder = assets_, path] { return folder.read(path); }, path)) return t;
+  return asset(path);
+}
+
+TexturePtr ImageCache::appDataLater(const std::string& name) {
+  const std::string key = "data:" + name;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (!isSafeFileName(name) || !endsWith(name, ".jpg")) return appData(name);
+  if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
+  if (TexturePtr t = later(key, [folder = appData_, name] { return folder.read(name); }, name)) return t;
+  return appData(name);
+}
+
+ImageCache::~ImageCache() {
+  // Pictures may outlive the cache (a static holds one): none is left waiting for a worker that is gone.
+  waitForBackground();
+  for (auto& w : later_)
+    if (TexturePtr t = w.lock()) t->needPixels();
+}
+
+void ImageCache::frameStarts() {
+  if (waitsEachFrame_) waitForBackground();
+  // Pixels that have arrived go into their pictures here, on the main thread, between frames.
+  std::erase_if(later_, [](const std::weak_ptr<Texture>& w) {
+    TexturePtr t = w.lock();
+    if (!t || !t->pending) return true;
+    if (!t->pending->done()) return false;
+    t->needPixels();
+    return true;
+  });
 }
 
 void ImageCache::waitForBackground() {

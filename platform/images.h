@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/idle_worker.h"
@@ -35,6 +36,9 @@ int jpegScaleFor(const uint8_t* data, size_t size, int minWidth);
 class ImageCache {
  public:
   ImageCache(const AssetFolder& assets, const AppDataFolder& appData) : assets_(assets), appData_(appData) {}
+  ~ImageCache();
+  ImageCache(const ImageCache&) = delete;
+  ImageCache& operator=(const ImageCache&) = delete;
   // A package asset by relative path; the extension may be left out (".png" then ".jpg" are tried).
   TexturePtr asset(const std::string& path);
   TexturePtr appData(const std::string& name, int width = 0, int height = 0);
@@ -59,14 +63,18 @@ class ImageCache {
   // Decodes a package picture on the idle worker; true once the next asset() of it returns at
   // once (or, when it could not be decoded, says why).
   bool assetDecoded(const std::string& path);
+  // A package or app data JPEG whose pixels are decoded on the idle worker: its size is read now,
+  // its pixels arrive at the start of a later frame, or when drawing needs them first
+  // (Texture::needPixels). What is never drawn (a card under the launch's loading screen) costs
+  // the first frame nothing. Other formats, and pictures held or prepared, are loaded as usual.
+  TexturePtr assetLater(const std::string& path);
+  TexturePtr appDataLater(const std::string& name);
   // Waits for every picture being prepared or decoded behind the frames.
   void waitForBackground();
   // Engines without a window (the driver, tests) wait for it before every frame, so what a run
   // shows does not depend on the machine's speed; the window leaves it to the idle time.
   void setWaitsEachFrame(bool on) { waitsEachFrame_ = on; }
-  void frameStarts() {
-    if (waitsEachFrame_) waitForBackground();
-  }
+  void frameStarts();
   // How the drawing back end makes a shown copy (it knows how to resample); none: no copy.
   using Scaler = void (*)(Texture& t, float scale);
   static void setScaler(Scaler scaler);
@@ -93,6 +101,8 @@ class ImageCache {
   };
   std::map<std::string, std::shared_ptr<Pending>> pending_;
   bool waitsEachFrame_ = true;
+  TexturePtr later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name);
+  std::vector<std::weak_ptr<Texture>> later_;  // pictures whose pixels are on their way
   std::unique_ptr<PicturePreparer> preparer_ = std::make_unique<PicturePreparer>();
   std::unique_ptr<IdleWorker> worker_ = std::make_unique<IdleWorker>();
 };

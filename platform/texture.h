@@ -40,6 +40,14 @@ struct ShownCopy {
   std::vector<uint8_t> rgba;
 };
 
+// Pixels still being decoded behind the frames; whoever needs them first waits for them.
+struct PendingPixels {
+  virtual ~PendingPixels() = default;
+  virtual bool done() const = 0;
+  // Waits for the pixels and moves them into t (on the main thread).
+  virtual void finish(Texture& t) = 0;
+};
+
 struct Texture {
   int width = 0;
   int height = 0;
@@ -49,6 +57,16 @@ struct Texture {
   uint32_t version = 0;       // raised when the pixels change, so caches re-upload
   bool opaque = false;        // every alpha is 255 (decoders know; drawn-on pictures stay false)
   std::shared_ptr<const ShownCopy> shown;  // made ahead, for the pixels of this version
+  // Set while the pixels are still being decoded: the size is known, rgba is still empty.
+  std::shared_ptr<PendingPixels> pending;
+
+  // Before reading rgba of a picture that may have been asked for ahead.
+  void needPixels() {
+    if (!pending) return;
+    std::shared_ptr<PendingPixels> p = std::move(pending);
+    pending.reset();
+    p->finish(*this);
+  }
 
   static uint64_t nextId() {
     static std::atomic<uint64_t> counter{1};

@@ -143,6 +143,8 @@ void BM_AdventureLevelStart(benchmark::State& state) {
 // time a level takes (paused) and the start only takes its picture.
 void levelStartToFirstFrame(benchmark::State& state, bool prepared) {
   Launch l;
+  // The worker runs beside the timed start, not before its frame; its time is given while paused.
+  l.engine().images().setWaitsEachFrame(false);
   StaticFields::currentZenLevel = 1;
   l.engine().loadScene("AdventureGameplayScreen");
   l.frames(2);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "board/piece_mover_drag_script.h"
+#include "board/prepare_ahead.h"
 #include "platform/engine.h"
 #include "platform/images.h"
 #include "platform/log.h"
@@ -124,6 +125,54 @@ void BM_ProLevelOpen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProLevelOpen)->Unit(benchmark::kMillisecond);
+
+#ifdef QM_BENCH_DRAW
+// What the player waits for: from the level's start until the first frame with the picture and the
+// piece is painted. Unprepared: nothing holds the picture, so the start decodes it and the frame
+// resamples it on the main thread. Prepared: it was made ready on the worker (paused), as the menu
+// does for the card the level opens from, and the start only takes it.
+void proStartToFirstFrame(benchmark::State& state, bool prepared) {
+  ProBench b;
+  Engine& e = *b.engine;
+  e.images().setWaitsEachFrame(false);  // the worker's time is given while paused
+  auto renderer = makeOffscreenRenderer(1080, 2340);
+  ProLevelFile file = proLevelPicture(1, false, false);
+  std::string path = locateProLevelFile(file, e.assets(), e.appData());
+  if (!renderer || path.empty()) {
+    state.SkipWithError("no renderer or no level picture");
+    return;
+  }
+  int ready = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.loadScene("Empty");
+    e.step(1.0 / 60);
+    renderer->drawFrame(e);
+    e.releaseUnusedImages();
+    if (prepared) {
+      preparePictureAhead(e, path, file.inPackage(), 1.05f);
+      ready += e.images().preparedAsset(path);
+    } else {
+      e.images().dropPrepared();
+    }
+    state.ResumeTiming();
+    e.loadScene("HardcoreGameplayScreen");
+    e.step(1.0 / 60);
+    renderer->drawFrame(e);
+    Element* piece = e.tryFind("ImagePiece");
+    if (!e.find("BackgroundImage").sprite() || !piece || !piece->sprite()) {
+      state.SkipWithError("the first frame has no picture or no piece");
+      break;
+    }
+  }
+  state.counters["prepared"] = static_cast<double>(ready) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size picture" : "small picture");
+}
+void BM_ProLevelStartToFirstFrameUnprepared(benchmark::State& state) { proStartToFirstFrame(state, false); }
+void BM_ProLevelStartToFirstFramePrepared(benchmark::State& state) { proStartToFirstFrame(state, true); }
+BENCHMARK(BM_ProLevelStartToFirstFrameUnprepared)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProLevelStartToFirstFramePrepared)->Unit(benchmark::kMillisecond);
+#endif
 
 // The placing part of a level start, picture chosen to piece placed: reading and decoding the picture,
 // the crop and the cut, on the open screen. No frame is drawn, so this is narrower than a level start.

@@ -55,9 +55,11 @@ const FontFiles& fontFiles() {
         std::string p = std::string(dir) + "/" + name;
         if (isFile(p)) return p;
       }
-      std::string p = fcMatch(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans:style=Book");
+      // Where the Debian package puts it first: asking fontconfig starts a process, which costs a
+      // start-up tens of milliseconds.
+      std::string p = std::string("/usr/share/fonts/truetype/dejavu/") + name;
       if (isFile(p)) return p;
-      p = std::string("/usr/share/fonts/truetype/dejavu/") + name;
+      p = fcMatch(bold ? "DejaVu Sans:style=Bold" : "DejaVu Sans:style=Book");
       return isFile(p) ? p : std::string();
     };
     files.regular = pick(false);

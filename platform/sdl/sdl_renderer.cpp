@@ -418,6 +418,7 @@ class FramePainter {
   // --- pictures at their drawn size ------------------------------------------------------------
 
   const Image* scaledFor(const Element& e, const TexturePtr& tex, Rect rect, int dw, int dh) {
+    tex->needPixels();
     ScaledKey key{tex->id, tex->version, rect.x, rect.y, rect.w, rect.h, dw, dh};
     ElementState& st = elements_[&e];
     st.lastFrame = frame_;

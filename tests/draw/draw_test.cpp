@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/sdl/png_write.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "tools/artgen/encoders.h"
 
 using namespace qm;
 namespace fs = std::filesystem;
@@ -619,6 +620,54 @@ TEST_F(DrawFixture, PicturesDecodedBehindTheFramesAreHeldOnceDone) {
   takeLogLines();
   EXPECT_EQ(images.asset("broken.png"), nullptr);
   EXPECT_EQ(takeLogLines().size(), 1u);
+}
+
+// A picture asked for ahead has its size at once and its pixels from a later frame's start, or
+// from the first drawing that needs them: the frame shows what a picture decoded at once shows.
+// A file that is no JPEG is loaded as usual.
+TEST_F(DrawFixture, PictureAskedForAheadDrawsAsOneDecodedAtOnce) {
+  artgen::RgbImage rgb(96, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 96; ++x) {
+      uint8_t* p = rgb.row(y) + x * 3;
+      p[0] = static_cast<uint8_t>(x * 2);
+      p[1] = static_cast<uint8_t>(y * 4);
+      p[2] = static_cast<uint8_t>(255 - x);
+    }
+  std::vector<uint8_t> jpeg;
+  std::string error;
+  ASSERT_TRUE(artgen::encodeJpeg(rgb, 90, jpeg, error)) << error;
+  ASSERT_TRUE(AppDataFolder(dir).write("a.jpg", Bytes(jpeg.begin(), jpeg.end())));
+  ASSERT_TRUE(AppDataFolder(dir).write("b.jpg", Bytes(jpeg.begin(), jpeg.end())));
+  ImageCache& images = engine.images();
+  TexturePtr now = images.appData("a.jpg");
+  ASSERT_TRUE(now);
+
+  TexturePtr later = images.appDataLater("b.jpg");
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->width, 96);
+  EXPECT_EQ(later->height, 64);
+  EXPECT_EQ(images.appDataLater("b.jpg"), later) << "held like any other";
+  engine.step(1 / 60.);
+  EXPECT_FALSE(later->pending) << "in by the next frame's start";
+  EXPECT_EQ(later->rgba, now->rgba);
+
+  // Drawn as soon as it was asked for, with no frame start waiting for it (as in the window):
+  // the drawing takes its pixels, whenever they come.
+  scene([&](Element& root) { pictureElement(root, "P", {0, 0}, {96, 64}, Sprite::whole(now)); });
+  PixelBuffer decodedAtOnce = shot().tex->rgba;
+  images.setWaitsEachFrame(false);
+  ASSERT_TRUE(AppDataFolder(dir).write("c.jpg", Bytes(jpeg.begin(), jpeg.end())));
+  TexturePtr c = images.appDataLater("c.jpg");
+  ASSERT_TRUE(c && c->pending);
+  scene([&](Element& root) { pictureElement(root, "P", {0, 0}, {96, 64}, Sprite::whole(c)); });
+  EXPECT_EQ(shot().tex->rgba, decodedAtOnce);
+  EXPECT_FALSE(c->pending);
+
+  ASSERT_TRUE(AppDataFolder(dir).write("d.png", *encodePng(now->width, now->height, now->rgba.data())));
+  TexturePtr png = images.appDataLater("d.png");
+  ASSERT_TRUE(png);
+  EXPECT_FALSE(png->pending);
 }
 
 // A picture made ready on the worker is the one the next load returns, one at a time; drawn at the

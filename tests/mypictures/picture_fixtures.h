@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/texture.h"
 
 namespace qm::fixtures {
 
@@ -20,6 +21,8 @@ inline std::vector<uint8_t> rgbPixels(int w, int h, const std::function<void(int
     for (int x = 0; x < w; ++x) colour(x, y, &px[(static_cast<size_t>(y) * w + x) * 3]);
   return px;
 }
+
+inline PixelBuffer asPixels(const std::vector<uint8_t>& v) { return PixelBuffer(v.begin(), v.end()); }
 
 inline Bytes jpegOf(int w, int h, const std::function<void(int, int, uint8_t*)>& colour) {
   std::vector<uint8_t> px = rgbPixels(w, h, colour);

@@ -165,8 +165,8 @@ TEST_F(PackScreens, AnOwnedPackDownloadsOnceAndMovesToTheOwnedPacksWhenDone) {
             "random of " +
                 std::to_string(GameAssetLoaderStatics::imagesArray.size() + StaticFields::legendaryCount) +
                 " levels");
-
-  // The window's own count moves with the download, as it reads once the window opens again.
+  // The window still open counts the new pack too, as it reads once the window opens again.
+  EXPECT_EQ("random " + count(), *run.find("randomButtonCount").textString());
   const std::string shownAfterDownload = count();
   EXPECT_NE(shownAfterDownload, countBefore);
   run.tap("SelectPackBackButton");
