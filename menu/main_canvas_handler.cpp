@@ -77,7 +77,7 @@ Json MainCanvasHandler::inspect() const {
     Rect r = HardcorePlayButtonBack->sprite()->rect;
     j["HardcorePlayButtonBackRect"] = Json::array({r.x, r.y, r.w, r.h});
   }
-  auto text = [](const Element* el) { return el && el->text ? Json(el->text->text) : Json(nullptr); };
+  auto text = textOrNull;
   j["lastAdventureLevelLabel"] = text(lastAdventureLevelLabel);
   j["CoinsCountText"] = text(CoinsCountText);
   j["DailyChangeModeText"] = text(DailyChangeModeText);

@@ -66,6 +66,7 @@ void MyPicturesImport::Import(std::vector<std::string> paths) {
   if (!running_) {
     added = 0;
     refused = 0;
+    counted_ = 0;
     lastLine.clear();
   }
   running_ = true;
@@ -123,7 +124,8 @@ void MyPicturesImport::takeOutcomes() {
       logLine("My pictures: " + o.line);
       lastLine = o.line;
     }
-    if (onProgress) onProgress(p.done, p.total, o.line);
+    if (o.counted) ++counted_;
+    if (onProgress) onProgress(counted_, std::max(p.total, counted_), o.line);
   }
   // The files are durable already and a list left unsaved is rebuilt from them at the next
   // start, so the store is saved once at the end, not with a sync on the frame loop per picture.

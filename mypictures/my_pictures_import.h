@@ -50,6 +50,7 @@ class MyPicturesImport : public Component {
   void republish();
   bool listed() const;
   int published_ = 0;
+  int counted_ = 0;  // files done in this import, as the terminal's line counts them
   bool pendingPublish_ = false;
   double nextPublish_ = 0;
   std::unique_ptr<PictureImporter> importer_;

@@ -3,6 +3,7 @@
 
 #include "mypictures/my_pictures.h"
 #include "packs/pack_rules.h"
+#include "packs/select_pack_window_handler.h"
 #include "packs/packs_list.h"
 #include "packs/setup_purchased_pack.h"
 #include "platform/engine.h"
@@ -47,7 +48,10 @@ void PurchasedPacksGridSetup::Refresh() {
 
 void PurchasedPacksGridSetup::update() {
   // Pictures imported while the grid shows get their pack's cell at once.
-  if (shownMyPictures_ != myPicturesChanges()) Refresh();
+  if (shownMyPictures_ != myPicturesChanges()) {
+    Refresh();
+    if (auto* window = engine().findComponent<SelectPackWindowHandler>()) window->SetRandomCount();
+  }
   layOutGrid(element(), columns, cellSize, gap);
 }
 

@@ -98,7 +98,7 @@ TEST(MyPicturesDriver, TheOwnedPacksGridGainsThePackWhileItShows) {
   f.put("Beach.jpg", fixtures::flatJpeg(600, 400));
   DriverRun r = f.run("store set onboardingProgress int 10\nstore set season1CurrentLevel int 3\nstart\nwait 4\ntap ZenButton\nwait 0.5\ntap SelectPackButton\n"
                       "wait 0.5\ninspect PurchasedPacksGridSetup\nimport \"" + f.photos.string() +
-                      "\"\ninspect PurchasedPacksGridSetup\nquit\n");
+                      "\"\ninspect PurchasedPacksGridSetup\nwait 1\nhttp\nquit\n");
   ASSERT_EQ(r.exitCode, 0) << r.err << (r.lines.empty() ? "" : r.lines.back());
   std::vector<Json> grids;
   for (auto& l : r.lines)
@@ -111,6 +111,10 @@ TEST(MyPicturesDriver, TheOwnedPacksGridGainsThePackWhileItShows) {
   };
   EXPECT_FALSE(holds(grids[0]));
   EXPECT_TRUE(holds(grids[1]));
+  // Listed like a downloaded pack, and still nothing of it is asked of the content server.
+  const Json http = lineWith(r, "http");
+  ASSERT_TRUE(http.is_object());
+  for (auto& request : http["http"]) EXPECT_EQ(request["url"].get<std::string>().find("mypicture"), std::string::npos) << request;
 }
 
 // The pause window offers removal only for a picture of the player's own, and asks once first.

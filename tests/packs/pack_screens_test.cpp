@@ -163,6 +163,8 @@ TEST_F(PackScreens, AnOwnedPackDownloadsOnceAndMovesToTheOwnedPacksWhenDone) {
             "random of " +
                 std::to_string(GameAssetLoaderStatics::imagesArray.size() + StaticFields::legendaryCount) +
                 " levels");
+  // The window still open counts the new pack too.
+  EXPECT_EQ("random " + *run.find("AllLevelsCountTextSelect").textString(), *run.find("randomButtonCount").textString());
 }
 
 TEST_F(PackScreens, TheNewPacksBadgeCountsAcrossARestartUntilThePacksAreSeen) {
