@@ -2,6 +2,7 @@
 // favourites, legendary, the starter pack, the daily pack), the legendary unlock for three
 // rewarded adverts, and the counts on its buttons.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/component.h"
@@ -18,6 +19,7 @@ class ChooseMask : public Component {
   void awake() override;
   // Each time the panel shows, its buttons show what the store holds.
   void onEnable() override;
+  void update() override;
 
   void OpenWindow(const std::string& packName);
   void PlayAllLevels();
@@ -79,6 +81,7 @@ class ChooseMask : public Component {
   void goToGameScreen();
   Sequence rewardBlink();
   Sequence resetDaily();
+  uint64_t countedMyPictures_ = 0;
 };
 
 }  // namespace qm
