@@ -2,6 +2,7 @@
 // favourites, legendary, the starter pack, the daily pack), the legendary unlock for three
 // rewarded adverts, and the counts on its buttons.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "content/random_pool_watch.h"
@@ -19,6 +20,7 @@ class ChooseMask : public Component, public RandomPoolWatcher {
   void awake() override;
   // Each time the panel shows, its buttons show what the store holds.
   void onEnable() override;
+  void update() override;
 
   void OpenWindow(const std::string& packName);
   void PlayAllLevels();
@@ -81,6 +83,7 @@ class ChooseMask : public Component, public RandomPoolWatcher {
   void goToGameScreen();
   Sequence rewardBlink();
   Sequence resetDaily();
+  uint64_t countedMyPictures_ = 0;
 };
 
 }  // namespace qm

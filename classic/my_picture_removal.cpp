@@ -30,9 +30,26 @@ Json MyPictureRemoval::inspect() const {
 void MyPictureRemoval::update() {
   const std::string own = currentOwnPicture();
   if (removeButton) removeButton->setActive(!own.empty());
+  fitCard(!own.empty());
   // Asked for another picture, or the window closed and opened again: ask afresh.
   if (!armedFor_.empty() && armedFor_ != own) armedFor_.clear();
   if (caption) caption->setText(armedFor_.empty() ? kCaption : kAskAgain);
+}
+
+// The card holds the row only while the button shows; the rows keep their place under its top edge.
+void MyPictureRemoval::fitCard(bool withRow) {
+  if (withRow == withRow_) return;
+  withRow_ = withRow;
+  const float delta = withRow ? rowHeight : -rowHeight;
+  Element& card = element();
+  card.setSize({card.size().x, card.size().y + delta});
+  for (auto& child : card.children()) {
+    Vec3 p = child->localPosition();
+    child->setLocalPosition({p.x, p.y + delta / 2, p.z});
+  }
+  if (Element* parent = card.parent())
+    for (auto& sibling : parent->children())
+      if (sibling->name() == card.name() + "Shadow") sibling->setSize({sibling->size().x, sibling->size().y + delta});
 }
 
 void MyPictureRemoval::OnPress() {

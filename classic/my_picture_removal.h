@@ -21,9 +21,12 @@ class MyPictureRemoval : public Component {
 
   Element* removeButton = nullptr;  // the button's holder, shown or hidden
   Element* caption = nullptr;
+  float rowHeight = 170;  // what the card gives the button's row; it is built with the row
 
  private:
+  void fitCard(bool withRow);
   std::string armedFor_;  // the picture the first press was for
+  bool withRow_ = true;
 };
 
 }  // namespace qm

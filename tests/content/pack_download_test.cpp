@@ -406,3 +406,27 @@ TEST(PackDownloadFaults, PicturesThatAreNoPictureAreNotKeptAndThePackStillEnds) 
 }
 
 }  // namespace
+
+namespace {
+
+// The player's own pack is listed at start-up, before the server's list can arrive; the list must
+// still be taken, with the own pack kept beside it.
+TEST_F(PackDownload, TheCatalogueArrivesBesideThePlayersOwnPack) {
+  ServerProcess server(tree);
+  ASSERT_TRUE(server.ok()) << server.error();
+  fs::create_directories(data);
+  std::ofstream(data + "/Beach.mypicture.jpg", std::ios::binary) << tinyJpeg(3000, 5);
+  std::ofstream(data + "/Beach.mypicture-thumb.jpg", std::ios::binary) << tinyJpeg(1000, 6);
+  Launch launch(data, QM_ASSETS_SMALL_DIR, server.base());
+  launch.start();
+  auto listed = [](const std::string& id) {
+    const auto& packs = InitialLoaderStatics::packsArray;
+    return packs && std::any_of(packs->begin(), packs->end(), [&](const PackPtr& p) { return p && p->packPurchaseId == id; });
+  };
+  ASSERT_TRUE(launch.runUntil([&] { return launch.settled() && listed("mypictures"); }, 30));
+  EXPECT_TRUE(launch.runUntil([&] { return listed("com.velmora.qlm.pack.tidepools"); }, 30))
+      << "the server's list was dropped because the own pack was listed first";
+  EXPECT_TRUE(listed("mypictures"));
+}
+
+}  // namespace

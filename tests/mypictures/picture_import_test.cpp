@@ -155,23 +155,34 @@ TEST(ImportPicture, MakesALevelAndThumbnailOfTheLevelSize) {
   EXPECT_GT(px[(static_cast<size_t>(h / 2) * w + w / 2) * 3], 240);
 }
 
-// A landscape photo taken with the phone turned (EXIF 6): its left edge is the picture's top.
+// A landscape photo taken with the phone turned (EXIF 6): its left edge is the picture's top,
+// whether the orientation sits in a JPEG's APP1 segment or a PNG's eXIf chunk.
 TEST(ImportPicture, TurnsThePhotoUprightBeforeCropping) {
   const LevelShape shape{64, 96, 16};
-  Bytes photo = jpegOf(300, 200, [](int x, int, uint8_t* p) {
+  auto halves = [](int x, int, uint8_t* p) {
     bool left = x < 150;
     p[0] = left ? 230 : 20, p[1] = 20, p[2] = left ? 20 : 230;
-  });
-  ImportedPicture p = importPictureBytes(withExif(photo, tiffWithOrientation(6, false)), shape);
-  ASSERT_TRUE(p.ok()) << p.error;
-  EXPECT_EQ(p.orientation, 6);
-  int w = 0, h = 0;
-  auto px = jpegPixels(p.level, &w, &h);
-  ASSERT_EQ(w, 64);
-  ASSERT_EQ(h, 96);
-  auto red = [&](int x, int y) { return px[(static_cast<size_t>(y) * w + x) * 3] > 150; };
-  EXPECT_TRUE(red(w / 2, 5)) << "the top is the photo's left, red";
-  EXPECT_FALSE(red(w / 2, h - 5)) << "the bottom is the photo's right, blue";
+  };
+  const Bytes tiff = tiffWithOrientation(6, false);
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"JPEG", withExif(jpegOf(300, 200, halves), tiff)},
+      {"PNG", pngOf(300, 200, [&](int x, int y, uint8_t* p) { halves(x, y, p), p[3] = 255; }, tiff)},
+  };
+  for (auto& c : cases) {
+    ImportedPicture p = importPictureBytes(c.bytes, shape);
+    ASSERT_TRUE(p.ok()) << c.what << ": " << p.error;
+    EXPECT_EQ(p.orientation, 6) << c.what;
+    int w = 0, h = 0;
+    auto px = jpegPixels(p.level, &w, &h);
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 96);
+    auto red = [&](int x, int y) { return px[(static_cast<size_t>(y) * w + x) * 3] > 150; };
+    EXPECT_TRUE(red(w / 2, 5)) << c.what << ": the top is the photo's left, red";
+    EXPECT_FALSE(red(w / 2, h - 5)) << c.what << ": the bottom is the photo's right, blue";
+  }
 }
 
 TEST(ImportPicture, RefusesWhatIsNoWholePictureWithinTheLimit) {
