@@ -38,7 +38,8 @@ bench: build
 FUZZ_SECONDS ?= 30
 FUZZ_INPUT_SECONDS ?= 10
 FUZZ_RSS_MB ?= 2048
-FUZZ_TARGETS := envelope listed_entry settings jpeg png astc json driver_commands content_request pack_list pack_picture video
+FUZZ_TARGETS := envelope listed_entry settings jpeg png astc json driver_commands content_request pack_list pack_picture video \
+  exif picture_import resize
 fuzz: build
 	@cmake --build build --target assets_small server_content_small -j $(JOBS)
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON -DQM_WERROR=OFF >/dev/null

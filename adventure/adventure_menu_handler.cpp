@@ -14,7 +14,7 @@
 namespace qm {
 
 Json AdventureMenuHandler::inspect() const {
-  auto text = [](const Element* e) { return e && e->textString() ? *e->textString() : std::string(); };
+  auto text = textOf;
   return Json{{"seasonStarsCountText", text(seasonStarsCountText)},
               {"seasonTitle", text(seasonTitle)},
               {"unlockedLevelPanel", shown(UnlockedLevelPanel)},

@@ -14,7 +14,7 @@
 namespace qm {
 
 Json LevelImagesScreenHandler::inspect() const {
-  auto text = [](const Element* e) { return e && e->textString() ? *e->textString() : std::string(); };
+  auto text = textOf;
   return Json{{"TitleText", text(TitleText)},
               {"LevelTitleText", text(LevelTitleText)},
               {"shownStars", shownStars},

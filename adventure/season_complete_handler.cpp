@@ -23,7 +23,6 @@ const char* labelName(NextSeasonLabel l) {
   }
   return "?";
 }
-std::string textOf(const Element* e) { return e && e->textString() ? *e->textString() : std::string(); }
 }  // namespace
 
 Json SeasonCompleteHandler::inspect() const {

@@ -13,7 +13,7 @@
 namespace qm {
 
 Json SeasonsScreenHandler::inspect() const {
-  auto text = [](const Element* e) { return e && e->textString() ? *e->textString() : std::string(); };
+  auto text = textOf;
   return Json{{"starsText", text(starsText)}, {"coinsText", text(coinsText)}};
 }
 

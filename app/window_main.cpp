@@ -75,6 +75,7 @@ int runGameWindow(GameOptions opts, const WindowStart& start) {
 
 int runImportOnly(GameOptions opts, const std::vector<std::string>& paths) {
   opts.headless = true;
+  setLogToStderr(false);  // the counting line is the terminal's; the log file keeps the rest
   Game game(opts);
   if (!game.ok()) {
     std::cerr << game.error() << "\n";
@@ -87,7 +88,6 @@ int runImportOnly(GameOptions opts, const std::vector<std::string>& paths) {
     std::cerr << "no importer in this build\n";
     return 1;
   }
-  setLogToStderr(false);
   import->onProgress = [](int done, int total, const std::string& line) { countingLine(done, total, line, true); };
   import->Import(paths);
   do {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "board/piece_image_loader.h"
+#include "classic/my_picture_removal.h"
 #include "classic/shape_window_layout.h"
 #include "daily/daily_window.h"
 #include "feedback/scene_loader.h"
@@ -127,7 +128,7 @@ void addBonusWindow(const ScreenBuilder& b, Element& canvas) {
 void addPauseWindow(const ScreenBuilder& b, Element& canvas) {
   Engine& e = b.engine;
   const float switches = switchPanelHeight({});
-  const float h = switches + 840, top = h / 2, w = 2 * b.halfW * 0.9f;
+  const float h = switches + 1010, top = h / 2, w = 2 * b.halfW * 0.9f;
   Element& card = b.cardWindow(canvas, "PauseWindow", h);
   b.label(card, "PauseTitle", "PAUSED", look::kTitle, {0, top - 130, 0}, kInk, false).setSize({w - 200, 120});
   addSwitchPanel(b, card, {0, top - 240 - switches / 2, 0}, w - 144);
@@ -141,6 +142,12 @@ void addPauseWindow(const ScreenBuilder& b, Element& canvas) {
   b.button(card, "PauseShapeButton", "button_secondary", {half, 130}, {half / 2 + 16, y, 0},
            onPiece(e, [](PieceImageLoader& p) { p.OpenWindow(); }), "SHAPE");
   b.button(card, "PauseMenuButton", "button_secondary", {620, 130}, {0, y - 170, 0}, toMenu(e), "MAIN MENU");
+  // Only for a picture of the player's own; the card keeps its row either way.
+  auto& removal = card.addComponent<MyPictureRemoval>();
+  Element& remove = b.button(card, "RemovePictureButton", "button_secondary", {620, 130}, {0, y - 340, 0},
+                             [&removal] { removal.OnPress(); }, MyPictureRemoval::kCaption);
+  removal.removeButton = remove.parent();
+  removal.caption = remove.findInChildren("RemovePictureButtonLabel");
 }
 
 void addUnlockWindows(const ScreenBuilder& b, Element& canvas) {

@@ -5,6 +5,7 @@
 
 #include "content/content_requests.h"
 #include "content/pack_loader.h"
+#include "mypictures/my_pictures.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store/store.h"
@@ -43,6 +44,18 @@ void addDownloadedPackPictures(Engine& engine, const PackList& packs) {
   }
 }
 
+OptionalPackList knownPacks() {
+  const auto& listed = InitialLoaderStatics::packsArray;
+  const auto& kept = InitialLoaderStatics::keptPacksArray;
+  if (!kept) return listed;
+  // Packs made on the device (own pictures) can be listed before the server answers.
+  PackList out = listed.value_or(PackList{});
+  for (const PackPtr& p : *kept)
+    if (p && std::none_of(out.begin(), out.end(), [&](const PackPtr& q) { return q && q->packPurchaseId == p->packPurchaseId; }))
+      out.push_back(p);
+  return out;
+}
+
 void resumeOwnedPacks(Engine& engine, const PackList& packs) {
   Prefs prefs(engine.store());
   const std::vector<std::string> owned = prefs.getStringArray(keys::purchasedBundles);
@@ -76,6 +89,7 @@ void restoreDownloadedPictures(Engine& engine) {
   auto text = engine.appData().readText(kKeptCatalogueName);
   if (!text) return;
   if (auto packs = readPackList(*text)) {
+    InitialLoaderStatics::keptPacksArray = *packs;
     addDownloadedPackPictures(engine, *packs);
     resumeOwnedPacks(engine, *packs);
   }
@@ -85,6 +99,13 @@ void restoreDownloadedPictures(Engine& engine) {
 
 namespace {
 
+// The player's own pack is listed at start-up, so a list holding only it is no catalogue yet.
+bool catalogueListed() {
+  const auto& packs = InitialLoaderStatics::packsArray;
+  return packs && std::any_of(packs->begin(), packs->end(),
+                              [](const PackPtr& p) { return p && p->packPurchaseId != kMyPicturesPackId; });
+}
+
 // One request for the list; *noAnswer when none came (offline, or the server not reachable).
 Sequence askForList(Engine& engine, bool* applied, bool* noAnswer) {
   std::optional<std::string> text;
@@ -92,8 +113,12 @@ Sequence askForList(Engine& engine, bool* applied, bool* noAnswer) {
   if (!text) co_return;
   auto packs = readPackList(*text);
   // A catalogue that arrived some other way meanwhile is not replaced under the screens showing it.
-  if (!packs || InitialLoaderStatics::packsArray) co_return;
-  InitialLoaderStatics::packsArray = *packs;
+  if (!packs || catalogueListed()) co_return;
+  PackList listed = *packs;
+  if (InitialLoaderStatics::packsArray)
+    for (const PackPtr& own : *InitialLoaderStatics::packsArray)
+      if (own) listed.push_back(own);
+  InitialLoaderStatics::packsArray = std::move(listed);
   keepCatalogue(engine, *packs);
   addDownloadedPackPictures(engine, *packs);
   resumeOwnedPacks(engine, *packs);
@@ -112,7 +137,7 @@ Sequence fetchPackCatalogue(Engine& engine, bool* noAnswer) {
 Sequence fetchPackCatalogueWhenOnline(Engine& engine, double intervalSec) {
   for (;;) {
     co_await wait(intervalSec);
-    if (InitialLoaderStatics::packsArray) co_return;
+    if (catalogueListed()) co_return;
     if (!isOnline(engine)) continue;
     bool applied = false, none = false;
     co_await askForList(engine, &applied, &none);

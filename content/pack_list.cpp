@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "mypictures/my_pictures.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/picture_check.h"
@@ -31,6 +32,11 @@ bool isUrlSafeName(const std::string& name) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_' || c == '~';
   });
+}
+
+// Files of these endings in the app data folder are taken for the player's own pictures.
+bool isOwnPictureName(const std::string& name) {
+  return name.find(kLevelEnding) != std::string::npos || name.find(kThumbEnding) != std::string::npos;
 }
 
 bool endsWithJpeg(const std::string& name) {
@@ -61,6 +67,8 @@ class Refusals {
 std::string packProblem(const Pack& p, const std::set<std::string>& seen) {
   if (!isUrlSafeName(p.packPurchaseId)) return "its id is not a plain name of letters, digits and \"-._~\"";
   if (seen.count(p.packPurchaseId)) return "its id is listed twice";
+  // The player's own pack lives beside the listed ones under this id; a listed one would mix with it.
+  if (p.packPurchaseId == kMyPicturesPackId) return "its id is the player's own pictures' id";
   for (const std::string* text : {&p.packTitle, &p.packDescription, &p.price, &p.posterId, &p.bigPosterId,
                                   &p.promoVideoUrl, &p.promoVideoMinUrl})
     if (text->size() > kMaxPackTextLength) return "a text longer than " + std::to_string(kMaxPackTextLength);
@@ -70,7 +78,8 @@ std::string packProblem(const Pack& p, const std::set<std::string>& seen) {
 // Posters and videos are saved under the address without its 30-character prefix, like the pictures.
 bool isFileAddress(const std::string& url) {
   return url.empty() || (isHttpUrl(url) && url.size() > kPackPictureNameStart - kPackPictureUrlStart &&
-                         isUrlSafeName(url.substr(kPackPictureNameStart - kPackPictureUrlStart)));
+                         isUrlSafeName(url.substr(kPackPictureNameStart - kPackPictureUrlStart)) &&
+                         !isOwnPictureName(url.substr(kPackPictureNameStart - kPackPictureUrlStart)));
 }
 
 }  // namespace
@@ -88,6 +97,7 @@ std::optional<PackPicture> splitPackPicture(const std::string& entry, std::strin
   p.name = entry.substr(kPackPictureNameStart);
   if (!isHttpUrl(p.url)) return fail("the address is not http(s)");
   if (!isUrlSafeName(p.name)) return fail("its file name is not a plain name of letters, digits and \"-._~\"");
+  if (isOwnPictureName(p.name)) return fail("its file name is one the player's own pictures use");
   if (!endsWithJpeg(p.name)) {
     const PictureSize size = astcSizeFromName(p.name);
     if (size.width <= 0) return fail("a raw ASTC name that does not end in _WIDTHxHEIGHT and an ending");

@@ -25,10 +25,6 @@ namespace qm {
 
 namespace {
 
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
-
 AudioHandler* audioOf(Engine& e) {
   Element* a = e.tryFind("AudioHandler");
   return a ? a->getComponent<AudioHandler>() : nullptr;
@@ -77,7 +73,7 @@ Json MainCanvasHandler::inspect() const {
     Rect r = HardcorePlayButtonBack->sprite()->rect;
     j["HardcorePlayButtonBackRect"] = Json::array({r.x, r.y, r.w, r.h});
   }
-  auto text = [](const Element* el) { return el && el->text ? Json(el->text->text) : Json(nullptr); };
+  auto text = textOrNull;
   j["lastAdventureLevelLabel"] = text(lastAdventureLevelLabel);
   j["CoinsCountText"] = text(CoinsCountText);
   j["DailyChangeModeText"] = text(DailyChangeModeText);

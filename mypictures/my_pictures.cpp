@@ -46,6 +46,8 @@ std::string myPictureThumbFor(const std::string& levelName) {
   return levelName.substr(0, levelName.size() - std::string(kLevelEnding).size()) + kThumbEnding;
 }
 
+bool isMyPicture(const std::string& name) { return endsWith(name, kLevelEnding); }
+
 std::string myPictureTitle(const std::string& levelName) {
   if (!endsWith(levelName, kLevelEnding)) return levelName;
   return levelName.substr(0, levelName.size() - std::string(kLevelEnding).size());
@@ -115,14 +117,15 @@ LevelShape levelShapeOf(const AssetFolder& assets) {
   return shape;
 }
 
-std::vector<std::string> myPictureNamesOnDisk(Prefs& prefs, const AppDataFolder& folder) {
+std::vector<std::string> myPictureNamesOnDisk(Prefs& prefs, const AppDataFolder& folder, bool adoptUnlisted) {
   std::vector<std::string> stored = prefs.getStringArray(keys::myPictures);
   std::vector<std::string> names;
   for (const auto& n : stored)
     if (endsWith(n, kLevelEnding) && isSafeFileName(n, false) && folder.exists(n) && !contains(names, n))
       names.push_back(n);
-  for (const auto& n : folder.list(std::string("*") + kLevelEnding))
-    if (!contains(names, n)) names.push_back(n);
+  if (adoptUnlisted)
+    for (const auto& n : folder.list(std::string("*") + kLevelEnding))
+      if (!contains(names, n)) names.push_back(n);
   if (names != stored) {
     prefs.setStringArray(keys::myPictures, names);
     prefs.save();
@@ -130,8 +133,15 @@ std::vector<std::string> myPictureNamesOnDisk(Prefs& prefs, const AppDataFolder&
   return names;
 }
 
-int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* images) {
-  std::vector<std::string> names = myPictureNamesOnDisk(prefs, folder);
+namespace {
+uint64_t changes = 0;  // main thread only, as the lists it stands for
+}  // namespace
+
+uint64_t myPicturesChanges() { return changes; }
+
+int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* images, bool adoptUnlisted) {
+  std::vector<std::string> names = myPictureNamesOnDisk(prefs, folder, adoptUnlisted);
+  ++changes;
   ImageList& all = GameAssetLoaderStatics::imagesArray;
   all.erase(std::remove_if(all.begin(), all.end(), [](const ImageModelPtr& m) { return m && m->packTitle == kMyPicturesPackId; }),
             all.end());

@@ -3,6 +3,7 @@
 // play), except that its pictures are made on this device and nothing of it goes to the content
 // server: its entries carry an address no request is ever made for.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ inline constexpr const char* kMyPicturesAuthorId = "own";
 inline constexpr const char* kLevelEnding = ".mypicture.jpg";
 inline constexpr const char* kThumbEnding = ".mypicture-thumb.jpg";
 std::string myPictureThumbFor(const std::string& levelName);
+// A level file of this pack (by its ending).
+bool isMyPicture(const std::string& name);
 // What a player calls the picture: its name without the ending.
 std::string myPictureTitle(const std::string& levelName);
 
@@ -54,7 +57,11 @@ std::vector<std::string> myPictureNamesOnDisk(Prefs& prefs, const AppDataFolder&
 // GameAssetLoader.imagesArray, the pack record in InitialLoader.packsArray (made when absent), and
 // the id in "downloadedBundles". Without pictures the pack is taken out of both lists. With images,
 // the newest picture's thumbnail is the pack's poster. Returns the number of pictures.
-int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* images = nullptr);
+int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* images = nullptr, bool adoptUnlisted = true);
+
+// Raised each time the pack's lists are rebuilt, so a screen listing packs can tell that its list
+// went stale while it showed.
+uint64_t myPicturesChanges();
 
 // Records a new picture (first in the list) and puts the pack first in "randomEnabledPacks" on
 // its first picture, as a finished download does. The caller saves the store.

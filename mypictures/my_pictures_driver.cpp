@@ -18,7 +18,10 @@ constexpr long kMaxFrames = 36000;
 std::optional<Json> finish(MyPicturesImport& import, const std::function<void()>& frame) {
   for (long n = 0; n < kMaxFrames; ++n) {
     frame();
-    if (!import.busy()) return Json{{"imported", import.added}, {"refused", import.refused}};
+    if (!import.busy()) {
+      frame();  // screens that list the pack see it on the frame after
+      return Json{{"imported", import.added}, {"refused", import.refused}};
+    }
     // One frame for each file done, so a transcript does not depend on the machine's speed.
     import.waitForWorker(kWorkerPatience);
   }

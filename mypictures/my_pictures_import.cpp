@@ -7,6 +7,7 @@
 #include "platform/element.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/store/store.h"
 #include "platform/ui_kit.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
@@ -14,7 +15,7 @@
 namespace qm {
 
 Json MyPicturesImport::inspect() const {
-  PictureImporter::Progress p = importer_ ? importer_->progress() : PictureImporter::Progress{};
+  PictureImporter::Progress p = importer_ ? importer_->progress() : lastProgress_;
   return Json{{"done", p.done},     {"total", p.total},       {"busy", busy()},
               {"added", added},     {"refused", refused},     {"lastLine", lastLine},
               {"shown", card_ && card_->activeSelf()}};
@@ -38,7 +39,7 @@ void MyPicturesImport::build() {
   const float w = screen.x - 2 * look::kSideMargin;
   const float h = 270;
   card_ = &ui::panel(element(), "ImportCard", {w, h}, {0, -screen.y * 0.5f + look::kTopMargin + h * 0.5f, 0},
-                     {0.07f, 0.06f, 0.11f, 0.94f}, 40);
+                     {0.07f, 0.06f, 0.11f, 1}, 40);
   text_ = &ui::text(*card_, "ImportText", "", look::kBodySize, {w - 64, 60}, {0, 82, 0}, look::kWhite);
   barWidth_ = w - 64;
   Element& bar = ui::panel(*card_, "ImportBar", {barWidth_, 24}, {0, 24, 0}, {1, 1, 1, 0.25f}, 12);
@@ -65,6 +66,7 @@ void MyPicturesImport::Import(std::vector<std::string> paths) {
   if (!running_) {
     added = 0;
     refused = 0;
+    counted_ = 0;
     lastLine.clear();
   }
   running_ = true;
@@ -91,7 +93,8 @@ bool MyPicturesImport::RemovePicture(const std::string& levelName) {
 
 void MyPicturesImport::republish() {
   Prefs prefs(engine().store());
-  published_ = publishMyPictures(prefs, engine().appData(), &engine().images());
+  // While the worker writes, a level file without its record yet is not an orphan of a past run.
+  published_ = publishMyPictures(prefs, engine().appData(), &engine().images(), !busy());
 }
 
 bool MyPicturesImport::listed() const {
@@ -121,11 +124,16 @@ void MyPicturesImport::takeOutcomes() {
       logLine("My pictures: " + o.line);
       lastLine = o.line;
     }
-    if (onProgress) onProgress(p.done, p.total, o.line);
+    if (o.counted) ++counted_;
+    if (onProgress) onProgress(counted_, std::max(p.total, counted_), o.line);
   }
-  if (any) {
-    prefs.save();
+  // The files are durable already and a list left unsaved is rebuilt from them at the next
+  // start, so the store is saved once at the end, not with a sync on the frame loop per picture.
+  if (any) pendingPublish_ = true;
+  if (pendingPublish_ && (!importer_->progress().busy || engine().unscaledTime() >= nextPublish_)) {
     republish();
+    pendingPublish_ = false;
+    nextPublish_ = engine().unscaledTime() + kPublishSpacingSec;
   }
 }
 
@@ -137,6 +145,10 @@ void MyPicturesImport::update() {
   if (running_ && importer_ && !importer_->progress().busy) {
     takeOutcomes();  // what the worker finished between the two looks
     running_ = false;
+    if (pendingPublish_) republish();
+    pendingPublish_ = false;
+    engine().store().save();
+    lastProgress_ = importer_->progress();
     summaryUntil_ = engine().unscaledTime() + kSummarySec;
     logLine("My pictures: " + std::to_string(added) + " added, " + std::to_string(refused) + " refused");
   }
@@ -150,16 +162,18 @@ void MyPicturesImport::show() {
   if (!card_->activeSelf()) return;
   PictureImporter::Progress p = importer_ ? importer_->progress() : PictureImporter::Progress{};
   float share = p.total > 0 ? static_cast<float>(p.done) / p.total : 0;
-  if (running_) {
-    text_->setText("Importing " + std::to_string(std::min(p.done + 1, std::max(p.total, 1))) + " of " +
-                   std::to_string(std::max(p.total, 1)) + " pictures");
+  if (running_ && p.total == 0) {
+    text_->setText("Looking for pictures…");
+  } else if (running_) {
+    text_->setText("Importing " + std::to_string(std::min(p.done + 1, p.total)) + " of " + std::to_string(p.total) +
+                   " pictures");
   } else {
     share = 1;
     text_->setText(added == 1 ? std::string("1 picture added to My pictures")
                               : std::to_string(added) + " pictures added to My pictures");
   }
-  std::string detail;
-  if (refused > 0) detail = std::to_string(refused) + " refused";
+  std::string detail = running_ ? std::to_string(added) + " added" : std::string();
+  if (refused > 0) detail += (detail.empty() ? "" : ", ") + std::to_string(refused) + " refused";
   if (!lastLine.empty()) detail += (detail.empty() ? "" : " · ") + lastLine;
   detail_->setText(detail);
   const float fill = barWidth_ * std::clamp(share, 0.f, 1.f);

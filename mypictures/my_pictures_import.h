@@ -18,6 +18,8 @@ class MyPicturesImport : public Component {
  public:
   // How long the summary stays up once the import is done.
   static constexpr double kSummarySec = 4.0;
+  // While an import runs, the pack's lists are rebuilt at most this often.
+  static constexpr double kPublishSpacingSec = 0.5;
 
   const char* className() const override { return "MyPicturesImport"; }
   Json inspect() const override;
@@ -48,7 +50,11 @@ class MyPicturesImport : public Component {
   void republish();
   bool listed() const;
   int published_ = 0;
+  int counted_ = 0;  // files done in this import, as the terminal's line counts them
+  bool pendingPublish_ = false;
+  double nextPublish_ = 0;
   std::unique_ptr<PictureImporter> importer_;
+  PictureImporter::Progress lastProgress_;
   std::vector<std::vector<std::string>> waiting_;  // asked before the component started
   bool started_ = false, running_ = false;
   double summaryUntil_ = -1;

@@ -85,7 +85,7 @@ void PurchaseWindowSetup::forgetCell() {
 }
 
 Json PurchaseWindowSetup::inspect() const {
-  auto text = [](Element* e) { return e && e->textString() ? *e->textString() : std::string(); };
+  auto text = textOf;
   return Json{{"packTitleText", text(packTitleText)},
               {"packDescriptionText", text(packDescriptionText)},
               {"unlockButtonText", text(unlockButtonText)},

@@ -1,7 +1,10 @@
 // PurchasedPacksGridSetup: the fixed cells stay; everything else is rebuilt from the store.
 #include "packs/purchased_packs_grid_setup.h"
 
+#include "content/pack_catalogue.h"
+#include "mypictures/my_pictures.h"
 #include "packs/pack_rules.h"
+#include "packs/select_pack_window_handler.h"
 #include "packs/packs_list.h"
 #include "packs/setup_purchased_pack.h"
 #include "platform/engine.h"
@@ -23,6 +26,7 @@ bool fixedCell(const std::string& name) {
 
 void PurchasedPacksGridSetup::Refresh() {
   Engine& e = engine();
+  shownMyPictures_ = myPicturesChanges();
   for (const auto& child : element().children())
     if (!fixedCell(child->name())) child->destroy();
   if (BasicAddedBackground) {
@@ -30,9 +34,10 @@ void PurchasedPacksGridSetup::Refresh() {
     BasicAddedBackground->setActive(false);
   }
   if (BasicRandomImage) BasicRandomImage->setActive(true);
-  if (InitialLoaderStatics::packsArray && purchasedPackPrefab) {
+  const OptionalPackList packs = knownPacks();
+  if (packs && purchasedPackPrefab) {
     const auto downloaded = Prefs(e.store()).getStringArray(keys::downloadedBundles);
-    for (const PackPtr& pack : *InitialLoaderStatics::packsArray) {
+    for (const PackPtr& pack : *packs) {
       if (!pack || !listHas(downloaded, pack->packPurchaseId)) continue;
       Element& cell = element().adopt(purchasedPackPrefab->clone("OwnedPack_" + pack->packPurchaseId));
       cell.setActive(true);
@@ -43,7 +48,14 @@ void PurchasedPacksGridSetup::Refresh() {
   layOutGrid(element(), columns, cellSize, gap);
 }
 
-void PurchasedPacksGridSetup::update() { layOutGrid(element(), columns, cellSize, gap); }
+void PurchasedPacksGridSetup::update() {
+  // Pictures imported while the grid shows get their pack's cell at once.
+  if (shownMyPictures_ != myPicturesChanges()) {
+    Refresh();
+    if (auto* window = engine().findComponent<SelectPackWindowHandler>()) window->SetRandomCount();
+  }
+  layOutGrid(element(), columns, cellSize, gap);
+}
 
 Json PurchasedPacksGridSetup::inspect() const {
   Json names = Json::array();

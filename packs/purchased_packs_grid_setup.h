@@ -1,6 +1,8 @@
 // The owned packs in the pack selection window: the three fixed cells (the starter pack, the
 // legendary pictures, the packaged pictures) and one cell per downloaded pack of the catalogue.
 #pragma once
+#include <cstdint>
+
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -25,6 +27,9 @@ class PurchasedPacksGridSetup : public Component {
   Vec2 cellSize{476, 440};
   float gap = 32;
   int columns = 2;
+
+ private:
+  uint64_t shownMyPictures_ = 0;  // the "My pictures" lists the cells were built from
 };
 
 }  // namespace qm

@@ -11,6 +11,7 @@
 #include "packs/packs_grid_setup.h"
 #include "packs/purchase_window_setup.h"
 #include "packs/purchased_packs_grid_setup.h"
+#include "packs/select_pack_window_handler.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "state/global_state.h"
@@ -20,10 +21,6 @@
 namespace qm {
 
 namespace {
-
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
 
 bool online(Engine& e) { return e.httpPtr() && e.httpPtr()->reachable(); }
 
@@ -176,6 +173,9 @@ void SetupPack::finishLoading() {
   }
   if (allLevelsCountText)
     allLevelsCountText->setText(randomOfLevelsText(classicRandomCount(Prefs(e.store()))));
+  // The pack joined random play: the open selection window's count says so at once.
+  if (auto* select = e.findComponent<SelectPackWindowHandler>())
+    if (select->isActiveAndEnabled()) select->SetRandomCount();
   element().destroy();
   if (auto* grid = element().parent() ? element().parent()->getComponent<PacksGridSetup>() : nullptr)
     grid->ShowOrChooseLabel();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/images.h"
 #include "platform/picture_check.h"
@@ -146,15 +147,18 @@ Taps makeTaps(int srcStart, int srcLen, int outLen) {
     int first = static_cast<int>(a), last = std::min(srcLen - 1, static_cast<int>(b - 1e-9));
     last = std::max(last, first);
     int count = std::min(last - first + 1, t.maxCount);
-    int total = 0;
+    // Each share is the step between rounded running totals, so the shares add up to exactly one
+    // and none goes below zero (a flat colour stays that colour, even where a tap covers almost
+    // nothing and its own rounding would push the sum past one).
+    int before = 0;
     for (int k = 0; k < count; ++k) {
-      double lo = std::max(a, static_cast<double>(first + k)), hi = std::min(b, static_cast<double>(first + k + 1));
-      int w = static_cast<int>((hi - lo) / (b - a) * (1 << kWeightBits) + 0.5);
-      t.weight[static_cast<size_t>(o) * t.maxCount + k] = static_cast<uint16_t>(w);
-      total += w;
+      const double hi = std::min(b, static_cast<double>(first + k + 1));
+      const int upTo = k == count - 1 ? (1 << kWeightBits)
+                                      : std::clamp(static_cast<int>((hi - a) / (b - a) * (1 << kWeightBits) + 0.5),
+                                                   before, 1 << kWeightBits);
+      t.weight[static_cast<size_t>(o) * t.maxCount + k] = static_cast<uint16_t>(upTo - before);
+      before = upTo;
     }
-    // The shares add up to exactly one, so a flat colour stays that colour.
-    t.weight[static_cast<size_t>(o) * t.maxCount] += static_cast<uint16_t>((1 << kWeightBits) - total);
     t.start[o] = srcStart + first;
     t.count[o] = count;
   }
@@ -162,6 +166,22 @@ Taps makeTaps(int srcStart, int srcLen, int outLen) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<uint16_t, DefaultInitAllocator<uint16_t>>& scalerBuffer() {
+  thread_local std::vector<uint16_t, DefaultInitAllocator<uint16_t>> mid;
+  return mid;
+}
+RgbPicture& decodeBuffer() {
+  thread_local RgbPicture pic;
+  return pic;
+}
+}  // namespace
+
+void releaseImportBuffers() {
+  std::exchange(scalerBuffer(), {});
+  decodeBuffer() = RgbPicture{};
+}
 
 CropRect levelCrop(int width, int height, const LevelShape& shape) {
   return centredCrop(width, height, shape.width, shape.height);
@@ -175,39 +195,53 @@ RgbPicture resizeRegion(const RgbPicture& src, CropRect crop, int w, int h) {
   out.rgb.resize(static_cast<size_t>(w) * h * 3);
   Taps tx = makeTaps(crop.x, crop.w, w), ty = makeTaps(crop.y, crop.h, h);
   // Rows across first (8 extra bits kept), then down; only the rows the crop covers are touched.
-  std::vector<uint16_t> mid(static_cast<size_t>(crop.h) * w * 3);
+  // The middle buffer is the worker's own and kept: a photo's worth of fresh pages every time
+  // costs more in page faults than the scaling itself.
+  auto& mid = scalerBuffer();
+  mid.resize(static_cast<size_t>(crop.h) * w * 3);
   const size_t srcStride = static_cast<size_t>(src.width) * 3;
+  constexpr int hShift = kWeightBits - 8;
+  const bool twoTaps = tx.maxCount == 2;  // growing or shrinking by less than two: the common case
   for (int y = 0; y < crop.h; ++y) {
     const uint8_t* row = src.rgb.data() + static_cast<size_t>(crop.y + y) * srcStride;
     uint16_t* m = mid.data() + static_cast<size_t>(y) * w * 3;
     for (int x = 0; x < w; ++x) {
       const uint8_t* p = row + static_cast<size_t>(tx.start[x]) * 3;
       const uint16_t* wt = tx.weight.data() + static_cast<size_t>(x) * tx.maxCount;
-      uint32_t r = 0, g = 0, b = 0;
-      for (int k = 0; k < tx.count[x]; ++k) {
-        r += wt[k] * p[k * 3];
-        g += wt[k] * p[k * 3 + 1];
-        b += wt[k] * p[k * 3 + 2];
+      uint32_t r, g, b;
+      if (twoTaps && tx.count[x] == 2) {
+        r = wt[0] * p[0] + wt[1] * p[3];
+        g = wt[0] * p[1] + wt[1] * p[4];
+        b = wt[0] * p[2] + wt[1] * p[5];
+      } else {
+        r = g = b = 0;
+        for (int k = 0; k < tx.count[x]; ++k) {
+          r += wt[k] * p[k * 3];
+          g += wt[k] * p[k * 3 + 1];
+          b += wt[k] * p[k * 3 + 2];
+        }
       }
-      constexpr int shift = kWeightBits - 8;
-      m[x * 3] = static_cast<uint16_t>((r + (1 << (shift - 1))) >> shift);
-      m[x * 3 + 1] = static_cast<uint16_t>((g + (1 << (shift - 1))) >> shift);
-      m[x * 3 + 2] = static_cast<uint16_t>((b + (1 << (shift - 1))) >> shift);
+      m[x * 3] = static_cast<uint16_t>((r + (1 << (hShift - 1))) >> hShift);
+      m[x * 3 + 1] = static_cast<uint16_t>((g + (1 << (hShift - 1))) >> hShift);
+      m[x * 3 + 2] = static_cast<uint16_t>((b + (1 << (hShift - 1))) >> hShift);
     }
   }
   const size_t midStride = static_cast<size_t>(w) * 3;
   std::vector<uint32_t> acc(midStride);
+  constexpr int vShift = kWeightBits + 8;
   for (int y = 0; y < h; ++y) {
-    std::fill(acc.begin(), acc.end(), 0u);
     const uint16_t* wt = ty.weight.data() + static_cast<size_t>(y) * ty.maxCount;
-    for (int k = 0; k < ty.count[y]; ++k) {
-      const uint16_t* m = mid.data() + static_cast<size_t>(ty.start[y] - crop.y + k) * midStride;
+    const uint16_t* m0 = mid.data() + static_cast<size_t>(ty.start[y] - crop.y) * midStride;
+    const uint32_t w0 = wt[0];
+    for (size_t i = 0; i < midStride; ++i) acc[i] = w0 * m0[i];
+    for (int k = 1; k < ty.count[y]; ++k) {
+      const uint16_t* m = m0 + static_cast<size_t>(k) * midStride;
       const uint32_t wk = wt[k];
       for (size_t i = 0; i < midStride; ++i) acc[i] += wk * m[i];
     }
     uint8_t* o = out.rgb.data() + static_cast<size_t>(y) * midStride;
-    constexpr int shift = kWeightBits + 8;
-    for (size_t i = 0; i < midStride; ++i) o[i] = static_cast<uint8_t>(std::min<uint32_t>(255, (acc[i] + (1u << (shift - 1))) >> shift));
+    for (size_t i = 0; i < midStride; ++i)
+      o[i] = static_cast<uint8_t>(std::min<uint32_t>(255, (acc[i] + (1u << (vShift - 1))) >> vShift));
   }
   return out;
 }
@@ -325,7 +359,8 @@ ImportedPicture importPictureBytes(const Bytes& bytes, const LevelShape& shape) 
     r.error = "not a JPEG or PNG picture";
     return r;
   }
-  RgbPicture pic;
+  // The decoded photo is the worker's own buffer, kept between pictures like the scaler's.
+  RgbPicture& pic = decodeBuffer();
   if (jpeg) {
     r.orientation = jpegExifOrientation(bytes.data(), bytes.size());
     // Turned sideways, the picture's own width is the level's height.
@@ -348,7 +383,6 @@ ImportedPicture importPictureBytes(const Bytes& bytes, const LevelShape& shape) 
   const bool swap = r.orientation >= 5;
   const int w = swap ? shape.height : shape.width, h = swap ? shape.width : shape.height;
   RgbPicture level = resizeRegion(pic, centredCrop(pic.width, pic.height, w, h), w, h);
-  pic = {};
   level = orientPicture(std::move(level), r.orientation);
   RgbPicture thumb = resizeRegion(level, {0, 0, level.width, level.height}, shape.thumbWidth, shape.thumbHeight());
   if (!encodeRgb(level, 90, r.level) || !encodeRgb(thumb, 85, r.thumb)) r.error = "the level picture could not be encoded";

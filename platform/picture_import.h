@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/texture.h"
 
 namespace qm {
 
@@ -27,7 +28,7 @@ struct LevelShape {
 // RGB, three bytes a pixel, rows from the top, no padding.
 struct RgbPicture {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
+  PixelBuffer rgb;  // not zeroed first: every byte is written
 };
 
 // The EXIF orientation (1 to 8) a JPEG's APP1 segment gives, or 1 when it gives none we can read.
@@ -58,6 +59,9 @@ struct ImportedPicture {
   int orientation = 1;
   bool ok() const { return error.empty(); }
 };
+
+// importPictureBytes keeps photo-sized buffers on its thread between pictures; this lets them go.
+void releaseImportBuffers();
 
 // Sniffs JPEG or PNG by the bytes, not the name. Refuses (with a reason a player can read) what is
 // no picture, cut short, larger than the engine's pixel limit or too small to play.

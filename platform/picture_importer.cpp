@@ -2,6 +2,7 @@
 #include "platform/picture_importer.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +84,8 @@ void PictureImporter::waitIdle() {
 }
 
 void PictureImporter::run() {
+  // Below the frame loop: on a phone's few cores a decode must never hold back a frame.
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
   std::unique_lock<std::mutex> lock(m_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !requests_.empty() || !queue_.empty(); });
@@ -111,6 +114,12 @@ void PictureImporter::run() {
       lock.unlock();
       Outcome o = importOne(c);
       lock.lock();
+      if (queue_.empty() && requests_.empty()) {
+        // Done for now: the photo-sized buffers go here, so the frame loop never pays for them.
+        lock.unlock();
+        releaseImportBuffers();
+        lock.lock();
+      }
       ++done_;
       outcomes_.push_back(std::move(o));
     }
@@ -255,15 +264,12 @@ PictureImporter::Outcome PictureImporter::importOne(const Candidate& c) {
     o.line = name + ": " + pic.error;
     return o;
   }
-  Names n;
-  {
-    std::lock_guard<std::mutex> lock(m_);
-    n = names_(c.name, [&](const std::string& candidate) {
-      return reserved_.count(candidate) > 0 || folder_.exists(candidate);
-    });
-    if (!n.level.empty()) reserved_.insert(n.level);
-    if (!n.thumb.empty()) reserved_.insert(n.thumb);
-  }
+  // Only this thread hands out names, so no lock: the frame loop never waits on a file look-up.
+  Names n = names_(c.name, [&](const std::string& candidate) {
+    return reserved_.count(candidate) > 0 || folder_.exists(candidate);
+  });
+  if (!n.level.empty()) reserved_.insert(n.level);
+  if (!n.thumb.empty()) reserved_.insert(n.thumb);
   if (n.level.empty() || n.thumb.empty()) {
     o.line = name + ": " + (n.note.empty() ? "no name could be found for it" : n.note);
     return o;

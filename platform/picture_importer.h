@@ -87,7 +87,7 @@ class PictureImporter {
   std::deque<std::vector<std::string>> requests_;
   std::deque<Candidate> queue_;
   std::vector<Outcome> outcomes_;
-  std::set<std::string> reserved_;  // names handed out by this importer, written or not yet
+  std::set<std::string> reserved_;  // names handed out by this importer; the worker's alone
   int done_ = 0, total_ = 0;
   bool working_ = false, stop_ = false;
   std::thread thread_;

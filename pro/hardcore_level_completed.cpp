@@ -81,7 +81,7 @@ void HardcoreLevelCompleted::awake() {
 
 Json HardcoreLevelCompleted::inspect() const {
   auto on = [](Element* e) { return shown(e); };
-  auto text = [](Element* e) { return e && e->text ? Json(e->text->text) : Json(nullptr); };
+  auto text = textOrNull;
   return Json{{"starsCount", starsSetUp_},
               {"starsLit", starsLit_},
               {"header", buttons_.perfectHeader ? "perfect" : "welldone"},

@@ -107,6 +107,8 @@ TEST(PackEntry, EntriesAreCutAtTheirFixedPlacesAndBounded) {
       {"a01_" + kPrefix + "x\x01.jpg", false},
       {"a01_" + kPrefix + "%2e%2e.jpg", false},
       {"a01_" + kPrefix + "x.jpg\n", false},
+      {entryFor("Beach.mypicture.jpg"), false},  // would join the player's own pictures on the disk
+      {entryFor("Beach.mypicture-thumb.jpg"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry.substr(0, 60));
@@ -134,6 +136,25 @@ TEST(PackEntry, APackListingTooManyPicturesIsReadToItsBound) {
   EXPECT_EQ((*packs)[0]->imagesIds.back(), entryFor("p" + std::to_string(kMaxPackPictures - 1) + ".jpg"));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(std::to_string(kMaxPackPictures + 101) + " pictures"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PackEntry, AListedPackCannotPassForThePlayersOwn) {
+  Json list = Json::array({{{"packPurchaseId", "mypictures"}, {"imagesIds", {entryFor("a.jpg")}}},
+                           {{"packPurchaseId", "com.t.fine"},
+                            {"posterId", kPrefix + "x.mypicture-thumb.jpg"},
+                            {"promoVideoUrl", kPrefix + "v.mypicture.jpg"}}});
+  clearLogLines();
+  auto packs = readPackList(list.dump());
+  EXPECT_EQ(takeLogLines().size(), 3u);
+  ASSERT_TRUE(packs.has_value());
+  ASSERT_EQ(packs->size(), 1u);
+  EXPECT_EQ((*packs)[0]->packPurchaseId, "com.t.fine");
+  EXPECT_EQ((*packs)[0]->posterId, "");
+  EXPECT_EQ((*packs)[0]->promoVideoUrl, "");
 }
 
 }  // namespace

@@ -152,3 +152,48 @@ TEST(Window, RunsFramesDeliversTheMouseAndQuitsCleanly) {
   EXPECT_FALSE(engine.onVibrate) << "the window's hook leaves with the window";
   EXPECT_GT(engine.frameCount(), 4u);
 }
+
+namespace {
+void pushDrop(Uint32 type, const char* file = nullptr) {
+  SDL_Event ev{};
+  ev.type = type;
+  ev.drop.file = file ? SDL_strdup(file) : nullptr;  // the window frees it, as SDL's own drops
+  SDL_PushEvent(&ev);
+}
+}  // namespace
+
+// Files and folders dropped together arrive as one drop; a file sent without begin and end is one.
+TEST(Window, HandsOnDroppedPathsOneCallPerDrop) {
+  setLogToStderr(false);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  std::string dir = (std::filesystem::temp_directory_path() / ("qm-window-drop-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dir);
+  Engine engine(1080, 2340, AssetFolder(dir), AppDataFolder(dir));
+  engine.registerScene({"T", 0, [](Element& root) { root.addChild("Pad").setSize({1080, 2340}); }});
+  engine.loadScene("T");
+  std::vector<std::vector<std::string>> drops;
+  WindowOptions opts;
+  opts.onDrop = [&](std::vector<std::string> paths) { drops.push_back(std::move(paths)); };
+  int frame = 0;
+  int rc = runWindow(engine, opts, [&] {
+    ++frame;
+    if (frame == 2) {
+      pushDrop(SDL_DROPBEGIN);
+      pushDrop(SDL_DROPFILE, "/photos/a.jpg");
+      pushDrop(SDL_DROPFILE, "/photos/trip");
+      pushDrop(SDL_DROPCOMPLETE);
+      pushDrop(SDL_DROPFILE, "/photos/b.png");
+    }
+    if (frame == 4) {
+      SDL_Event q{};
+      q.type = SDL_QUIT;
+      SDL_PushEvent(&q);
+    }
+  });
+  std::filesystem::remove_all(dir);
+  SDL_Quit();
+  EXPECT_EQ(rc, 0);
+  ASSERT_EQ(drops.size(), 2u);
+  EXPECT_EQ(drops[0], (std::vector<std::string>{"/photos/a.jpg", "/photos/trip"}));
+  EXPECT_EQ(drops[1], std::vector<std::string>{"/photos/b.png"});
+}

@@ -13,10 +13,13 @@ namespace qm {
 namespace {
 
 struct Folders {
-  fs::path root = fs::temp_directory_path() / ("qm-mypictures-driver-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path root;
   fs::path photos = root / "my photos", data = root / "data";
-  Folders() {
+  explicit Folders(const std::string& tag = "")
+      : root(fs::temp_directory_path() / ("qm-mypictures-driver-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + tag)) {
+    photos = root / "my photos";
+    data = root / "data";
     fs::create_directories(photos);
     fs::create_directories(data);
   }
@@ -88,6 +91,85 @@ TEST(MyPicturesDriver, ARemovedPictureLeavesWithItsKeys) {
   EXPECT_FALSE(fs::exists(f.data / "Beach.mypicture-thumb.jpg"));
   std::vector<std::string> pack = poolFor(f, "mypictures");
   EXPECT_EQ(pack, std::vector<std::string>{"Tower.mypicture.jpg"});
+}
+
+TEST(MyPicturesDriver, TheOwnedPacksGridGainsThePackWhileItShows) {
+  Folders f;
+  f.put("Beach.jpg", fixtures::flatJpeg(600, 400));
+  DriverRun r = f.run("store set onboardingProgress int 10\nstore set season1CurrentLevel int 3\nstart\nwait 4\ntap ZenButton\nwait 0.5\ntap SelectPackButton\n"
+                      "wait 0.5\ninspect PurchasedPacksGridSetup\nimport \"" + f.photos.string() +
+                      "\"\ninspect PurchasedPacksGridSetup\nwait 1\nhttp\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err << (r.lines.empty() ? "" : r.lines.back());
+  std::vector<Json> grids;
+  for (auto& l : r.lines)
+    if (auto j = parseJson(l); j && j->contains("cells")) grids.push_back(*j);
+  ASSERT_EQ(grids.size(), 2u);
+  auto holds = [](const Json& g) {
+    for (auto& c : g["cells"])
+      if (c == "OwnedPack_mypictures") return true;
+    return false;
+  };
+  EXPECT_FALSE(holds(grids[0]));
+  EXPECT_TRUE(holds(grids[1]));
+  // Listed like a downloaded pack, and still nothing of it is asked of the content server.
+  const Json http = lineWith(r, "http");
+  ASSERT_TRUE(http.is_object());
+  for (auto& request : http["http"]) EXPECT_EQ(request["url"].get<std::string>().find("mypicture"), std::string::npos) << request;
+}
+
+// The zen panel's random count, open while the pictures arrive, reads what a fresh launch reads.
+TEST(MyPicturesDriver, TheRandomCountFollowsAnImportWhileThePanelShows) {
+  Folders f;
+  f.put("Beach.jpg", fixtures::flatJpeg(600, 400));
+  const std::string open = "store set onboardingProgress int 10\nstore set season1CurrentLevel int 3\nstart\nwait 4\n"
+                           "tap ZenButton\nwait 0.5\n";
+  DriverRun during = f.run(open + "get randomButtonCount\nimport \"" + f.photos.string() +
+                           "\"\nwait 0.5\nget randomButtonCount\nquit\n");
+  ASSERT_EQ(during.exitCode, 0) << during.err;
+  std::vector<std::string> counts;
+  for (auto& l : during.lines)
+    if (auto j = parseJson(l); j && j->value("name", "") == "randomButtonCount") counts.push_back((*j)["text"]);
+  ASSERT_EQ(counts.size(), 2u);
+  DriverRun later = f.run(open + "get randomButtonCount\nquit\n");
+  const Json fresh = lineWith(later, "name");
+  ASSERT_TRUE(fresh.is_object()) << later.err;
+  EXPECT_NE(counts[0], fresh["text"]) << "the import changes what random play draws";
+  EXPECT_EQ(counts[1], fresh["text"]);
+}
+
+// The pause window offers removal only for a picture of the player's own, and asks once first.
+TEST(MyPicturesDriver, ThePauseWindowRemovesTheOwnPictureBeingPlayed) {
+  Folders f;
+  f.put("Beach.jpg", fixtures::flatJpeg(600, 400));
+  f.put("Tower.jpg", fixtures::flatJpeg(300, 700));
+  const std::string open = "store set onboardingProgress int 10\nstore set season1CurrentLevel int 3\nstart\nwait 1\n";
+  DriverRun r = f.run(open + "import \"" + f.photos.string() +
+                      "\"\nstate set InitialLoader.currentPack \"mypictures\"\nscene GameScreen\nwait 1\ntap PauseButton\n"
+                      "wait 0.5\ninspect MyPictureRemoval\ntap RemovePictureButton\nstore get myPictures stringarray\n"
+                      "tap RemovePictureButton\nwait 0.5\nstore get myPictures stringarray\ninspect ZenTexturesLoader\n"
+                      "get PauseWindow\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err << (r.lines.empty() ? "" : r.lines.back());
+  std::vector<Json> lists;
+  Json removal, pool, pause;
+  for (auto& l : r.lines) {
+    auto j = parseJson(l);
+    if (!j) continue;
+    if (j->contains("key")) lists.push_back((*j)["value"]);
+    if (j->value("class", "") == "MyPictureRemoval") removal = *j;
+    if (j->contains("imagesFilenames")) pool = *j;
+    if (j->value("name", "") == "PauseWindow") pause = *j;
+  }
+  EXPECT_EQ(removal["shown"], true);
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0].size(), 2u) << "the first press only asks";
+  ASSERT_EQ(lists[1].size(), 1u);
+  const std::string kept = lists[1][0].get<std::string>();
+  EXPECT_EQ(pool["imagesFilenames"], Json::array({kept})) << "the running pool lost the removed picture";
+  EXPECT_EQ(pause["active"], false) << "the next picture plays";
+
+  Folders plain("-plain");
+  DriverRun packaged = plain.run(open + "scene GameScreen\nwait 1\ntap PauseButton\nwait 0.5\ninspect MyPictureRemoval\nquit\n");
+  EXPECT_EQ(lineWith(packaged, "class")["shown"], false);
 }
 
 }  // namespace

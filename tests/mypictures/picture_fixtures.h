@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/texture.h"
 
 namespace qm::fixtures {
 
@@ -20,6 +21,8 @@ inline std::vector<uint8_t> rgbPixels(int w, int h, const std::function<void(int
     for (int x = 0; x < w; ++x) colour(x, y, &px[(static_cast<size_t>(y) * w + x) * 3]);
   return px;
 }
+
+inline PixelBuffer asPixels(const std::vector<uint8_t>& v) { return PixelBuffer(v.begin(), v.end()); }
 
 inline Bytes jpegOf(int w, int h, const std::function<void(int, int, uint8_t*)>& colour) {
   std::vector<uint8_t> px = rgbPixels(w, h, colour);
@@ -85,7 +88,7 @@ inline Bytes claimingSize(Bytes jpeg, int w, int h) {
   return jpeg;
 }
 
-inline Bytes pngOf(int w, int h, const std::function<void(int, int, uint8_t*)>& rgba) {
+inline Bytes pngOf(int w, int h, const std::function<void(int, int, uint8_t*)>& rgba, const Bytes& exifTiff = {}) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) rgba(x, y, &px[(static_cast<size_t>(y) * w + x) * 4]);
@@ -97,6 +100,13 @@ inline Bytes pngOf(int w, int h, const std::function<void(int, int, uint8_t*)>& 
   ihdr.bit_depth = 8;
   ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
   spng_set_ihdr(ctx, &ihdr);
+  Bytes exifCopy = exifTiff;
+  if (!exifCopy.empty()) {
+    spng_exif exif{};
+    exif.length = exifCopy.size();
+    exif.data = reinterpret_cast<char*>(exifCopy.data());
+    spng_set_exif(ctx, &exif);
+  }
   spng_encode_image(ctx, px.data(), px.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
   size_t len = 0;
   int err = 0;

@@ -59,7 +59,7 @@ TEST(ExifOrientation, TurnsAndMirrorsTheCorners) {
   RgbPicture src;
   src.width = W;
   src.height = H;
-  src.rgb.assign(W * H * 3, 0);
+  src.rgb.assign(static_cast<size_t>(W * H * 3), 0);
   src.rgb[0] = 1;              // top left
   src.rgb[(W - 1) * 3] = 2;    // top right
   for (auto& c : cases) {
@@ -100,7 +100,7 @@ TEST(ResizeRegion, AveragesTheAreaUnderEachPixel) {
   RgbPicture flat;
   flat.width = 37;
   flat.height = 23;
-  flat.rgb = rgbPixels(37, 23, [](int, int, uint8_t* p) { p[0] = 200, p[1] = 10, p[2] = 99; });
+  flat.rgb = asPixels(rgbPixels(37, 23, [](int, int, uint8_t* p) { p[0] = 200, p[1] = 10, p[2] = 99; }));
   for (auto [w, h] : {std::pair{5, 7}, {37, 23}, {80, 51}}) {
     RgbPicture out = resizeRegion(flat, {3, 2, 30, 20}, w, h);
     ASSERT_EQ(out.rgb.size(), static_cast<size_t>(w) * h * 3);
@@ -113,16 +113,30 @@ TEST(ResizeRegion, AveragesTheAreaUnderEachPixel) {
   // A one-pixel checkerboard halved is its average grey, not one of its colours.
   RgbPicture board;
   board.width = board.height = 8;
-  board.rgb = rgbPixels(8, 8, [](int x, int y, uint8_t* p) { p[0] = p[1] = p[2] = ((x + y) % 2) ? 255 : 0; });
+  board.rgb = asPixels(rgbPixels(8, 8, [](int x, int y, uint8_t* p) { p[0] = p[1] = p[2] = ((x + y) % 2) ? 255 : 0; }));
   RgbPicture half = resizeRegion(board, {0, 0, 8, 8}, 4, 4);
   for (uint8_t v : half.rgb) EXPECT_NEAR(v, 128, 1);
   // Only the crop is read: a crop of the right half of a two-colour picture is all right-hand colour.
   RgbPicture two;
   two.width = 10;
   two.height = 4;
-  two.rgb = rgbPixels(10, 4, [](int x, int, uint8_t* p) { p[0] = x < 5 ? 0 : 250, p[1] = p[2] = 0; });
+  two.rgb = asPixels(rgbPixels(10, 4, [](int x, int, uint8_t* p) { p[0] = x < 5 ? 0 : 250, p[1] = p[2] = 0; }));
   RgbPicture right = resizeRegion(two, {5, 0, 5, 4}, 3, 3);
   for (size_t i = 0; i < right.rgb.size(); i += 3) EXPECT_EQ(right.rgb[i], 250);
+}
+
+// Scales where one output pixel's area starts a hair before a source pixel's edge: that sliver's
+// share rounds to nothing while the others round up, and the sum must still come to exactly one.
+TEST(ResizeRegion, AFlatColourStaysFlatWhereATapCoversAlmostNothing) {
+  for (auto [from, to] : {std::pair{60, 26}, {120, 22}, {122, 56}, {7232, 3072}, {8163, 256}}) {
+    RgbPicture row;
+    row.width = from;
+    row.height = 1;
+    row.rgb.assign(static_cast<size_t>(from) * 3, 200);
+    RgbPicture out = resizeRegion(row, {0, 0, from, 1}, to, 1);
+    ASSERT_EQ(out.rgb.size(), static_cast<size_t>(to) * 3);
+    for (size_t i = 0; i < out.rgb.size(); ++i) ASSERT_EQ(out.rgb[i], 200) << from << " to " << to << ", pixel " << i / 3;
+  }
 }
 
 TEST(ImportPicture, MakesALevelAndThumbnailOfTheLevelSize) {
@@ -141,23 +155,34 @@ TEST(ImportPicture, MakesALevelAndThumbnailOfTheLevelSize) {
   EXPECT_GT(px[(static_cast<size_t>(h / 2) * w + w / 2) * 3], 240);
 }
 
-// A landscape photo taken with the phone turned (EXIF 6): its left edge is the picture's top.
+// A landscape photo taken with the phone turned (EXIF 6): its left edge is the picture's top,
+// whether the orientation sits in a JPEG's APP1 segment or a PNG's eXIf chunk.
 TEST(ImportPicture, TurnsThePhotoUprightBeforeCropping) {
   const LevelShape shape{64, 96, 16};
-  Bytes photo = jpegOf(300, 200, [](int x, int, uint8_t* p) {
+  auto halves = [](int x, int, uint8_t* p) {
     bool left = x < 150;
     p[0] = left ? 230 : 20, p[1] = 20, p[2] = left ? 20 : 230;
-  });
-  ImportedPicture p = importPictureBytes(withExif(photo, tiffWithOrientation(6, false)), shape);
-  ASSERT_TRUE(p.ok()) << p.error;
-  EXPECT_EQ(p.orientation, 6);
-  int w = 0, h = 0;
-  auto px = jpegPixels(p.level, &w, &h);
-  ASSERT_EQ(w, 64);
-  ASSERT_EQ(h, 96);
-  auto red = [&](int x, int y) { return px[(static_cast<size_t>(y) * w + x) * 3] > 150; };
-  EXPECT_TRUE(red(w / 2, 5)) << "the top is the photo's left, red";
-  EXPECT_FALSE(red(w / 2, h - 5)) << "the bottom is the photo's right, blue";
+  };
+  const Bytes tiff = tiffWithOrientation(6, false);
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"JPEG", withExif(jpegOf(300, 200, halves), tiff)},
+      {"PNG", pngOf(300, 200, [&](int x, int y, uint8_t* p) { halves(x, y, p), p[3] = 255; }, tiff)},
+  };
+  for (auto& c : cases) {
+    ImportedPicture p = importPictureBytes(c.bytes, shape);
+    ASSERT_TRUE(p.ok()) << c.what << ": " << p.error;
+    EXPECT_EQ(p.orientation, 6) << c.what;
+    int w = 0, h = 0;
+    auto px = jpegPixels(p.level, &w, &h);
+    ASSERT_EQ(w, 64);
+    ASSERT_EQ(h, 96);
+    auto red = [&](int x, int y) { return px[(static_cast<size_t>(y) * w + x) * 3] > 150; };
+    EXPECT_TRUE(red(w / 2, 5)) << c.what << ": the top is the photo's left, red";
+    EXPECT_FALSE(red(w / 2, h - 5)) << c.what << ": the bottom is the photo's right, blue";
+  }
 }
 
 TEST(ImportPicture, RefusesWhatIsNoWholePictureWithinTheLimit) {
