@@ -10,6 +10,7 @@
 #include "feedback/audio_handler.h"
 #include "feedback/fading.h"
 #include "feedback/vibro_handler.h"
+#include "mypictures/my_pictures.h"
 #include "platform/engine.h"
 #include "platform/fade.h"
 #include "platform/log.h"
@@ -21,10 +22,6 @@
 namespace qm {
 
 namespace {
-
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
 
 constexpr const char* kStarterPack = "commontextures";
 
@@ -260,7 +257,13 @@ void ChooseMask::ResetOnboarding() {
   prefs.save();
 }
 
+void ChooseMask::update() {
+  // Own pictures can be imported while the panel shows: its count follows them.
+  if (countedMyPictures_ != myPicturesChanges()) SetRandomCount();
+}
+
 void ChooseMask::SetRandomCount() {
+  countedMyPictures_ = myPicturesChanges();
   if (!allLevelsCountText) return;
   Prefs prefs(engine().store());
   allLevelsCountText->setText(randomOfLevelsText(classicRandomCount(prefs)));

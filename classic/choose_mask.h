@@ -2,8 +2,10 @@
 // favourites, legendary, the starter pack, the daily pack), the legendary unlock for three
 // rewarded adverts, and the counts on its buttons.
 #pragma once
+#include <cstdint>
 #include <string>
 
+#include "content/random_pool_watch.h"
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -11,13 +13,14 @@ namespace qm {
 
 class Element;
 
-class ChooseMask : public Component {
+class ChooseMask : public Component, public RandomPoolWatcher {
  public:
   const char* className() const override { return "ChooseMask"; }
   Json inspect() const override;
   void awake() override;
   // Each time the panel shows, its buttons show what the store holds.
   void onEnable() override;
+  void update() override;
 
   void OpenWindow(const std::string& packName);
   void PlayAllLevels();
@@ -32,6 +35,7 @@ class ChooseMask : public Component {
   void CloseNewLegendaryWindow();
   void ResetOnboarding();
   void SetRandomCount();
+  void randomPoolChanged() override { SetRandomCount(); }
   void OnPressSelectPack();
   void OnPressSelectPackBack();
 
@@ -79,6 +83,7 @@ class ChooseMask : public Component {
   void goToGameScreen();
   Sequence rewardBlink();
   Sequence resetDaily();
+  uint64_t countedMyPictures_ = 0;
 };
 
 }  // namespace qm

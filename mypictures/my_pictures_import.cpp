@@ -39,7 +39,7 @@ void MyPicturesImport::build() {
   const float w = screen.x - 2 * look::kSideMargin;
   const float h = 270;
   card_ = &ui::panel(element(), "ImportCard", {w, h}, {0, -screen.y * 0.5f + look::kTopMargin + h * 0.5f, 0},
-                     {0.07f, 0.06f, 0.11f, 0.94f}, 40);
+                     {0.07f, 0.06f, 0.11f, 1}, 40);
   text_ = &ui::text(*card_, "ImportText", "", look::kBodySize, {w - 64, 60}, {0, 82, 0}, look::kWhite);
   barWidth_ = w - 64;
   Element& bar = ui::panel(*card_, "ImportBar", {barWidth_, 24}, {0, 24, 0}, {1, 1, 1, 0.25f}, 12);

@@ -15,12 +15,14 @@ void SaveFailureNotice::install(Engine& engine) {
   Element& root = engine.persistentRoot();
   Element& notice = root.addChild("SaveFailureNotice");
   const Vec2 screen = screenCanvasSize(engine);
-  const Vec2 cardSize{screen.x - 2 * look::kSideMargin, 230};
+  const Vec2 cardSize{screen.x - 2 * look::kSideMargin, 280};
   notice.setLocalPosition({0, screen.y * 0.5f - look::kTopMargin - cardSize.y * 0.5f, 0});
-  Element& card = ui::panel(notice, "SaveFailureCard", cardSize, {}, look::kInk, 40);
-  ui::text(card, "SaveFailureTitle", "Progress cannot be saved", look::kLabel, {cardSize.x - 64, 70}, {0, 50, 0},
-           look::kWhite);
-  ui::text(card, "SaveFailureText", "", look::kSmall, {cardSize.x - 64, 90}, {0, -45, 0}, look::kWhite, false);
+  // A light card with its shadow: it stands over any screen, dark ones too, and reads as in front.
+  Element& card = ui::node(notice, "SaveFailureCard", cardSize);
+  Element& face = ui::card(card, "SaveFailureFace", cardSize);
+  ui::text(face, "SaveFailureTitle", "Progress cannot be saved", look::kLabel, {cardSize.x - 64, 70}, {0, 57, 0},
+           look::kInk);
+  ui::text(face, "SaveFailureText", "", look::kSmall, {cardSize.x - 64, 90}, {0, -47, 0}, look::kBody, false);
   notice.addComponent<SaveFailureNotice>();
   card.setActive(false);
 }

@@ -117,6 +117,26 @@ TEST(MyPicturesDriver, TheOwnedPacksGridGainsThePackWhileItShows) {
   for (auto& request : http["http"]) EXPECT_EQ(request["url"].get<std::string>().find("mypicture"), std::string::npos) << request;
 }
 
+// The zen panel's random count, open while the pictures arrive, reads what a fresh launch reads.
+TEST(MyPicturesDriver, TheRandomCountFollowsAnImportWhileThePanelShows) {
+  Folders f;
+  f.put("Beach.jpg", fixtures::flatJpeg(600, 400));
+  const std::string open = "store set onboardingProgress int 10\nstore set season1CurrentLevel int 3\nstart\nwait 4\n"
+                           "tap ZenButton\nwait 0.5\n";
+  DriverRun during = f.run(open + "get randomButtonCount\nimport \"" + f.photos.string() +
+                           "\"\nwait 0.5\nget randomButtonCount\nquit\n");
+  ASSERT_EQ(during.exitCode, 0) << during.err;
+  std::vector<std::string> counts;
+  for (auto& l : during.lines)
+    if (auto j = parseJson(l); j && j->value("name", "") == "randomButtonCount") counts.push_back((*j)["text"]);
+  ASSERT_EQ(counts.size(), 2u);
+  DriverRun later = f.run(open + "get randomButtonCount\nquit\n");
+  const Json fresh = lineWith(later, "name");
+  ASSERT_TRUE(fresh.is_object()) << later.err;
+  EXPECT_NE(counts[0], fresh["text"]) << "the import changes what random play draws";
+  EXPECT_EQ(counts[1], fresh["text"]);
+}
+
 // The pause window offers removal only for a picture of the player's own, and asks once first.
 TEST(MyPicturesDriver, ThePauseWindowRemovesTheOwnPictureBeingPlayed) {
   Folders f;
