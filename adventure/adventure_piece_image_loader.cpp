@@ -30,10 +30,6 @@ namespace {
 
 Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
-
 // The praise outlives the controller's sequences (HandleSetNewImage stops them all), so it carries
 // its motion on itself and goes when it is done.
 class CelebrationMotion : public Component {

@@ -6,9 +6,6 @@
 
 namespace qm::levelui {
 
-inline void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
 inline void setText(Element* e, const std::string& t) {
   if (e) e->setText(t);
 }

@@ -30,10 +30,6 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b) {
          });
 }
 
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
-
 void setText(Element* e, const std::string& t) {
   if (e) e->setText(t);
 }

@@ -23,10 +23,6 @@ namespace qm {
 
 namespace {
 
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
-
 constexpr const char* kStarterPack = "commontextures";
 
 bool dailyLoaderRunning(Engine& e) { return e.findComponentByClass("DailyLevelsLoader") != nullptr; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "content/random_pool_watch.h"
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -12,7 +13,7 @@ namespace qm {
 
 class Element;
 
-class ChooseMask : public Component {
+class ChooseMask : public Component, public RandomPoolWatcher {
  public:
   const char* className() const override { return "ChooseMask"; }
   Json inspect() const override;
@@ -34,6 +35,7 @@ class ChooseMask : public Component {
   void CloseNewLegendaryWindow();
   void ResetOnboarding();
   void SetRandomCount();
+  void randomPoolChanged() override { SetRandomCount(); }
   void OnPressSelectPack();
   void OnPressSelectPackBack();
 

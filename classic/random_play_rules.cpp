@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "classic/zen_textures_loader.h"
+#include "content/pack_catalogue.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
 #include "state/string_lists.h"
@@ -45,7 +46,7 @@ ImageList classicRandomPictures(const Prefs& prefs) {
 int classicRandomCount(const Prefs& prefs) {
   const size_t n = classicRandomPictures(prefs).size();
   if (n > 0) return static_cast<int>(n);
-  return static_cast<int>(zenRandomPool(prefs, InitialLoaderStatics::packsArray).size());
+  return static_cast<int>(zenRandomPool(prefs, knownPacks()).size());
 }
 
 std::string ofLevelsText(int count) { return "of " + std::to_string(count) + " levels"; }

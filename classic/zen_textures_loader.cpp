@@ -7,6 +7,7 @@
 #include "adventure/season_rules.h"
 #include "board/prepare_ahead.h"
 #include "classic/random_play_rules.h"
+#include "content/pack_catalogue.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "state/prefs.h"
@@ -139,7 +140,7 @@ size_t unlockedLegendaries() { return static_cast<size_t>(std::max(0, StaticFiel
 // Zen random play: the seasons and packs its settings window leaves on.
 PoolChoice zenRandomPlay(Prefs& prefs, bool storeFallback) {
   PoolChoice c;
-  c.names = buildImagesPool(prefs, InitialLoaderStatics::packsArray, storeFallback);
+  c.names = buildImagesPool(prefs, knownPacks(), storeFallback);
   return c;
 }
 
@@ -163,7 +164,7 @@ PoolChoice buildPoolFor(Prefs& prefs, const std::string& currentPack, bool store
     addRecords(c, GameAssetLoaderStatics::legendaryArray, unlockedLegendaries());
   } else if (currentPack == "favourite") {
     PoolChoice all;
-    all.names = zenRandomNames(prefs, InitialLoaderStatics::packsArray);
+    all.names = zenRandomNames(prefs, knownPacks());
     addRecords(all, classicRandomPictures(prefs), SIZE_MAX);
     addRecords(all, InitialLoaderStatics::dailyLevelsArray, SIZE_MAX);
     for (const auto& name : all.names) {

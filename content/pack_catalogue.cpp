@@ -44,6 +44,18 @@ void addDownloadedPackPictures(Engine& engine, const PackList& packs) {
   }
 }
 
+OptionalPackList knownPacks() {
+  const auto& listed = InitialLoaderStatics::packsArray;
+  const auto& kept = InitialLoaderStatics::keptPacksArray;
+  if (!kept) return listed;
+  // Packs made on the device (own pictures) can be listed before the server answers.
+  PackList out = listed.value_or(PackList{});
+  for (const PackPtr& p : *kept)
+    if (p && std::none_of(out.begin(), out.end(), [&](const PackPtr& q) { return q && q->packPurchaseId == p->packPurchaseId; }))
+      out.push_back(p);
+  return out;
+}
+
 void resumeOwnedPacks(Engine& engine, const PackList& packs) {
   Prefs prefs(engine.store());
   const std::vector<std::string> owned = prefs.getStringArray(keys::purchasedBundles);
@@ -77,6 +89,7 @@ void restoreDownloadedPictures(Engine& engine) {
   auto text = engine.appData().readText(kKeptCatalogueName);
   if (!text) return;
   if (auto packs = readPackList(*text)) {
+    InitialLoaderStatics::keptPacksArray = *packs;
     addDownloadedPackPictures(engine, *packs);
     resumeOwnedPacks(engine, *packs);
   }

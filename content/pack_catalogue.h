@@ -27,6 +27,10 @@ void addDownloadedPackPictures(Engine& engine, const PackList& packs);
 // The last list read, kept in the app data folder.
 inline constexpr const char* kKeptCatalogueName = "packCatalogue.json";
 
+// The packs this launch knows: the server's list, and the kept copy of the last one for packs the
+// server has not listed yet (offline, the downloaded packs still play). Absent when neither is there.
+OptionalPackList knownPacks();
+
 // GET "files/packs.json" into InitialLoader.packsArray; offline, or on a failed or unreadable answer,
 // it stays as it was. Then the downloaded packs' pictures return (from the kept copy of the last list
 // when there is no new one) and owned packs whose download a kill cut short start again. *noAnswer

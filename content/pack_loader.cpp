@@ -5,6 +5,7 @@
 
 #include "content/content_requests.h"
 #include "content/pack_catalogue.h"
+#include "content/random_pool_watch.h"
 #include "platform/element.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -130,6 +131,8 @@ Sequence PackLoader::LoadPack(PackPtr pack) {
   // A card destroyed this frame is still in memory until the frame ends, but it is gone for the player.
   auto* asComponent = dynamic_cast<Component*>(card);
   if (card && !(asComponent && asComponent->element().destroyed())) card->finishLoading();
+  // The counts on screen change with or without a card to tell (a download resumed at start has none).
+  tellRandomPoolChanged(engine());
   element().destroy();
 }
 

@@ -25,10 +25,6 @@ namespace qm {
 
 namespace {
 
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
-
 AudioHandler* audioOf(Engine& e) {
   Element* a = e.tryFind("AudioHandler");
   return a ? a->getComponent<AudioHandler>() : nullptr;

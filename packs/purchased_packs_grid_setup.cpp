@@ -1,6 +1,7 @@
 // PurchasedPacksGridSetup: the fixed cells stay; everything else is rebuilt from the store.
 #include "packs/purchased_packs_grid_setup.h"
 
+#include "content/pack_catalogue.h"
 #include "mypictures/my_pictures.h"
 #include "packs/pack_rules.h"
 #include "packs/select_pack_window_handler.h"
@@ -33,9 +34,10 @@ void PurchasedPacksGridSetup::Refresh() {
     BasicAddedBackground->setActive(false);
   }
   if (BasicRandomImage) BasicRandomImage->setActive(true);
-  if (InitialLoaderStatics::packsArray && purchasedPackPrefab) {
+  const OptionalPackList packs = knownPacks();
+  if (packs && purchasedPackPrefab) {
     const auto downloaded = Prefs(e.store()).getStringArray(keys::downloadedBundles);
-    for (const PackPtr& pack : *InitialLoaderStatics::packsArray) {
+    for (const PackPtr& pack : *packs) {
       if (!pack || !listHas(downloaded, pack->packPurchaseId)) continue;
       Element& cell = element().adopt(purchasedPackPrefab->clone("OwnedPack_" + pack->packPurchaseId));
       cell.setActive(true);

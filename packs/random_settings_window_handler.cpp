@@ -8,6 +8,7 @@
 #include "adventure/scroll_view.h"
 #include "classic/choose_mask.h"
 #include "classic/zen_textures_loader.h"
+#include "content/pack_catalogue.h"
 #include "feedback/screen_builder.h"
 #include "feedback/vibro_handler.h"
 #include "packs/random_pack_prefab_handler.h"
@@ -45,7 +46,7 @@ void RandomSettingsWindowHandler::addPackRows() {
   for (auto& c : packsContainer->children())
     if (c->name().find("Panel") == std::string::npos && c.get() != oldPackPrefab) c->destroy();
   size_t rows = 0;
-  const auto& packs = InitialLoaderStatics::packsArray;
+  const OptionalPackList packs = knownPacks();
   if (packs && oldPackPrefab) {
     std::vector<std::string> downloaded = Prefs(engine().store()).getStringArray(keys::downloadedBundles);
     for (const auto& pack : *packs) {
@@ -70,7 +71,7 @@ void RandomSettingsWindowHandler::addPackRows() {
 
 void RandomSettingsWindowHandler::SetLevelsCount() {
   Prefs prefs(engine().store());
-  total_ = static_cast<int>(zenRandomNames(prefs, InitialLoaderStatics::packsArray).size());
+  total_ = static_cast<int>(zenRandomNames(prefs, knownPacks()).size());
   if (totalLevelstext) totalLevelstext->setText("TOTAL " + std::to_string(total_));
   // Random play stands in for play all while nothing else is on, so its count can move too.
   if (Element* chooser = engine().tryFind("MaskChoose"))

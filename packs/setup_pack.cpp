@@ -22,10 +22,6 @@ namespace qm {
 
 namespace {
 
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
-
 bool online(Engine& e) { return e.httpPtr() && e.httpPtr()->reachable(); }
 
 }  // namespace

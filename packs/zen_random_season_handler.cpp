@@ -19,10 +19,6 @@ namespace {
 
 const Color kLockedTitle{174 / 255.f, 174 / 255.f, 174 / 255.f, 1};
 
-void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
-
 struct SeasonSwitch {
   bool listed, downloaded, touched;
   int frontier;

@@ -232,6 +232,10 @@ T* Element::getComponent() const {
   return nullptr;
 }
 
+// Shows or hides an element that may be absent.
+inline void show(Element* e, bool on) {
+  if (e) e->setActive(on);
+}
 // An element's text as the driver's inspect reports it: "" (or null) without the element or a text.
 inline std::string textOf(const Element* e) { return e && e->textString() ? *e->textString() : std::string(); }
 inline Json textOrNull(const Element* e) { return e && e->textString() ? Json(*e->textString()) : Json(nullptr); }

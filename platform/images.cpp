@@ -1,14 +1,21 @@
 #include "platform/images.h"
 
 #include <astcenc.h>
+#include <sched.h>
 #include <spng.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <cstring>
+#include <latch>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/picture_check.h"
@@ -130,6 +137,85 @@ TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error) {
   return t;
 }
 
+namespace {
+
+struct AstcContextFree {
+  void operator()(astcenc_context* c) const { astcenc_context_free(c); }
+};
+using AstcContext = std::unique_ptr<astcenc_context, AstcContextFree>;
+
+AstcContext makeAstcContext(unsigned threads) {
+  astcenc_config config{};
+  astcenc_context* fresh = nullptr;
+  if (astcenc_config_init(ASTCENC_PRF_LDR, 10, 10, 1, ASTCENC_PRE_FAST, ASTCENC_FLG_DECOMPRESS_ONLY, &config) !=
+          ASTCENC_SUCCESS ||
+      astcenc_context_alloc(&config, threads, &fresh) != ASTCENC_SUCCESS)
+    return nullptr;
+  return AstcContext(fresh);
+}
+
+std::atomic<int> astcThreadsWanted{0};
+
+// ASTC rows start at the bottom; textures keep the top row first. Rows [from, to) of the top half
+// swap with their mirror rows.
+void flipRows(uint8_t* rgba, int width, int height, int from, int to) {
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = from; y < to; ++y) {
+    uint8_t* a = rgba + y * row;
+    uint8_t* b = rgba + (height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+}
+
+// One decode over `threads` threads through one context: the blocks are shared out by astcenc, the
+// flip waits for every block and is shared out by rows.
+astcenc_error decodeAstcShared(astcenc_context* ctx, unsigned threads, const uint8_t* data, size_t len, astcenc_image& image,
+                      uint8_t* rgba, int width, int height) {
+  static const astcenc_swizzle swz{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
+  std::vector<astcenc_error> status(threads, ASTCENC_SUCCESS);
+  std::latch decoded(static_cast<std::ptrdiff_t>(threads));
+  auto work = [&](unsigned i) {
+    status[i] = astcenc_decompress_image(ctx, data, len, &image, &swz, i);
+    decoded.arrive_and_wait();
+    const int half = height / 2;
+    flipRows(rgba, width, height, static_cast<int>(half * i / threads), static_cast<int>(half * (i + 1) / threads));
+  };
+  std::vector<std::thread> helpers;
+  helpers.reserve(threads - 1);
+  try {
+    for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work, i);
+  } catch (const std::system_error&) {
+    // Threads that did not start leave their share of blocks to the others; their rows are flipped here.
+    for (unsigned i = static_cast<unsigned>(helpers.size()) + 1; i < threads; ++i) decoded.count_down();
+  }
+  const unsigned started = static_cast<unsigned>(helpers.size()) + 1;
+  work(0);
+  for (auto& h : helpers) h.join();
+  if (started < threads)
+    flipRows(rgba, width, height, static_cast<int>(height / 2 * started / threads), height / 2);
+  astcenc_decompress_reset(ctx);
+  for (astcenc_error e : status)
+    if (e != ASTCENC_SUCCESS) return e;
+  return ASTCENC_SUCCESS;
+}
+
+}  // namespace
+
+void setAstcDecodeThreads(int threads) { astcThreadsWanted = std::clamp(threads, 0, kMaxAstcDecodeThreads); }
+
+int astcDecodeThreads() {
+  const int wanted = astcThreadsWanted;
+  if (wanted > 0) return wanted;
+  // The cores this process may run on: more threads than those only queue behind each other.
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
+  return std::clamp(cores, 1, kMaxAstcDecodeThreads);
+}
+
 TexturePtr decodeAstc10x10(const uint8_t* data, size_t size, int width, int height, std::string* error) {
   if (std::string why = pictureSizeProblem(width, height); !why.empty()) {
     setError(error, "ASTC refused: " + why);
@@ -140,24 +226,6 @@ TexturePtr decodeAstc10x10(const uint8_t* data, size_t size, int width, int heig
     setError(error, "ASTC data shorter than its size needs");
     return nullptr;
   }
-  // Setting a 10x10 context up costs about a fifth of decoding a 1280x1920 picture, so each thread
-  // that decodes keeps one.
-  struct ContextFree {
-    void operator()(astcenc_context* c) const { astcenc_context_free(c); }
-  };
-  thread_local std::unique_ptr<astcenc_context, ContextFree> kept;
-  if (!kept) {
-    astcenc_config config{};
-    astcenc_context* fresh = nullptr;
-    if (astcenc_config_init(ASTCENC_PRF_LDR, 10, 10, 1, ASTCENC_PRE_FAST, ASTCENC_FLG_DECOMPRESS_ONLY, &config) !=
-            ASTCENC_SUCCESS ||
-        astcenc_context_alloc(&config, 1, &fresh) != ASTCENC_SUCCESS) {
-      setError(error, "ASTC decoder set-up failed");
-      return nullptr;
-    }
-    kept.reset(fresh);
-  }
-  astcenc_context* ctx = kept.get();
   auto t = std::make_shared<Texture>();
   t->width = width;
   t->height = height;
@@ -169,22 +237,42 @@ TexturePtr decodeAstc10x10(const uint8_t* data, size_t size, int width, int heig
   image.dim_z = 1;
   image.data_type = ASTCENC_TYPE_U8;
   image.data = slices;
-  astcenc_swizzle swz{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
-  auto status = astcenc_decompress_image(ctx, data, blocks * 16, &image, &swz, 0);
-  astcenc_decompress_reset(ctx);
-  if (status != ASTCENC_SUCCESS) {
-    setError(error, std::string("ASTC decode failed: ") + astcenc_get_error_string(status));
-    return nullptr;
+
+  // Setting a 10x10 context up costs about a fifth of decoding a 1280x1920 picture, so contexts are
+  // kept: one shared by the threads of a spread decode, and one per thread for a decode that finds
+  // the shared one busy (the main thread while a worker prepares a picture ahead, say).
+  static std::mutex sharedLock;
+  static AstcContext shared;
+  static unsigned sharedThreads = 0;
+  thread_local AstcContext own;
+  const unsigned threads = static_cast<unsigned>(astcDecodeThreads());
+  astcenc_error status = ASTCENC_SUCCESS;
+  bool decoded = false;
+  if (threads > 1) {
+    std::unique_lock lock(sharedLock, std::try_to_lock);
+    if (lock.owns_lock()) {
+      if (!shared || sharedThreads != threads) {
+        shared = makeAstcContext(threads);
+        sharedThreads = shared ? threads : 0;
+      }
+      if (shared) {
+        status = decodeAstcShared(shared.get(), threads, data, blocks * 16, image, t->rgba.data(), width, height);
+        decoded = true;
+      }
+    }
   }
-  // ASTC rows start at the bottom; textures keep the top row first.
-  size_t row = static_cast<size_t>(width) * 4;
-  std::vector<uint8_t> tmp(row);
-  for (int y = 0; y < height / 2; ++y) {
-    uint8_t* a = t->rgba.data() + y * row;
-    uint8_t* b = t->rgba.data() + (height - 1 - y) * row;
-    std::memcpy(tmp.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, tmp.data(), row);
+  if (!decoded) {
+    if (!own) own = makeAstcContext(1);
+    if (!own) {
+      setError(error, "ASTC decoder set-up failed");
+      return nullptr;
+    }
+    status = decodeAstcShared(own.get(), 1, data, blocks * 16, image, t->rgba.data(), width, height);
+  }
+  if (status != ASTCENC_SUCCESS) {
+    const char* why = astcenc_get_error_string(status);
+    setError(error, std::string("ASTC decode failed: ") + (why ? why : "unknown error"));
+    return nullptr;
   }
   return t;
 }

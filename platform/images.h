@@ -20,6 +20,11 @@ TexturePtr decodeJpeg(const uint8_t* data, size_t size, int scaleDenom = 1, std:
 TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error = nullptr);
 // Raw ASTC data with 10x10 blocks, no header: the size comes from the caller.
 TexturePtr decodeAstc10x10(const uint8_t* data, size_t size, int width, int height, std::string* error = nullptr);
+// How many threads one ASTC decode spreads over: 0 (the start value) for the processor's cores, at
+// most kMaxAstcDecodeThreads. A decode that finds the shared decoder busy runs on its own thread.
+inline constexpr int kMaxAstcDecodeThreads = 8;
+void setAstcDecodeThreads(int threads);
+int astcDecodeThreads();
 // Picks the decoder by the file name's ending; ASTC needs width and height.
 TexturePtr decodeImageFile(const std::string& name, const Bytes& bytes, int width = 0, int height = 0,
                            std::string* error = nullptr);

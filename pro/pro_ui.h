@@ -11,9 +11,6 @@ class Engine;
 class AudioHandler;
 class Prefs;
 
-inline void show(Element* e, bool on) {
-  if (e) e->setActive(on);
-}
 inline bool shown(const Element* e) { return e && e->activeInHierarchy(); }
 inline void setText(Element* e, const std::string& t) {
   if (e) e->setText(t);

@@ -131,6 +131,7 @@ using OptionalAuthorList = std::optional<AuthorList>;
 #define QM_INITIAL_LOADER_STATICS(X)                              \
   X(OptionalPackList, packsArray, std::nullopt) /* start-up, from the content server */ \
   X(OptionalPackList, unavailablePacksArray, std::nullopt)        \
+  X(OptionalPackList, keptPacksArray, std::nullopt) /* start-up offline, the kept last list -> random play */ \
   X(OptionalAuthorList, authorsInfoArray, std::nullopt)           \
   X(ImageList, dailyLevelsArray, {})                              \
   X(ImageList, dailyFavoritesArray, {})                           \

@@ -52,8 +52,11 @@ const Files& files() {
   return f;
 }
 
-void load(benchmark::State& state, bool astc) {
+// threads: how many threads one ASTC decode spreads over (0: as the game runs it, the cores up to
+// the decoder's bound).
+void load(benchmark::State& state, bool astc, int threads = 1) {
   setLogToStderr(false);
+  setAstcDecodeThreads(threads);
   const Files& f = files();
   if (!f.ok) {
     state.SkipWithError("the picture could not be made");
@@ -75,12 +78,17 @@ void load(benchmark::State& state, bool astc) {
     benchmark::DoNotOptimize(t->rgba.data());
   }
   state.counters["file_kB"] = static_cast<double>(bytes) / 1024;
+  if (astc) state.counters["threads"] = astcDecodeThreads();
+  setAstcDecodeThreads(0);
 }
 
 void BM_PackPictureJpeg(benchmark::State& state) { load(state, false); }
-void BM_PackPictureAstc(benchmark::State& state) { load(state, true); }
+void BM_PackPictureAstcOneThread(benchmark::State& state) { load(state, true, 1); }
+void BM_PackPictureAstcAllCores(benchmark::State& state) { load(state, true, 0); }
 
 BENCHMARK(BM_PackPictureJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackPictureAstc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackPictureAstcOneThread)->Unit(benchmark::kMillisecond);
+// Wall time is what a level start waits; the processor time of the calling thread alone would flatter it.
+BENCHMARK(BM_PackPictureAstcAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

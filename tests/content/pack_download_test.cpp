@@ -6,7 +6,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "classic/random_play_rules.h"
+#include "classic/zen_textures_loader.h"
 #include "content/initial_loader.h"
 #include "content/pack_catalogue.h"
 #include "content/pack_loader.h"
@@ -65,6 +68,25 @@ bool catalogueArrived() { return InitialLoaderStatics::packsArray.has_value(); }
 PackPtr listedPack(size_t i) {
   const auto& packs = InitialLoaderStatics::packsArray;
   return packs && i < packs->size() ? (*packs)[i] : nullptr;
+}
+
+// What the random plays draw and count, as the settings window and the pack chooser count it.
+struct RandomPlays {
+  std::vector<std::string> zen, classic;
+  size_t zenTotal = 0;
+  int classicCount = 0;
+  bool operator==(const RandomPlays&) const = default;
+};
+
+RandomPlays randomPlays(Launch& launch) {
+  Prefs& prefs = launch.prefs();
+  return {buildPoolFor(prefs, "all", false).names, buildPoolFor(prefs, "", false).names,
+          zenRandomNames(prefs, knownPacks()).size(), classicRandomCount(prefs)};
+}
+
+bool hasAll(const std::vector<std::string>& names, const std::vector<std::string>& wanted) {
+  return std::all_of(wanted.begin(), wanted.end(),
+                     [&](const std::string& w) { return std::find(names.begin(), names.end(), w) != names.end(); });
 }
 
 size_t fetchesOf(Launch& launch, const std::string& name) { return launch.urlsContaining("/" + name).size(); }
@@ -175,6 +197,42 @@ TEST(PackPicture, AstcPackPictureDecodesToWhatTheGeneratorDrew) {
   EXPECT_FALSE(decodeImageFile("no_size.astc", *bytes, 0, 0, &error)) << "without a size it cannot decode";
 }
 
+// A decode spread over threads gives the one-thread pixels: sizes with part blocks at the edges
+// and an odd height (a middle row the flip leaves), thread counts that split the rows unevenly,
+// and two decodes at once (one of them finds the shared decoder busy).
+TEST(PackPicture, AstcDecodedOverThreadsMatchesOneThread) {
+  const artgen::PackPlan pack = artgen::packCatalogue(*artgen::profileByName("small")).at(0);
+  struct ResetThreads {
+    ~ResetThreads() { setAstcDecodeThreads(0); }
+  } reset;
+  for (const artgen::PictureSize size : {artgen::PictureSize{157, 93}, artgen::PictureSize{40, 1},
+                                         artgen::PictureSize{320, 480}}) {
+    std::vector<uint8_t> astc;
+    std::string error;
+    ASSERT_TRUE(artgen::encodeAstc10x10(artgen::renderPackPicture(pack, 1, 1, size), astc, error)) << error;
+    setAstcDecodeThreads(1);
+    TexturePtr one = decodeAstc10x10(astc.data(), astc.size(), size.width, size.height, &error);
+    ASSERT_TRUE(one) << error;
+    for (int threads : {2, 3, 7, kMaxAstcDecodeThreads}) {
+      setAstcDecodeThreads(threads);
+      TexturePtr spread = decodeAstc10x10(astc.data(), astc.size(), size.width, size.height, &error);
+      ASSERT_TRUE(spread) << error;
+      EXPECT_TRUE(spread->rgba == one->rgba) << size.width << "x" << size.height << " over " << threads;
+    }
+    setAstcDecodeThreads(4);
+    TexturePtr together[2];
+    {
+      std::thread other([&] { together[1] = decodeAstc10x10(astc.data(), astc.size(), size.width, size.height); });
+      together[0] = decodeAstc10x10(astc.data(), astc.size(), size.width, size.height);
+      other.join();
+    }
+    for (const TexturePtr& t : together) {
+      ASSERT_TRUE(t);
+      EXPECT_TRUE(t->rgba == one->rgba) << size.width << "x" << size.height << ", two at once";
+    }
+  }
+}
+
 class PackDownload : public ::testing::Test {
  protected:
   TempDir tmp{"packs"};
@@ -203,6 +261,7 @@ TEST_F(PackDownload, PicturesGoFirstInThePoolAndStayThereAfterARestart) {
   ASSERT_TRUE(server.ok()) << server.error();
   std::vector<std::string> expectedPool;
   std::string first, second;
+  RandomPlays online;
   {
     Launch launch(data, QM_ASSETS_SMALL_DIR, server.base());
     launch.start();
@@ -243,6 +302,8 @@ TEST_F(PackDownload, PicturesGoFirstInThePoolAndStayThereAfterARestart) {
     EXPECT_EQ(poolTitles(expectedPool.size()), expectedPool) << "a downloaded pack stays in classic play";
     for (const auto& name : expectedPool) EXPECT_EQ(fetchesOf(again, name), 0u) << name;
     EXPECT_EQ(again.prefs().getStringArray(keys::downloadedBundles), (std::vector<std::string>{second, first}));
+    online = randomPlays(again);
+    EXPECT_TRUE(hasAll(online.zen, expectedPool)) << "zen random play draws the downloaded packs";
   }
   Launch offline(data, QM_ASSETS_SMALL_DIR, server.base(), /*offline=*/true);
   offline.start();
@@ -250,6 +311,7 @@ TEST_F(PackDownload, PicturesGoFirstInThePoolAndStayThereAfterARestart) {
       [&] { return offline.initialLoader() && StaticFields::isLoaded && !offline.initialLoader()->isFetchingAuthors(); }, 30));
   EXPECT_EQ(poolTitles(expectedPool.size()), expectedPool) << "and without the server too";
   EXPECT_FALSE(catalogueArrived()) << "the catalogue itself stays missing offline";
+  EXPECT_TRUE(randomPlays(offline) == online) << "random play and its counts know the downloaded packs offline";
   offline.http().setOffline(false);
   ASSERT_TRUE(offline.runUntil([&] { return catalogueArrived(); }, 5)) << "and arrives once the device is online";
   EXPECT_EQ(offline.urlsContaining("packs.json").size(), 1u);

@@ -144,6 +144,8 @@ TEST_F(PackScreens, AnOwnedPackDownloadsOnceAndMovesToTheOwnedPacksWhenDone) {
   auto* cellNow = run.find("PackCell_a").getComponent<SetupPack>();
   EXPECT_EQ(loader->packPrefab, cellNow);
   EXPECT_EQ(cellNow->inspect()["loading"], "Loading 34%");
+  auto count = [&] { return *run.find("AllLevelsCountTextSelect").textString(); };
+  const std::string countBefore = count();
 
   // The pictures arrive (already on the device once the network is back): the cell leaves the
   // catalogue for the owned packs.
@@ -163,8 +165,15 @@ TEST_F(PackScreens, AnOwnedPackDownloadsOnceAndMovesToTheOwnedPacksWhenDone) {
             "random of " +
                 std::to_string(GameAssetLoaderStatics::imagesArray.size() + StaticFields::legendaryCount) +
                 " levels");
-  // The window still open counts the new pack too.
-  EXPECT_EQ("random " + *run.find("AllLevelsCountTextSelect").textString(), *run.find("randomButtonCount").textString());
+  // The window still open counts the new pack too, as it reads once the window opens again.
+  EXPECT_EQ("random " + count(), *run.find("randomButtonCount").textString());
+  const std::string shownAfterDownload = count();
+  EXPECT_NE(shownAfterDownload, countBefore);
+  run.tap("SelectPackBackButton");
+  run.runFor(0.5);
+  run.tap("SelectPackButton");
+  run.runFor(0.5);
+  EXPECT_EQ(shownAfterDownload, count());
 }
 
 // Scrolled to the end, the list stays filled when a finished download takes a cell out of it.
