@@ -197,6 +197,26 @@ TEST_F(PackScreens, OfflineADownloadedPackIsOwnedFromTheKeptList) {
             "of " + std::to_string(3 + StaticFields::legendaryCount) + " levels");
 }
 
+// Scrolled to the end, the list stays filled when a finished download takes a cell out of it.
+TEST_F(PackScreens, AListScrolledToItsEndFollowsItsEndWhenACellLeaves) {
+  InitialLoaderStatics::packsArray = PackList{makePack("a"), makePack("b"), makePack("c")};
+  run.prefs().setStringArray(keys::purchasedBundles, {"a"});
+  openSelection();
+  auto* scroll = static_cast<ScrollView*>(run.find("PacksScroll").componentByClass("ScrollView"));
+  ASSERT_NE(scroll, nullptr);
+  run.frames(1);
+  const float before = scroll->maxOffset();
+  ASSERT_GT(before, 0) << "the list must be longer than its view";
+  scroll->scrollTo(before);
+  for (int i = 0; i < 3; ++i) run.putDownloaded("Season1/001_adventureLevel.jpg", pictureName("a", i));
+  run.game().http().setOffline(false);
+  for (int i = 0; i < 300 && PackLoader::find(run.engine(), "a"); ++i) run.frames(1);
+  ASSERT_EQ(PackLoader::find(run.engine(), "a"), nullptr);
+  run.runFor(0.2);
+  ASSERT_LT(scroll->maxOffset(), before);
+  EXPECT_FLOAT_EQ(scroll->offset, scroll->maxOffset());
+}
+
 TEST_F(PackScreens, TheNewPacksBadgeCountsAcrossARestartUntilThePacksAreSeen) {
   run.prefs().setInt(keys::newPacksCount, 2);
   run.start();
