@@ -68,8 +68,9 @@ void ScrollView::update() {
     velocity *= std::pow(1 - kDecelerationPerSec, dt);
     if (std::fabs(velocity) < 5) velocity = 0;
     if (offset <= 0 || offset >= maxOffset()) velocity = 0;
-    offset = std::clamp(offset, 0.f, maxOffset());
   }
+  // Content that shrank under a resting list leaves no empty space below its end.
+  if (!held_) offset = std::clamp(offset, 0.f, maxOffset());
   place();
 }
 

@@ -2,7 +2,10 @@
 // random switch on the owned packs, coin purchase in the details window and playing an owned pack.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "adventure/scroll_view.h"
+#include "content/pack_catalogue.h"
 #include "content/pack_loader.h"
 #include "packs/packs_grid_setup.h"
 #include "packs/purchase_window_setup.h"
@@ -174,6 +177,44 @@ TEST_F(PackScreens, AnOwnedPackDownloadsOnceAndMovesToTheOwnedPacksWhenDone) {
   run.tap("SelectPackButton");
   run.runFor(0.5);
   EXPECT_EQ(shownAfterDownload, count());
+}
+
+// Offline the catalogue is missing, but a pack downloaded before is known from the kept copy of the
+// last list: it shows among the owned packs with its random switch, and random play counts it.
+TEST_F(PackScreens, OfflineADownloadedPackIsOwnedFromTheKeptList) {
+  PackPtr a = makePack("a");
+  Json kept;
+  to_json(kept, *a);
+  std::ofstream(run.dataDir() + "/" + kKeptCatalogueName) << Json::array({kept}).dump();
+  for (int i = 0; i < 3; ++i) run.putDownloaded("Season1/001_adventureLevel.jpg", pictureName("a", i));
+  for (const char* key : {keys::purchasedBundles, keys::downloadedBundles}) run.prefs().setStringArray(key, {"a"});
+  run.prefs().setStringArray(keys::randomEnabledPacks, {"a"});
+  openSelection();
+  EXPECT_FALSE(InitialLoaderStatics::packsArray.has_value());
+  EXPECT_EQ(childNames("PurchasedPacksGrid"), (List{"Basic Pack", "LegendaryPanel", "JPG PACK", "OwnedPack_a"}));
+  EXPECT_TRUE(switchOn("OwnedPack_a"));
+  EXPECT_EQ(*run.find("AllLevelsCountTextSelect").textString(),
+            "of " + std::to_string(3 + StaticFields::legendaryCount) + " levels");
+}
+
+// Scrolled to the end, the list stays filled when a finished download takes a cell out of it.
+TEST_F(PackScreens, AListScrolledToItsEndFollowsItsEndWhenACellLeaves) {
+  InitialLoaderStatics::packsArray = PackList{makePack("a"), makePack("b"), makePack("c")};
+  run.prefs().setStringArray(keys::purchasedBundles, {"a"});
+  openSelection();
+  auto* scroll = static_cast<ScrollView*>(run.find("PacksScroll").componentByClass("ScrollView"));
+  ASSERT_NE(scroll, nullptr);
+  run.frames(1);
+  const float before = scroll->maxOffset();
+  ASSERT_GT(before, 0) << "the list must be longer than its view";
+  scroll->scrollTo(before);
+  for (int i = 0; i < 3; ++i) run.putDownloaded("Season1/001_adventureLevel.jpg", pictureName("a", i));
+  run.game().http().setOffline(false);
+  for (int i = 0; i < 300 && PackLoader::find(run.engine(), "a"); ++i) run.frames(1);
+  ASSERT_EQ(PackLoader::find(run.engine(), "a"), nullptr);
+  run.runFor(0.2);
+  ASSERT_LT(scroll->maxOffset(), before);
+  EXPECT_FLOAT_EQ(scroll->offset, scroll->maxOffset());
 }
 
 TEST_F(PackScreens, TheNewPacksBadgeCountsAcrossARestartUntilThePacksAreSeen) {
