@@ -140,7 +140,8 @@ std::string stopwatchText(float timerSec) {
   int seconds = static_cast<int>((ms / 1000) % 60);
   int millis = static_cast<int>(ms % 1000);
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d'%02d", seconds, millis);
+  // Three digits always: with two, 3.05 s would read as 03'50, like three and a half seconds.
+  std::snprintf(buf, sizeof buf, "%02d'%03d", seconds, millis);
   return buf;
 }
 

@@ -147,9 +147,10 @@ TEST(Texts, TotalScoreGroupsOnlyAboveFourDigits) {
 }
 
 TEST(Texts, StopwatchAndElapsedTime) {
-  EXPECT_EQ(stopwatchText(0), "00'00");
+  EXPECT_EQ(stopwatchText(0), "00'000");
   EXPECT_EQ(stopwatchText(3.456f), "03'456");
-  EXPECT_EQ(stopwatchText(3.05f), "03'50");
+  EXPECT_EQ(stopwatchText(3.05f), "03'050") << "five hundredths, not fifty";
+  EXPECT_EQ(stopwatchText(3.005f), "03'005");
   EXPECT_EQ(stopwatchText(61.25f), "01'250") << "seconds part only, as a time span shows it";
   EXPECT_EQ(elapsedText(0), "00:00:00");
   EXPECT_EQ(elapsedText(3723), "01:02:03");
