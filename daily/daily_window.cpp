@@ -9,7 +9,8 @@
 namespace qm {
 
 Element& buildDailyWindow(const ScreenBuilder& b, Element& parent, bool isFromGame) {
-  const float cardH = isFromGame ? 1200 : 940;
+  // Each holds its rows with the card padding below the last button.
+  const float cardH = isFromGame ? 1200 : 860;
   Element& card = b.cardWindow(parent, "DailyWindow", cardH);
   Element& window = *card.parent();
   const float w = 2 * b.halfW * 0.9f, top = cardH / 2;

@@ -182,7 +182,19 @@ bool begin(const Texture& tex, Rect src, int dstW, int dstH, Resampled& out, Axi
 Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH) {
   Resampled out;
   AxisTaps xs, ys;
-  if (begin(tex, src, dstW, dstH, out, xs, ys)) resampleFixed(tex, xs, ys, regionOpaque(tex, xs, ys), out);
+  if (!begin(tex, src, dstW, dstH, out, xs, ys)) return out;
+  const bool opaque = regionOpaque(tex, xs, ys);
+  // Whole pixels at their own size (a shape made at the size it is drawn): the pixels as they are.
+  const float top = tex.height - (src.y + src.h);
+  if (src.w == static_cast<float>(dstW) && src.h == static_cast<float>(dstH) && src.x == std::floor(src.x) &&
+      top == std::floor(top) && xs.hi - xs.lo + 1 == dstW && ys.hi - ys.lo + 1 == dstH) {
+    for (int y = 0; y < dstH; ++y)
+      std::memcpy(&out.rgba[static_cast<size_t>(y) * dstW * 4],
+                  &tex.rgba[(static_cast<size_t>(ys.lo + y) * tex.width + xs.lo) * 4], static_cast<size_t>(dstW) * 4);
+    out.opaque = opaque;
+    return out;
+  }
+  resampleFixed(tex, xs, ys, opaque, out);
   return out;
 }
 
