@@ -30,7 +30,7 @@ struct ScreenBuilder {
   Element& button(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at,
                   std::function<void()> onClick, const std::string& caption = {}) const;
   // A centred card window: a dim that takes the touches under it, a soft shadow and the card, inactive.
-  // Returns the card; the window is its parent's parent.
+  // Returns the card; the window is its parent.
   Element& cardWindow(Element& parent, const std::string& name, float cardHeight) const;
   // A mask shape with rounded corners for an element of this size, drawn at half its pixel size.
   SpritePtr roundedShape(Vec2 sizeCanvasUnits, float radiusCanvasUnits) const;
