@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/random_pool_watch.h"
 #include "daily/daily_levels_loader.h"
 #include "daily/daily_window.h"
 #include "daily/daily_window_handler.h"
@@ -142,6 +143,32 @@ TEST_F(DailyServerTest, TodaysCompleteSetStartsNoDownloadAndComesBackAfterAResta
   restarted.engine().find("DailyWindow").setActive(true);
   restarted.runUntil([&] { return !DailyLevelsLoader::find(restarted.engine()); }, 10);
   EXPECT_EQ(restarted.urlsContaining("getdaily").size(), 1u);
+}
+
+// What random play draws, as a count on screen would read it when told.
+struct PoolProbe : Component, RandomPoolWatcher {
+  const char* className() const override { return "PoolProbe"; }
+  void randomPoolChanged() override {
+    ++told;
+    pictures = InitialLoaderStatics::dailyLevelsArray.size();
+    dailyInRandom = StaticFields::isAddDailyToRandom;
+  }
+  int told = 0;
+  size_t pictures = 0;
+  bool dailyInRandom = true;
+};
+
+TEST_F(DailyServerTest, CountsOnScreenHearOfTheNewSetOnceItIsWhole) {
+  std::ofstream(root + "/files/d2.jpg") << std::ifstream(root + "/files/d1.jpg").rdbuf();
+  ServerProcess server(root);
+  ASSERT_TRUE(server.ok()) << server.error();
+  Launch run(data, QM_ASSETS_SMALL_DIR, server.base());
+  auto& probe = run.engine().persistentRoot().addChild("PoolProbe").addComponent<PoolProbe>();
+  StaticFields::isAddDailyToRandom = true;  // yesterday's set was in random play
+  openWindow(run);
+  EXPECT_EQ(probe.told, 1);
+  EXPECT_EQ(probe.pictures, 3u);
+  EXPECT_FALSE(probe.dailyInRandom) << "a new set leaves random play until the player adds it";
 }
 
 TEST_F(DailyServerTest, AMalformedListLeavesNoFileAndNoDate) {
