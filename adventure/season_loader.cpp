@@ -18,8 +18,7 @@ SeasonLoader::SeasonLoader() = default;
 SeasonLoader::~SeasonLoader() = default;
 
 SeasonLoader* SeasonLoader::find(Engine& engine, const std::string& seasonId) {
-  Element* e = engine.tryFind(objectName(seasonId));
-  return e && !e->destroyed() ? e->getComponent<SeasonLoader>() : nullptr;
+  return engine.findNamed<SeasonLoader>(objectName(seasonId));
 }
 
 SeasonLoader& SeasonLoader::start(Engine& engine, const std::string& seasonId, SeasonButtonHandler* card) {

@@ -10,7 +10,6 @@
 #include "feedback/audio_handler.h"
 #include "feedback/fading.h"
 #include "feedback/vibro_handler.h"
-#include "mypictures/my_pictures.h"
 #include "platform/engine.h"
 #include "platform/fade.h"
 #include "platform/log.h"
@@ -257,13 +256,7 @@ void ChooseMask::ResetOnboarding() {
   prefs.save();
 }
 
-void ChooseMask::update() {
-  // Own pictures can be imported while the panel shows: its count follows them.
-  if (countedMyPictures_ != myPicturesChanges()) SetRandomCount();
-}
-
 void ChooseMask::SetRandomCount() {
-  countedMyPictures_ = myPicturesChanges();
   if (!allLevelsCountText) return;
   Prefs prefs(engine().store());
   allLevelsCountText->setText(randomOfLevelsText(classicRandomCount(prefs)));

@@ -20,7 +20,6 @@ class ChooseMask : public Component, public RandomPoolWatcher {
   void awake() override;
   // Each time the panel shows, its buttons show what the store holds.
   void onEnable() override;
-  void update() override;
 
   void OpenWindow(const std::string& packName);
   void PlayAllLevels();
@@ -83,7 +82,6 @@ class ChooseMask : public Component, public RandomPoolWatcher {
   void goToGameScreen();
   Sequence rewardBlink();
   Sequence resetDaily();
-  uint64_t countedMyPictures_ = 0;
 };
 
 }  // namespace qm

@@ -8,6 +8,7 @@
 #include "board/prepare_ahead.h"
 #include "classic/random_play_rules.h"
 #include "content/pack_catalogue.h"
+#include "content/pack_list.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "state/prefs.h"
@@ -17,9 +18,6 @@
 namespace qm {
 
 namespace {
-
-// Pack picture ids carry a 34-character address prefix before the file name.
-constexpr size_t kPackIdPrefix = 34;
 
 void addSeasonNames(std::vector<std::string>& added, const std::string& season, int solvedLevels) {
   for (int level = 1; level <= solvedLevels; ++level)
@@ -54,12 +52,12 @@ std::vector<std::string> seasonPoolNames(const Prefs& prefs, const std::string& 
 std::vector<std::string> packPoolNames(const Pack& pack) {
   std::vector<std::string> names;
   for (const auto& entry : pack.imagesIds) {
-    if (entry.size() <= kPackIdPrefix) {
+    if (entry.size() <= kPackPictureNameStart) {
       logLine("picture pool: pack \"" + pack.packPurchaseId + "\" lists \"" + entry +
               "\", too short to hold a file name; skipped");
       continue;
     }
-    names.push_back(entry.substr(kPackIdPrefix));
+    names.push_back(entry.substr(kPackPictureNameStart));
   }
   return names;
 }
@@ -122,7 +120,7 @@ std::string packageName(const ImageModel& m) { return std::string(kPackagePoolPr
 std::string recordFileName(const ImageModel& m) {
   if (m.isLocal) return packageName(m);
   if (m.fullPathOrUrl.rfind("dailyLevel_", 0) == 0) return m.fullPathOrUrl;
-  return m.fullPathOrUrl.size() > kPackIdPrefix ? m.fullPathOrUrl.substr(kPackIdPrefix) : std::string();
+  return m.fullPathOrUrl.size() > kPackPictureNameStart ? m.fullPathOrUrl.substr(kPackPictureNameStart) : std::string();
 }
 
 void addRecords(PoolChoice& c, const ImageList& list, size_t count) {

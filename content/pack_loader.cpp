@@ -33,8 +33,7 @@ Json PackLoader::inspect() const {
 }
 
 PackLoader* PackLoader::find(Engine& engine, const std::string& packId) {
-  Element* e = engine.persistentRoot().findInChildren(packId + kNameSuffix);
-  return e ? e->getComponent<PackLoader>() : nullptr;
+  return engine.findNamed<PackLoader>(packId + kNameSuffix);
 }
 
 PackLoader& PackLoader::start(Engine& engine, const PackPtr& pack, PackCard* card) {

@@ -15,8 +15,7 @@ VideoLoader::VideoLoader() = default;
 VideoLoader::~VideoLoader() = default;
 
 VideoLoader* VideoLoader::find(Engine& engine, const std::string& url) {
-  Element* e = engine.tryFind(objectName(url));
-  return e && !e->destroyed() ? e->getComponent<VideoLoader>() : nullptr;
+  return engine.findNamed<VideoLoader>(objectName(url));
 }
 
 VideoLoader& VideoLoader::create(Engine& engine, const std::string& url, const Element* prefab) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/content_requests.h"
+#include "content/random_pool_watch.h"
 #include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/json.h"
@@ -187,6 +188,8 @@ void DailyLevelsLoader::finish(bool complete) {
             " pictures are here; the rest is fetched on the next opening of the daily window");
   }
   prefs.save();
+  // Today's set (and whether random play draws from it) changed under any count on screen.
+  tellRandomPoolChanged(e);
   element().destroy();
 }
 

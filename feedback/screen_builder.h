@@ -32,7 +32,7 @@ struct ScreenBuilder {
   // The one close control of windows and panels: a round secondary button with a white cross.
   Element& closeButton(Element& parent, const std::string& name, Vec3 at, std::function<void()> onClick) const;
   // A centred card window: a dim that takes the touches under it, a soft shadow and the card, inactive.
-  // Returns the card; the window is its parent's parent.
+  // Returns the card; the window is its parent.
   Element& cardWindow(Element& parent, const std::string& name, float cardHeight) const;
   // A mask shape with rounded corners for an element of this size, drawn at half its pixel size.
   SpritePtr roundedShape(Vec2 sizeCanvasUnits, float radiusCanvasUnits) const;

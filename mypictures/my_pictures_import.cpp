@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "content/random_pool_watch.h"
 #include "mypictures/my_pictures.h"
 #include "platform/element.h"
 #include "platform/engine.h"
@@ -95,6 +96,7 @@ void MyPicturesImport::republish() {
   Prefs prefs(engine().store());
   // While the worker writes, a level file without its record yet is not an orphan of a past run.
   published_ = publishMyPictures(prefs, engine().appData(), &engine().images(), !busy());
+  tellRandomPoolChanged(engine());
 }
 
 bool MyPicturesImport::listed() const {

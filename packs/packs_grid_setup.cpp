@@ -37,8 +37,7 @@ void PacksGridSetup::build() {
     if (!packPrefab) continue;
     Element& cell = element().adopt(packPrefab->clone("PackCell_" + pack->packPurchaseId));
     cell.setActive(true);
-    cell.addComponent<SetupPack>().setupImage(pack, PurchasePackWindow, PurchaseProcessScreen, allLevelsCountText,
-                                              newPacksLabel);
+    cell.addComponent<SetupPack>().setupImage(pack, PurchasePackWindow, PurchaseProcessScreen, newPacksLabel);
   }
   ShowOrChooseLabel();
   StaticFields::packsToUpdateIds = {};

@@ -19,7 +19,6 @@ class PacksGridSetup : public Component {
 
   Element* packPrefab = nullptr;
   Element* PurchasePackWindow = nullptr;
-  Element* allLevelsCountText = nullptr;
   Element* PurchaseProcessScreen = nullptr;
   Element* orChooseLabel = nullptr;
   Element* newPacksLabel = nullptr;

@@ -50,10 +50,7 @@ void PurchasedPacksGridSetup::Refresh() {
 
 void PurchasedPacksGridSetup::update() {
   // Pictures imported while the grid shows get their pack's cell at once.
-  if (shownMyPictures_ != myPicturesChanges()) {
-    Refresh();
-    if (auto* window = engine().findComponent<SelectPackWindowHandler>()) window->SetRandomCount();
-  }
+  if (shownMyPictures_ != myPicturesChanges()) Refresh();
   layOutGrid(element(), columns, cellSize, gap);
 }
 

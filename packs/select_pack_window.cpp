@@ -242,7 +242,6 @@ Element& buildSelectPackWindow(const ScreenBuilder& b, Element& zen, ChooseMask&
   auto& grid = catalogue.addComponent<PacksGridSetup>();
   grid.cellSize = {w, 380};
   grid.orChooseLabel = &orChoose;
-  grid.allLevelsCountText = choose.allLevelsCountText;
   grid.newPacksLabel = choose.newPacksLabel;
 
   auto& column = list.addComponent<PacksList>();

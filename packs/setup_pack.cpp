@@ -2,7 +2,6 @@
 // unhooks when it goes, so the downloader never tells a dead cell.
 #include "packs/setup_pack.h"
 
-#include "classic/random_play_rules.h"
 #include "content/pack_loader.h"
 #include "feedback/fading.h"
 #include "feedback/vibro_handler.h"
@@ -11,7 +10,6 @@
 #include "packs/packs_grid_setup.h"
 #include "packs/purchase_window_setup.h"
 #include "packs/purchased_packs_grid_setup.h"
-#include "packs/select_pack_window_handler.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "state/global_state.h"
@@ -36,12 +34,11 @@ bool SetupPack::owned() const {
 }
 
 void SetupPack::setupImage(const PackPtr& pack, Element* PurchasePackWindow, Element* processScreen,
-                           Element* allLevelsCount, Element* newPacks) {
+                           Element* newPacks) {
   Engine& e = engine();
   packModel = pack;
   PurchaseModal = PurchasePackWindow;
   PurchaseProcessScreen = processScreen;
-  allLevelsCountText = allLevelsCount;
   newPacksLabel = newPacks;
   Element& cell = element();
   loadingSlider = cell.findInChildren("loadingSlider");
@@ -171,11 +168,6 @@ void SetupPack::finishLoading() {
     newPacksLabel->setActive(true);
     if (Element* count = newPacksLabel->child(0)) count->setText(std::to_string(StaticFields::newPacksCount));
   }
-  if (allLevelsCountText)
-    allLevelsCountText->setText(randomOfLevelsText(classicRandomCount(Prefs(e.store()))));
-  // The pack joined random play: the open selection window's count says so at once.
-  if (auto* select = e.findComponent<SelectPackWindowHandler>())
-    if (select->isActiveAndEnabled()) select->SetRandomCount();
   element().destroy();
   if (auto* grid = element().parent() ? element().parent()->getComponent<PacksGridSetup>() : nullptr)
     grid->ShowOrChooseLabel();

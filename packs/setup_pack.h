@@ -21,8 +21,7 @@ class SetupPack : public Component, public PackCard {
   void update() override;
   void onDestroy() override;
 
-  void setupImage(const PackPtr& pack, Element* PurchasePackWindow, Element* PurchaseProcessScreen,
-                  Element* allLevelsCount, Element* newPacks);
+  void setupImage(const PackPtr& pack, Element* PurchasePackWindow, Element* PurchaseProcessScreen, Element* newPacks);
   void OnPressPurchase();
   void OnPressPack();
   void finishLoading() override;
@@ -39,7 +38,6 @@ class SetupPack : public Component, public PackCard {
   Element* PurchaseProcessScreen = nullptr;
   Element* loadingSlider = nullptr;
   Element* LoadingText = nullptr;
-  Element* allLevelsCountText = nullptr;
   Element* PriceLabel = nullptr;
   Element* priceText = nullptr;
   PackLoader* packLoader = nullptr;

@@ -22,11 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool haveDir(const char* dir) { return fs::is_directory(dir); }
-
-#define REQUIRE_GENERATED(dir)                                                                      \
-  if (!haveDir(dir)) GTEST_SKIP() << dir << " is not generated (make check generates it first)"
-
 int countLines(const std::vector<std::string>& lines, const std::string& text) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), text));
 }

@@ -3,6 +3,7 @@
 #include "tests/support/listening_process.h"
 #include <sys/types.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,11 @@
 
 #include "platform/engine.h"
 #include "platform/http/http_client.h"
+
+// The generated trees come with make check; a bare build skips the tests that read them.
+#define REQUIRE_GENERATED(dir)             \
+  if (!std::filesystem::is_directory(dir)) \
+  GTEST_SKIP() << dir << " is not generated (make check generates it first)"
 
 namespace qm {
 

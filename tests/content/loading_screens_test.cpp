@@ -20,9 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#define REQUIRE_GENERATED(dir) \
-  if (!fs::is_directory(dir)) GTEST_SKIP() << dir << " is not generated (make check generates it first)"
-
 TEST(LoadingPieceLayout, CropsToTheScreenAndPlacesThePiece) {
   struct Case {
     int w, h, W, H;

@@ -29,9 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#define REQUIRE_GENERATED(dir) \
-  if (!fs::is_directory(dir)) GTEST_SKIP() << dir << " is not generated (make check generates it first)"
-
 struct TestCard : PackCard {
   Engine* engine = nullptr;
   std::string packId;

@@ -76,6 +76,14 @@ void GameRun::tap(const std::string& name) {
   frames(1);
 }
 
+void GameRun::openPackSelection() {
+  runFor(4);
+  tap("ZenButton");
+  runFor(0.5);
+  tap("SelectPackButton");
+  runFor(0.5);
+}
+
 void GameRun::drag(Vec2 from, Vec2 to, double seconds) {
   engine().pointerPress(from.x, from.y);
   frames(1);

@@ -38,6 +38,8 @@ class GameRun {
   void runFor(double seconds);
   // Press and release at the element's centre, one frame each, as a finger would.
   void tap(const std::string& name);
+  // From the started menu, once it has settled: the zen panel, then the pack selection window.
+  void openPackSelection();
   // Press at a point, move there in steps over the given time, release.
   void drag(Vec2 from, Vec2 to, double seconds);
   Element& find(const std::string& name) { return engine().find(name); }

@@ -46,11 +46,7 @@ TEST(PackCatalogueFlow, AFreePackIsUnlockedDownloadedAndPlayed) {
     if (p && p->isFree && !free) free = p;
   ASSERT_NE(free, nullptr) << "the sample catalogue has a free pack";
   const std::string id = free->packPurchaseId;
-  run.runFor(4);
-  run.tap("ZenButton");
-  run.runFor(0.5);
-  run.tap("SelectPackButton");
-  run.runFor(0.5);
+  run.openPackSelection();
 
   Element& cell = run.find("PackCell_" + id);
   ASSERT_TRUE(stepUntil(run, [&] { return free->poster != nullptr; })) << "the poster arrives";

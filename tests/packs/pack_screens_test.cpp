@@ -51,11 +51,7 @@ struct PackScreens : ::testing::Test {
   // The menu, the zen panel and the pack selection window, as a player opens them.
   void openSelection() {
     run.start();
-    run.runFor(4);
-    run.tap("ZenButton");
-    run.runFor(0.5);
-    run.tap("SelectPackButton");
-    run.runFor(0.5);
+    run.openPackSelection();
     ASSERT_TRUE(run.find("SelectPackWindow").activeInHierarchy());
   }
   Element& cell(const std::string& name) { return run.find(name); }

@@ -34,11 +34,7 @@ TEST(PackCellVideo, CatalogueAndOwnedCellsPlayTheirPreview) {
   for (const char* id : {"owned", "offered"}) test::writeFile(run.dataDir() + "/" + id + "_preview_min.mp4", video);
 
   run.start();
-  run.runFor(4);
-  run.tap("ZenButton");
-  run.runFor(0.5);
-  run.tap("SelectPackButton");
-  run.runFor(0.5);
+  run.openPackSelection();
   for (const char* cell : {"OwnedPack_owned", "PackCell_offered"}) {
     SCOPED_TRACE(cell);
     StreamVideo* stream = nullptr;
