@@ -112,9 +112,7 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
            "Resume");
   L.button(pauseCard, "MenuButton", "button_secondary", {560, 150}, {0, -pauseTop + 130, 0},
            [piece] { piece->OnPressCross(); }, "Main menu");
-  Element& cross = L.button(pauseCard, "CrossButton", "cross", {96, 96}, {cardW / 2 - 80, pauseTop - 80, 0},
-                            [piece] { piece->OnPressCross(); });
-  cross.setColor(kInk);
+  L.closeButton(pauseCard, "CrossButton", {cardW / 2 - 80, pauseTop - 80, 0}, [piece] { piece->OnPressCross(); });
   piece->PauseWindow = pauseCard.parent();
 
   // The pro-unlocked window fades in by its own sequence; its first child carries the card's animations.

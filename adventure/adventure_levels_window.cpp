@@ -54,7 +54,7 @@ Element& buildAdventureLevelsWindow(Element& parent) {
   L.label(header, "LevelsTitle", "LEVELS", 96, {0, 40, 0});
   handler.levelNumberText = &L.label(header, "levelNumberText", "LEVEL 1", 56, {0, -70, 0}, kGold);
   AdventureLevelsScreenHandler* h = &handler;
-  L.button(header, "CloseLevelsButton", "cross", {110, 110}, {L.halfW - 48 - 55, 40, 0}, [h] { h->CloseWindow(); });
+  L.closeButton(header, "CloseLevelsButton", {L.halfW - 48 - 55, 40, 0}, [h] { h->CloseWindow(); });
 
   Element& footer = L.panel(window, "LevelsFooter", {2 * L.halfW, footerH}, {0, -L.halfH + footerH / 2, 0}, kInk, 0);
   footer.raycastTarget = true;

@@ -60,9 +60,7 @@ void addLevelImagesWindow(const Layout& L, Element& root) {
   L.label(card, "LevelTitleText", "1", 96, {110, top - 190, 0}, kInk, false).setSize({160, 120});
   for (int i = 0; i < 3; ++i)
     L.image(card, "LevelImagesStar" + std::to_string(i + 1), "star_inactive", {90, 90}, {(i - 1) * 110.f, top - 310, 0});
-  Element& cross = L.button(card, "CloseLevelImagesButton", "cross", {96, 96}, {cardW / 2 - 80, top - 80, 0},
-                            [h] { h->CloseLevelImagesScreen(); });
-  cross.setColor(kInk);
+  L.closeButton(card, "CloseLevelImagesButton", {cardW / 2 - 80, top - 80, 0}, [h] { h->CloseLevelImagesScreen(); });
 
   // Three pictures over two, each a frame whose first child shows the thumbnail.
   const Vec2 frame{270, 405};

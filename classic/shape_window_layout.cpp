@@ -14,7 +14,7 @@ ChangeShapeWindowHandler& addShapeWindow(const ScreenBuilder& b, Element& parent
   Element& card = b.cardWindow(parent, name, 1500);
   Element& window = *card.parent();
   b.label(card, "ChangeShapeTitle", "CHOOSE A SHAPE", look::kLabel + 8, {0, 660, 0}, look::kInk, false)
-      .setSize({cardW - 200, 90});
+      .setSize({cardW - 2 * (80 + look::kCloseSize / 2 + 24), 90});  // clear of the close button
   Element& previewBack = b.panel(card, "ShapeWindowPreviewBack", {280, 280}, {-220, 450, 0}, light, 40);
   Element& preview = b.node(previewBack, "ShapeWindowChosenMask", {230, 230});
   preview.setColor(look::kSecondary);
@@ -41,8 +41,7 @@ ChangeShapeWindowHandler& addShapeWindow(const ScreenBuilder& b, Element& parent
   ChangeShapeWindowHandler* h = &handler;
   b.button(card, "SelectShapeButton", "button", {520, 150}, {0, -640, 0}, [h] { h->OnPressSelect(); }, "SELECT");
   if (!onClose) onClose = [h] { h->CloseWindow(); };
-  b.button(card, "CloseShapeWindowButton", "cross", {90, 90}, {cardW / 2 - 80, 680, 0}, std::move(onClose))
-      .setColor(look::kInk);
+  b.closeButton(card, "CloseShapeWindowButton", {cardW / 2 - 80, 680, 0}, std::move(onClose));
   handler.ShapesContainer = &gridSetup;
   handler.chosenFactorText = &factor;
   handler.ShapeWindowChosenMask = &preview;

@@ -54,9 +54,11 @@ Element& addLoadingScreen(Element& parent) {
 
 Element& addCloudLoadingHint(Element& parent) {
   Vec2 size = screenCanvasSize(parent);
-  Element& hint =
-      ui::panel(parent, "CloudLoadingHint", {640, 110}, {0, size.y * 0.5f - 96 - 200, 0}, {0, 0, 0, 0.55f}, 55);
-  ui::text(hint, "CloudLoadingText", "Downloading levels…", 40, {600, 80}, {}, look::kWhite);
+  // In the bottom safe margin, clear of the piece, which rests at the top between the heads-up pills.
+  const float h = 76;
+  Element& hint = ui::panel(parent, "CloudLoadingHint", {520, h}, {0, -size.y * 0.5f + look::kTopMargin / 2, 0},
+                            {0, 0, 0, 0.55f}, h / 2);
+  ui::text(hint, "CloudLoadingText", "Downloading levels…", look::kSmall, {480, h - 16}, {}, look::kWhite);
   hint.addComponent<CloudLoadingHandler>();
   return hint;
 }

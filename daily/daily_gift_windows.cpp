@@ -56,12 +56,13 @@ Element& roundButton(ScreenBuilder& b, Element& parent, const std::string& name,
 
 Element& crossButton(ScreenBuilder& b, Element& card, const std::string& name, std::function<void()> onClick) {
   Vec2 s = card.size();
-  return b.button(card, name, "cross", {96, 96}, {s.x / 2 - 80, s.y / 2 - 80, 0}, std::move(onClick));
+  Element& holder = b.node(card, name + "Holder", {look::kCloseSize, look::kCloseSize}, {s.x / 2 - 80, s.y / 2 - 80, 0});
+  return b.closeButton(holder, name, {}, std::move(onClick));
 }
 
 Element& title(ScreenBuilder& b, Element& card, const std::string& name, const std::string& text, float y) {
   Element& t = b.label(card, name, text, 72, {0, y, 0}, look::kInk, false);
-  t.setSize({card.size().x - 220, 110});
+  t.setSize({card.size().x - 2 * (80 + look::kCloseSize / 2 + 24), 110});  // clear of the close button
   return t;
 }
 

@@ -16,15 +16,13 @@ Element& buildDailyWindow(const ScreenBuilder& b, Element& parent, bool isFromGa
   const float w = 2 * b.halfW * 0.9f, top = cardH / 2;
   b.label(card, "DailyTitle", isFromGame ? "DAILY CHALLENGE" : "TODAY'S PICTURES", look::kLabel + 8, {0, top - 110, 0},
           look::kInk, false)
-      .setSize({w - 200, 90});
+      .setSize({w - 2 * (80 + look::kCloseSize / 2 + 24), 90});  // clear of the close button
   auto& handler = window.addComponent<DailyWindowHandler>();
   DailyWindowHandler* h = &handler;
   handler.isFromGame = isFromGame;
   // On the classic screen the window stands over a solved board: it is left by one of its choices.
   if (!isFromGame) {
-    Element& close = b.button(card, "CloseDailyButton", "cross", {90, 90}, {w / 2 - 80, top - 80, 0},
-                              [h] { h->CloseDailyWindow(); });
-    close.setColor(look::kInk);
+    b.closeButton(card, "CloseDailyButton", {w / 2 - 80, top - 80, 0}, [h] { h->CloseDailyWindow(); });
   }
 
   // The poster band: 1008 × 248 in the picture's pixels.

@@ -95,6 +95,17 @@ Element& ScreenBuilder::button(Element& parent, const std::string& name, const s
   return b;
 }
 
+Element& ScreenBuilder::closeButton(Element& parent, const std::string& name, Vec3 at,
+                                    std::function<void()> onClick) const {
+  Element& face =
+      ui::buttonFace(parent, name, "", {look::kCloseSize, look::kCloseSize}, at, ButtonStyle::Secondary);
+  face.raycastTarget = true;
+  face.onClick = std::move(onClick);
+  face.addComponent<SpringButton>();
+  image(face, name + "Icon", "cross", {look::kCloseSize * 0.5f, look::kCloseSize * 0.5f});
+  return face;
+}
+
 Element& ScreenBuilder::cardWindow(Element& parent, const std::string& name, float cardHeight) const {
   Element& window = node(parent, name, full());
   ui::dim(window, name + "Dim", full());  // the board under the window takes no touches

@@ -29,6 +29,8 @@ struct ScreenBuilder {
   // A pressable button with the spring press: the holder shrinks, and the label with it.
   Element& button(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at,
                   std::function<void()> onClick, const std::string& caption = {}) const;
+  // The one close control of windows and panels: a round secondary button with a white cross.
+  Element& closeButton(Element& parent, const std::string& name, Vec3 at, std::function<void()> onClick) const;
   // A centred card window: a dim that takes the touches under it, a soft shadow and the card, inactive.
   // Returns the card; the window is its parent.
   Element& cardWindow(Element& parent, const std::string& name, float cardHeight) const;

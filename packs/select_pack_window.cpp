@@ -140,11 +140,7 @@ void buildDetailsWindow(const ScreenBuilder& b, Element& parent, PacksGridSetup&
   setup.RawBackTexture = &back;
   ui::CardColumn col(card);
   const float w = col.width();
-  Element& close = ui::buttonFace(card, "ClosePurchaseButton", "", {look::kCloseSize, look::kCloseSize}, {},
-                                  ButtonStyle::Secondary);
-  b.image(close, "ClosePurchaseIcon", "cross", {56, 56});
-  close.raycastTarget = true;
-  close.onClick = [s] { s->ClosePurchaseWindow(); };
+  Element& close = b.closeButton(card, "ClosePurchaseButton", {}, [s] { s->ClosePurchaseWindow(); });
   setup.packTitleText = &col.add(ui::title(card, "PurchasePackTitle", "", w - 2 * look::kCloseSize, {}), ui::titleHeight());
   Element& descHolder = b.node(card, "PurchaseDescHolder", {w, 200});
   setup.DescBack = &b.panel(descHolder, "DescBack", {w, 200}, {}, Color::hex("#F1EEE6"), 24);

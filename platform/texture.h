@@ -81,6 +81,9 @@ struct Sprite {
   TexturePtr texture;
   Rect rect;
   float pixelsPerUnit = 100;
+  // Texture pixels at each edge kept unstretched when the sprite is drawn at another aspect (the
+  // rounded ends of a button face); 0 stretches the whole picture.
+  float border = 0;
   std::string name;
 
   static SpritePtr whole(const TexturePtr& t, std::string name = {});

@@ -42,7 +42,12 @@ namespace ui {
 
 SpritePtr packageSprite(Engine& engine, const std::string& path, const std::string& spriteName) {
   TexturePtr t = engine.images().asset(path);
-  return t ? Sprite::whole(t, spriteName) : nullptr;
+  if (!t) return nullptr;
+  SpritePtr s = Sprite::whole(t, spriteName);
+  // Button faces are drawn at every width: their rounded ends keep their shape.
+  for (ButtonStyle style : {ButtonStyle::Accent, ButtonStyle::Secondary, ButtonStyle::Disabled})
+    if (path == buttonSprite(style)) s->border = std::min(t->width, t->height) / 2.f;
+  return s;
 }
 
 Element& node(Element& parent, const std::string& name, Vec2 size, Vec3 at) {

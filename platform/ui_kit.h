@@ -51,7 +51,8 @@ Vec2 screenCanvasSize(const Element& anyElement);
 
 namespace ui {
 
-// A whole package picture ("UI/button") as a sprite called `spriteName`, or null when the package lacks it.
+// A whole package picture ("UI/button") as a sprite called `spriteName`, or null when the package lacks it;
+// a button face keeps its ends unstretched at any size.
 SpritePtr packageSprite(Engine& engine, const std::string& path, const std::string& spriteName);
 Element& node(Element& parent, const std::string& name, Vec2 size, Vec3 at = {});
 Element& panel(Element& parent, const std::string& name, Vec2 size, Vec3 at, Color colour, float radius);

@@ -198,6 +198,42 @@ Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH) {
   return out;
 }
 
+Resampled resampleSliced(const Texture& tex, Rect src, float border, int dstW, int dstH) {
+  if (border <= 0 || src.w <= 0 || src.h <= 0 || dstW < 1 || dstH < 1) return resampleRegion(tex, src, dstW, dstH);
+  border = std::min({border, src.w / 2, src.h / 2});
+  float k = static_cast<float>(dstH) / src.h;
+  k = std::min({k, dstW / (2 * border), dstH / (2 * border)});
+  // The whole sprite at one scale first, so the corners are filtered as any picture is; the band
+  // between them is then repeated, which is exact where it is even along the stretch, as faces are.
+  const int uw = std::max(1, static_cast<int>(std::lround(src.w * k)));
+  const int uh = std::max(1, static_cast<int>(std::lround(src.h * k)));
+  Resampled u = resampleRegion(tex, src, uw, uh);
+  if (u.rgba.empty() || (uw == dstW && uh == dstH)) return u;
+  const int cx = std::min(static_cast<int>(std::lround(border * k)), std::min(uw, dstW) / 2);
+  const int cy = std::min(static_cast<int>(std::lround(border * k)), std::min(uh, dstH) / 2);
+  auto from = [](int d, int dst, int c, int un) {
+    if (d < c) return d;
+    if (d >= dst - c) return un - (dst - d);
+    const int band = un - 2 * c;
+    if (band <= 0) return std::clamp(c, 0, un - 1);
+    return c + std::min(band - 1, static_cast<int>((static_cast<int64_t>(d - c) * band) / std::max(1, dst - 2 * c)));
+  };
+  std::vector<int> cols(dstW);
+  for (int x = 0; x < dstW; ++x) cols[x] = std::clamp(from(x, dstW, cx, uw), 0, uw - 1);
+  Resampled out;
+  out.width = dstW;
+  out.height = dstH;
+  out.opaque = u.opaque;
+  out.rgba.resize(static_cast<size_t>(dstW) * dstH * 4);
+  for (int y = 0; y < dstH; ++y) {
+    const int sy = std::clamp(from(y, dstH, cy, uh), 0, uh - 1);
+    const uint8_t* row = &u.rgba[static_cast<size_t>(sy) * uw * 4];
+    uint8_t* o = &out.rgba[static_cast<size_t>(y) * dstW * 4];
+    for (int x = 0; x < dstW; ++x) std::memcpy(o + x * 4, row + cols[x] * 4, 4);
+  }
+  return out;
+}
+
 Resampled resampleRegionExact(const Texture& tex, Rect src, int dstW, int dstH) {
   Resampled out;
   AxisTaps xs, ys;

@@ -20,6 +20,10 @@ struct Resampled {
 // source pixel under an output pixel; growing interpolates. Colour is filtered premultiplied, so
 // transparent pixels do not darken edges.
 Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH);
+// `src` drawn at dstW × dstH keeping the corners, `border` source pixels square, at one scale (the
+// height's, less when they would not fit) and stretching only the band between them: a button face
+// of any width keeps its rounded ends. A border of 0 is resampleRegion.
+Resampled resampleSliced(const Texture& tex, Rect src, float border, int dstW, int dstH);
 // The same in floating point per channel: the reference the fixed-point kernels above are checked
 // against (they may differ by a step of rounding).
 Resampled resampleRegionExact(const Texture& tex, Rect src, int dstW, int dstH);

@@ -109,9 +109,11 @@ struct ScaledKey {
   uint32_t version = 0;
   float x = 0, y = 0, w = 0, h = 0;
   int dw = 0, dh = 0;
+  float border = 0;
   auto operator<=>(const ScaledKey&) const = default;
   bool sameSource(const ScaledKey& o) const {
-    return texId == o.texId && version == o.version && x == o.x && y == o.y && w == o.w && h == o.h;
+    return texId == o.texId && version == o.version && x == o.x && y == o.y && w == o.w && h == o.h &&
+           border == o.border;
   }
 };
 
@@ -417,9 +419,9 @@ class FramePainter {
 
   // --- pictures at their drawn size ------------------------------------------------------------
 
-  const Image* scaledFor(const Element& e, const TexturePtr& tex, Rect rect, int dw, int dh) {
+  const Image* scaledFor(const Element& e, const TexturePtr& tex, Rect rect, int dw, int dh, float border = 0) {
     tex->needPixels();
-    ScaledKey key{tex->id, tex->version, rect.x, rect.y, rect.w, rect.h, dw, dh};
+    ScaledKey key{tex->id, tex->version, rect.x, rect.y, rect.w, rect.h, dw, dh, border};
     ElementState& st = elements_[&e];
     st.lastFrame = frame_;
     auto found = scaled_.find(key);
@@ -445,9 +447,9 @@ class FramePainter {
     // Pixels that changed make every copy of their older version useless.
     std::erase_if(scaled_, [&](auto& kv) { return kv.first.texId == key.texId && kv.first.version != key.version; });
     // A copy made ahead at this scale (the level's picture, on the worker) is only cut.
-    Resampled r = cutShownCopy(*tex, rect, dw, dh);
+    Resampled r = border > 0 ? Resampled{} : cutShownCopy(*tex, rect, dw, dh);
     if (r.rgba.empty())
-      r = resampleRegion(*tex, rect, dw, dh);
+      r = border > 0 ? resampleSliced(*tex, rect, border, dw, dh) : resampleRegion(*tex, rect, dw, dh);
     else
       ++stats.shownCuts;
     if (r.rgba.empty()) {
@@ -512,7 +514,7 @@ class FramePainter {
       logOnce("draw: " + e.name() + " is too large to draw (" + std::to_string(iw) + "x" + std::to_string(ih) + ")");
       return;
     }
-    const Image* img = scaledFor(e, sp->texture, sp->rect, iw, ih);
+    const Image* img = scaledFor(e, sp->texture, sp->rect, iw, ih, e.preserveAspect ? 0 : sp->border);
     if (!img) return;
     Placement pl = placement(t, p.center, dw, dh, p.rot);
     pl.flipX = p.flipX;
@@ -804,6 +806,7 @@ class FramePainter {
       h.q8(sp->rect.y);
       h.q8(sp->rect.w);
       h.q8(sp->rect.h);
+      h.q8(sp->border);
     }
     if (e.text) {
       h.add(e.text->text);

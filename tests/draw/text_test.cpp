@@ -249,3 +249,43 @@ TEST(Fonts, DejaVuIsFoundAndRenders) {
   EXPECT_EQ(wrapped.lineWidths.size(), 2u);
   EXPECT_TRUE(r.render("", style).rgba.empty());
 }
+
+TEST(Resample, SlicedKeepsTheCornersAndStretchesOnlyTheBandBetween) {
+  // Every pixel names its own place: red is its column, green its row.
+  Texture t;
+  t.width = 32;
+  t.height = 16;
+  t.rgba.resize(32 * 16 * 4, 255);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      t.rgba[(y * 32 + x) * 4] = static_cast<uint8_t>(x);
+      t.rgba[(y * 32 + x) * 4 + 1] = static_cast<uint8_t>(y);
+    }
+  // Where each output pixel is expected to come from; corners are 8 source pixels square, drawn 1:1.
+  auto corner = [](int d, int dst, int src) { return d < 8 ? d : d >= dst - 8 ? src - (dst - d) : -1; };
+  struct Case {
+    const char* what;
+    int w, h;
+  };
+  for (const Case c : {Case{"wide", 128, 16}, Case{"square", 16, 16}, Case{"tall", 16, 40}}) {
+    Resampled r = resampleSliced(t, {0, 0, 32, 16}, 8, c.w, c.h);
+    ASSERT_EQ(r.width, c.w) << c.what;
+    ASSERT_EQ(r.height, c.h) << c.what;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const uint8_t* p = &r.rgba[(static_cast<size_t>(y) * c.w + x) * 4];
+        const int sx = corner(x, c.w, 32), sy = corner(y, c.h, 16);
+        if (sx >= 0)
+          ASSERT_EQ(p[0], sx) << c.what << " column " << x;
+        else
+          ASSERT_TRUE(p[0] >= 8 && p[0] < 24) << c.what << " column " << x << " comes from the band";
+        if (sy >= 0)
+          ASSERT_EQ(p[1], sy) << c.what << " row " << y;
+        else
+          ASSERT_EQ(p[1], 8) << c.what << " row " << y;
+      }
+  }
+  // Too large a border is held to half the picture, and a one-pixel target still draws.
+  EXPECT_EQ(resampleSliced(t, {0, 0, 32, 16}, 100, 64, 16).width, 64);
+  EXPECT_EQ(resampleSliced(t, {0, 0, 32, 16}, 8, 1, 1).rgba.size(), 4u);
+}
