@@ -225,21 +225,27 @@ class FramePainter {
     // What changed since the last frame, by drawing order: its old and its new place.
     const Box frameBox{0, 0, t.canvas.width, t.canvas.height};
     Damage damage(frameBox);
-    bool whole = forceWhole_ || t.canvas.px != lastPx_ || !(frameBox == lastFrameBox_) || now_.size() != last_.size() ||
-                 coverIndex_ != lastCover_;
+    bool whole = forceWhole_ || t.canvas.px != lastPx_ || !(frameBox == lastFrameBox_) || coverIndex_ != lastCover_;
+    // A card shown or hidden changes how many elements there are; elements matched by drawing
+    // order with a different one differ in look, so only they and the ones without a match
+    // are repainted, not the whole frame.
     for (size_t i = 0; i < now_.size(); ++i) {
       Drawn& d = now_[i];
+      const bool matched = i < last_.size();
       if (static_cast<int>(i) < coverIndex_) {
         d.changed = false;
         d.bounds = {};
-      } else if (!whole && d.look == last_[i].look) {
+      } else if (!whole && matched && d.look == last_[i].look) {
         d.changed = false;
         d.bounds = last_[i].bounds;
       } else if (!whole) {
-        damage.add(last_[i].bounds);
+        if (matched) damage.add(last_[i].bounds);
         damage.add(d.bounds);
       }
     }
+    if (!whole)
+      for (size_t i = std::max(now_.size(), static_cast<size_t>(std::max(coverIndex_, 0))); i < last_.size(); ++i)
+        damage.add(last_[i].bounds);
     if (whole) damage.addAll();
     for (const Box& b : damage.boxes()) paintRegion(eng, t, b);
     // A changed element that reached past what was repainted (a text wider than its box) has the

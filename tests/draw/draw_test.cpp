@@ -596,6 +596,25 @@ TEST_F(DrawFixture, FramesRepaintOnlyWhatChangedAndMatchAFreshPaint) {
   same("turned picture");
   renderer->drawFrame(engine);
   EXPECT_EQ(stats().repaintedPixels, 0) << "settled";
+
+  // Shown or hidden, a small card changes how many elements there are, and is still repainted
+  // alone; one hidden among the others shifts the rest's order and must leave no trace.
+  Element& card = box(*engine.sceneRoot(), "Card", {0, 150}, {40, 20}, {0, 0, 1, 1});
+  box(card, "CardBar", {0, 0}, {30, 6}, {1, 1, 0, 1});
+  renderer->drawFrame(engine);
+  EXPECT_GT(stats().repaintedPixels, 0);
+  EXPECT_LT(stats().repaintedPixels, screen / 4) << "a small card shown";
+  same("card shown");
+  card.setActive(false);
+  renderer->drawFrame(engine);
+  EXPECT_LT(stats().repaintedPixels, screen / 4) << "a small card hidden";
+  same("card hidden");
+  box1->setActive(false);
+  renderer->drawFrame(engine);
+  same("box hidden before others");
+  box1->setActive(true);
+  renderer->drawFrame(engine);
+  same("box shown again");
 }
 
 // Pictures decoded behind the frames are held once done: the next load returns the same picture
