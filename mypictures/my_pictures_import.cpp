@@ -71,6 +71,7 @@ void MyPicturesImport::Import(std::vector<std::string> paths) {
     lastLine.clear();
   }
   running_ = true;
+  finishStage_ = 0;
   summaryUntil_ = -1;
   importer_->add(std::move(paths));
   show();
@@ -92,10 +93,10 @@ bool MyPicturesImport::RemovePicture(const std::string& levelName) {
   return true;
 }
 
-void MyPicturesImport::republish() {
+void MyPicturesImport::republish(bool workerIdle) {
   Prefs prefs(engine().store());
   // While the worker writes, a level file without its record yet is not an orphan of a past run.
-  published_ = publishMyPictures(prefs, engine().appData(), &engine().images(), !busy());
+  published_ = publishMyPictures(prefs, engine().appData(), &engine().images(), workerIdle);
   tellRandomPoolChanged(engine());
 }
 
@@ -132,7 +133,8 @@ void MyPicturesImport::takeOutcomes() {
   // The files are durable already and a list left unsaved is rebuilt from them at the next
   // start, so the store is saved once at the end, not with a sync on the frame loop per picture.
   if (any) pendingPublish_ = true;
-  if (pendingPublish_ && (!importer_->progress().busy || engine().unscaledTime() >= nextPublish_)) {
+  // The last publish belongs to the finishing frames, not to the frame that took the last outcomes.
+  if (pendingPublish_ && importer_->progress().busy && engine().unscaledTime() >= nextPublish_) {
     republish();
     pendingPublish_ = false;
     nextPublish_ = engine().unscaledTime() + kPublishSpacingSec;
@@ -144,17 +146,25 @@ void MyPicturesImport::update() {
   // Start-up and the catalogue refresh rebuild the lists; the pack goes back in when it fell out.
   if (published_ > 0 && !listed()) republish();
   takeOutcomes();
-  if (running_ && importer_ && !importer_->progress().busy) {
+  if (running_ && importer_ && !importer_->progress().busy) finishStep();
+  else finishStage_ = 0;
+  show();
+}
+
+void MyPicturesImport::finishStep() {
+  if (finishStage_++ == 0) {
     takeOutcomes();  // what the worker finished between the two looks
-    running_ = false;
-    if (pendingPublish_) republish();
+    // Outcomes are all taken and the worker is idle, so files without a record are true orphans.
+    if (pendingPublish_) republish(true);
     pendingPublish_ = false;
+  } else {
     engine().store().save();
+    running_ = false;
+    finishStage_ = 0;
     lastProgress_ = importer_->progress();
     summaryUntil_ = engine().unscaledTime() + kSummarySec;
     logLine("My pictures: " + std::to_string(added) + " added, " + std::to_string(refused) + " refused");
   }
-  show();
 }
 
 void MyPicturesImport::show() {

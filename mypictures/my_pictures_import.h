@@ -47,12 +47,16 @@ class MyPicturesImport : public Component {
   void build();
   void show();
   void takeOutcomes();
-  void republish();
+  void republish(bool workerIdle);
+  void republish() { republish(!busy()); }
+  void finishStep();
   bool listed() const;
   int published_ = 0;
   int counted_ = 0;  // files done in this import, as the terminal's line counts them
   bool pendingPublish_ = false;
   double nextPublish_ = 0;
+  // The end of an import is spread over frames so no one frame carries all of its bookkeeping.
+  int finishStage_ = 0;
   std::unique_ptr<PictureImporter> importer_;
   PictureImporter::Progress lastProgress_;
   std::vector<std::vector<std::string>> waiting_;  // asked before the component started
