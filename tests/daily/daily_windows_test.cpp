@@ -49,6 +49,26 @@ struct GiftMenu : GameRun {
     tap("ClaimButton");
     runFor(DailyColodaRewardWindow::kDeckRunSec + DailyColodaRewardWindow::kFlashSec + 0.6);
   }
+  // Starts the menu, takes the first gift and closes the reminder offer after it.
+  void takeFirstGift(double settleSec) {
+    start();
+    runFor(0.5);
+    tap("DailyRewardButton");
+    runFor(0.7);
+    claimAndWait();
+    deck().OnPressGreat();
+    runFor(0.2);
+    deck().CloseEnablePushWindow();
+    runFor(settleSec);
+  }
+  // Reminders go to the push service at `address`, online.
+  void pushTo(const std::string& address) {
+    Settings s;
+    s.pushAppId = "quillmoor-test";
+    s.pushRestAddress = address;
+    engine().setSettings(s);
+    game().http().setOffline(false);
+  }
 };
 
 TEST(DailyGiftMenu, FirstGiftBecomesProLevelSixAndTheNextDayBringsAnother) {
@@ -102,15 +122,7 @@ TEST(DailyGiftMenu, FirstGiftBecomesProLevelSixAndTheNextDayBringsAnother) {
 
 TEST(DailyGiftMenu, TheNextDayAGiftWaitsAndTheOpenPictureListShowsIt) {
   GiftMenu m("2026-05-02T13:00:00+03:00");
-  m.start();
-  m.runFor(0.5);
-  m.tap("DailyRewardButton");
-  m.runFor(0.7);
-  m.claimAndWait();
-  m.deck().OnPressGreat();
-  m.runFor(0.2);
-  m.deck().CloseEnablePushWindow();
-  m.runFor(0.5);
+  m.takeFirstGift(0.5);
   EXPECT_EQ(m.button().rewardsToGet, 0);
   EXPECT_EQ(m.prefs().getString(keys::nextUpdateTime, ""), "2026-05-03T12:00:00+03:00");
 
@@ -291,20 +303,8 @@ TEST(DailyGiftReminders, SixRemindersAfterTheFirstGiftAndTheirReplacementNextDay
   test::ListeningProcess peer({QM_REST_PEER_BIN, "--port", "0"});
   ASSERT_TRUE(peer.ok()) << peer.error();
   GiftMenu m("2026-05-02T12:01:00+03:00");
-  Settings s;
-  s.pushAppId = "quillmoor-test";
-  s.pushRestAddress = peer.base();
-  m.engine().setSettings(s);
-  m.game().http().setOffline(false);
-  m.start();
-  m.runFor(0.5);
-  m.tap("DailyRewardButton");
-  m.runFor(0.7);
-  m.claimAndWait();
-  m.deck().OnPressGreat();
-  m.runFor(0.2);
-  m.deck().CloseEnablePushWindow();
-  m.runFor(1);
+  m.pushTo(peer.base());
+  m.takeFirstGift(1);
 
   auto recorded = [&] {
     HttpClient client;
