@@ -211,8 +211,7 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   handler.ZenMaskSlider = &slider;
   handler.ZenFactorText = &factor;
   handler.FastPlaySwitch = &fast;
-  handler.activeSwitchSprite = b.ui("switch_on");
-  handler.inactiveSwitchSprite = b.ui("switch_off");
+  handler.switchLook = b.switchLook();
   fastRow.raycastTarget = true;
   fastRow.onClick = [h] { h->OnFastPlayPress(); };
   fast.raycastTarget = true;
