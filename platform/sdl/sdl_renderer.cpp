@@ -426,7 +426,8 @@ class FramePainter {
   // --- pictures at their drawn size ------------------------------------------------------------
 
   const Image* scaledFor(const Element& e, const TexturePtr& tex, Rect rect, int dw, int dh, float border = 0) {
-    tex->needPixels();
+    // A picture decoded for its shown size gets its full-size pixels only if a draw misses its copy.
+    if (!tex->shown) tex->needPixels();
     ScaledKey key{tex->id, tex->version, rect.x, rect.y, rect.w, rect.h, dw, dh, border};
     ElementState& st = elements_[&e];
     st.lastFrame = frame_;
@@ -454,9 +455,10 @@ class FramePainter {
     std::erase_if(scaled_, [&](auto& kv) { return kv.first.texId == key.texId && kv.first.version != key.version; });
     // A copy made ahead at this scale (the level's picture, on the worker) is only cut.
     Resampled r = border > 0 ? Resampled{} : cutShownCopy(*tex, rect, dw, dh);
-    if (r.rgba.empty())
+    if (r.rgba.empty()) {
+      tex->needPixels();
       r = border > 0 ? resampleSliced(*tex, rect, border, dw, dh) : resampleRegion(*tex, rect, dw, dh);
-    else
+    } else
       ++stats.shownCuts;
     if (r.rgba.empty()) {
       logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
@@ -883,6 +885,7 @@ class FramePainter {
       st.shapeAlpha.assign(static_cast<size_t>(cw) * ch, 255);  // no sprite: the rectangle clips
       const SpritePtr& sp = e.sprite();
       if (sp && sp->texture) {
+        sp->texture->needPixels();
         Resampled shape = resampleRegion(*sp->texture, sp->rect, cw, ch);
         if (!shape.rgba.empty())
           for (size_t i = 0; i < st.shapeAlpha.size(); ++i) st.shapeAlpha[i] = shape.rgba[i * 4 + 3];
