@@ -3,7 +3,10 @@
 // (p50, p99, max; frames while a finger is down apart) and a plot of every frame:
 //   build/bench-tour.md, build/bench-tour.svg
 // The anchor, measured in the same run: a memcpy of one full frame.
-//   bench_tour [--out-dir DIR] [--assets DIR]   (benchmark-library flags are ignored)
+//   bench_tour [--out-dir DIR] [--assets DIR] [--frame-times FILE]   (benchmark-library flags are ignored)
+// --frame-times writes each frame's start and end on the monotonic clock, in seconds (to find a slow
+// frame's samples in a profile recorded beside it: perf record -k CLOCK_MONOTONIC; perf report
+// --time), its screen, update and paint ms, pixels repainted, resamples, masks and texts.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -94,11 +97,12 @@ void writeSvg(const std::string& path, const std::vector<FrameCost>& frames, con
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string outDir = QM_BUILD_DIR, assets = QM_ASSETS_FULL;
+  std::string outDir = QM_BUILD_DIR, assets = QM_ASSETS_FULL, frameTimes;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--out-dir" && i + 1 < argc) outDir = argv[++i];
     else if (a == "--assets" && i + 1 < argc) assets = argv[++i];
+    else if (a == "--frame-times" && i + 1 < argc) frameTimes = argv[++i];
   }
   if (!fs::exists(fs::path(assets) / "Season1")) {
     std::cerr << "bench_tour: full assets not generated (cmake --build build --target assets_full)\n";
@@ -122,7 +126,9 @@ int main(int argc, char** argv) {
   opts.headless = true;
   opts.drawFrames = true;
   DrawStats seen;
+  std::vector<double> ends;
   opts.frameObserver = [&](Engine& e, double update, double draw, const FrameRenderer* r) {
+    ends.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
     FrameCost f{e.sceneName(), e.pointerHeld(), update, draw};
     if (const DrawStats* s = r ? drawStatsOf(*r) : nullptr) {
       f.resamples = s->resamples - seen.resamples;
@@ -139,6 +145,14 @@ int main(int argc, char** argv) {
   std::ostringstream answers;
   int rc = runScript(scriptIn, answers, opts);
   fs::remove_all(scratch);
+  if (!frameTimes.empty()) {
+    std::ofstream o(frameTimes);
+    o << std::fixed << std::setprecision(6);
+    for (size_t i = 0; i < frames.size(); ++i)
+      o << i << ' ' << ends[i] - frames[i].total() / 1000 << ' ' << ends[i] << ' ' << frames[i].screen << ' '
+        << frames[i].update << ' ' << frames[i].draw << ' ' << frames[i].repainted << ' ' << frames[i].resamples << ' '
+        << frames[i].masks << ' ' << frames[i].texts << '\n';
+  }
   double anchor = memcpyFrameMs(1080, 2340);
   if (rc != 0) std::cerr << "bench_tour: the tour reported a failed command (the trace is still written)\n";
 

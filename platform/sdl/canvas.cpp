@@ -220,9 +220,13 @@ void clearCanvas(Canvas& c, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 
 bool coversCanvas(const Canvas& c, const Image& img, const Placement& p, float alpha, Color tint) {
   if (!sane(p.cx) || !sane(p.cy) || !sane(p.w) || !sane(p.h)) return false;
+  if (!img.opaque || p.fill < 1 || !Mul(tint, alpha).identity) return false;
   Blit b;
-  if (!img.opaque || !fastBlit(img, p, b) || p.fill < 1 || !Mul(tint, alpha).identity) return false;
-  return b.dx <= 0 && b.dy <= 0 && b.dx + b.w >= c.width && b.dy + b.h >= c.height;
+  if (fastBlit(img, p, b)) return b.dx <= 0 && b.dy <= 0 && b.dx + b.w >= c.width && b.dy + b.h >= c.height;
+  // Scaled (a zoom, a glide) but not turned: bilinear samples of opaque pixels are opaque, and every
+  // pixel centre inside the rectangle is drawn.
+  if (std::fmod(std::abs(p.rotDeg), 360.f) != 0) return false;
+  return p.cx - p.w / 2 <= 0 && p.cy - p.h / 2 <= 0 && p.cx + p.w / 2 >= c.width && p.cy + p.h / 2 >= c.height;
 }
 
 void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, float alpha) {

@@ -725,12 +725,7 @@ class FramePainter {
     Hasher h;
     h.exact = true;
     hashOwn(e, p, opacity, h);
-    if (auto it = elements_.find(&e); it != elements_.end()) {
-      // Kept warm while shown, drawn or not; a copy made for another size is replaced next frame.
-      it->second.lastFrame = frame_;
-      if (auto sc = scaled_.find(it->second.lastWanted); sc != scaled_.end()) sc->second.lastUsed = frame_;
-      if (it->second.approximate) h.add(frame_);
-    }
+    keepWarm(e, h);
     if (e.isMask) {
       if (auto m = masks_.find(&e); m != masks_.end()) m->second.lastFrame = frame_;
       Frame mf = Frame::make(1, -e.worldRotation(), p.rawCenter, {std::round(p.baseW) / 2.f, std::round(p.baseH) / 2.f});
@@ -775,6 +770,17 @@ class FramePainter {
     return p.center.x - w / 2 <= 0 && p.center.x + w / 2 >= t.canvas.width && top <= 0 && top + h >= t.canvas.height;
   }
 
+  // An element's copies are kept while it is shown, drawn or not: a mask's children are drawn only
+  // when it is composed again, and that must not start from nothing. A copy made for another size
+  // is replaced next frame, so the look changes until then.
+  void keepWarm(const Element& e, Hasher& h) {
+    auto it = elements_.find(&e);
+    if (it == elements_.end()) return;
+    it->second.lastFrame = frame_;
+    if (auto sc = scaled_.find(it->second.lastWanted); sc != scaled_.end()) sc->second.lastUsed = frame_;
+    if (it->second.approximate) h.add(frame_);
+  }
+
   // Everything that decides how a mask's children look, in the mask's own frame.
   void hashTree(const Element& e, const Frame& f, float parentOpacity, Hasher& h) {
     if (!e.activeSelf() || e.destroyed()) return;
@@ -783,6 +789,7 @@ class FramePainter {
     Placed p = place(e, f);
     if (!placeable(e, p)) return;
     hashOwn(e, p, opacity, h);
+    keepWarm(e, h);
     Frame cf = childFrame(f, p);
     for (auto& c : e.children()) hashTree(*c, cf, opacity, h);
   }

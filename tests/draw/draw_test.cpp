@@ -114,6 +114,24 @@ struct DrawFixture : ::testing::Test {
   }
 
   const DrawStats& stats() { return *drawStatsOf(*renderer); }
+
+  // Pixels that differ between the renderer's frame (painted on top of its last ones) and a paint
+  // from nothing.
+  size_t differsFromAFreshPaint() {
+    Shot a = shot();
+    auto fresh = makeOffscreenRenderer(engine.screenWidth(), engine.screenHeight());
+    std::string path = dir + "/fresh.png";
+    EXPECT_TRUE(fresh->saveScreenshot(engine, path));
+    auto bytes = AppDataFolder(dir).read("fresh.png");
+    auto b = bytes ? decodePng(bytes->data(), bytes->size()) : nullptr;
+    if (!a.tex || !b || a.tex->rgba.size() != b->rgba.size()) {
+      ADD_FAILURE() << "no frame to compare";
+      return SIZE_MAX;
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i < b->rgba.size(); ++i) differ += a.tex->rgba[i] != b->rgba[i];
+    return differ;
+  }
 };
 
 Element& box(Element& parent, const std::string& name, Vec2 pos, Vec2 size, Color color) {
@@ -563,18 +581,7 @@ TEST_F(DrawFixture, FramesRepaintOnlyWhatChangedAndMatchAFreshPaint) {
     label->text->fontSize = 20;
     turned = &pictureElement(root, "Turned", {50, 0}, {40, 40}, Sprite::whole(circleMask(32)));
   });
-  auto same = [&](const char* what) {
-    Shot a = shot();
-    auto fresh = makeOffscreenRenderer(200, 400);
-    std::string path = dir + "/fresh.png";
-    ASSERT_TRUE(fresh->saveScreenshot(engine, path));
-    auto bytes = AppDataFolder(dir).read("fresh.png");
-    auto b = decodePng(bytes->data(), bytes->size());
-    ASSERT_EQ(a.tex->rgba.size(), b->rgba.size());
-    size_t differ = 0;
-    for (size_t i = 0; i < b->rgba.size(); ++i) differ += a.tex->rgba[i] != b->rgba[i];
-    EXPECT_EQ(differ, 0u) << what;
-  };
+  auto same = [&](const char* what) { EXPECT_EQ(differsFromAFreshPaint(), 0u) << what; };
   renderer->drawFrame(engine);
   renderer->drawFrame(engine);
   EXPECT_EQ(stats().repaintedPixels, 0) << "nothing changed";
@@ -615,6 +622,26 @@ TEST_F(DrawFixture, FramesRepaintOnlyWhatChangedAndMatchAFreshPaint) {
   box1->setActive(true);
   renderer->drawFrame(engine);
   same("box shown again");
+}
+
+// A full-screen picture zoomed in covers the frame, so nothing under it needs clearing; zoomed out,
+// the margin it leaves is cleared again, whatever the frame before showed there.
+TEST_F(DrawFixture, ZoomedPictureCoversTheFrameAndOneZoomedOutLeavesNoTrace) {
+  Element* back = nullptr;
+  scene([&](Element& root) {
+    back = &pictureElement(root, "Back", {0, 0}, {200, 400}, Sprite::whole(quadrants(128)));
+    back->animator.emplace();
+  });
+  for (float zoom : {1.1f, 0.9f, 1.25f, 0.5f, 1.f}) {
+    back->animator->scaleMul = zoom;
+    renderer->drawFrame(engine);
+    EXPECT_EQ(differsFromAFreshPaint(), 0u) << "zoom " << zoom;
+    Shot s = shot();
+    Rgba corner = s.at(0, 0);
+    bool covered = zoom >= 1;
+    EXPECT_EQ(near(corner, {0, 0, 255, 255}), covered) << "zoom " << zoom << ": " << str(corner);
+    EXPECT_EQ(near(corner, {0, 0, 0, 255}), !covered) << "zoom " << zoom << ": " << str(corner);
+  }
 }
 
 // Pictures decoded behind the frames are held once done: the next load returns the same picture
