@@ -173,7 +173,7 @@ void drawPie(Canvas& c, const Image& img, const Placement& p, const Mul& m, cons
       if (p.flipX) u = img.width - u;
       if (p.flipY) v = img.height - v;
       SampleLine one;
-      one.src = img.px.data();
+      one.src = img.packed();
       one.width = img.width;
       one.height = img.height;
       one.u = static_cast<int32_t>(std::lround((u - 0.5f) * 65536));
@@ -200,6 +200,27 @@ Image Image::fromStraight(int width, int height, std::vector<uint8_t> rgba, bool
       img.px[i + 2] = static_cast<uint8_t>(div255(img.px[i + 2] * a));
     }
   return img;
+}
+
+Image Image::window(std::shared_ptr<const void> owner, const uint8_t* first, size_t stride, int width, int height) {
+  Image img;
+  img.width = width;
+  img.height = height;
+  img.opaque = true;
+  img.viewOwner = std::move(owner);
+  img.view = first;
+  img.viewStride = stride;
+  return img;
+}
+
+const uint8_t* Image::packed() const {
+  if (!view) return px.data();
+  if (packedCopy.empty()) {
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    packedCopy.resize(rowBytes * height);
+    for (int y = 0; y < height; ++y) std::memcpy(&packedCopy[y * rowBytes], row(y), rowBytes);
+  }
+  return packedCopy.data();
 }
 
 void clearCanvas(Canvas& c, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -240,7 +261,7 @@ void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, floa
     if (b.w <= 0 || b.h <= 0) return;
     for (int y = 0; y < b.h; ++y) {
       uint8_t* d = c.px + static_cast<size_t>(b.dy + y) * c.pitch + static_cast<size_t>(b.dx) * 4;
-      const uint8_t* s = &img.px[(static_cast<size_t>(b.sy + y) * img.width + b.sx) * 4];
+      const uint8_t* s = img.row(b.sy + y) + static_cast<size_t>(b.sx) * 4;
       if (img.opaque && m.identity)
         std::memcpy(d, s, static_cast<size_t>(b.w) * 4);
       else
@@ -269,7 +290,7 @@ void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, floa
   double sxScale = static_cast<double>(img.width) / p.w, syScale = static_cast<double>(img.height) / p.h;
   double du = cs * sxScale * (p.flipX ? -1 : 1), dv = sn * syScale * (p.flipY ? -1 : 1);
   SampleLine line;
-  line.src = img.px.data();
+  line.src = img.packed();
   line.width = img.width;
   line.height = img.height;
   line.opaque = img.opaque;

@@ -16,6 +16,7 @@
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/damage.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/mask_shape.h"
 #include "platform/sdl/particles.h"
 #include "platform/sdl/png_write.h"
 #include "platform/sdl/resample.h"
@@ -452,20 +453,26 @@ class FramePainter {
     st.lastWanted = key;
     // Pixels that changed make every copy of their older version useless.
     std::erase_if(scaled_, [&](auto& kv) { return kv.first.texId == key.texId && kv.first.version != key.version; });
-    // A copy made ahead at this scale (the level's picture, on the worker) is only cut.
-    Resampled r = border > 0 ? Resampled{} : cutShownCopy(*tex, rect, dw, dh);
-    if (r.rgba.empty())
-      r = border > 0 ? resampleSliced(*tex, rect, border, dw, dh) : resampleRegion(*tex, rect, dw, dh);
-    else
-      ++stats.shownCuts;
-    if (r.rgba.empty()) {
-      logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
-              "x" + std::to_string(tex->height) + ") has no pixels for that rectangle");
-      return nullptr;
+    // A copy made ahead at this scale (the level's picture, on the worker) is only cut: an opaque
+    // one is drawn from where it lies, with no copy.
+    Image img;
+    const uint8_t* cut = border > 0 ? nullptr : findShownCut(*tex, rect, dw, dh);
+    if (cut && tex->opaque) {
+      img = Image::window(tex->shown, cut, static_cast<size_t>(tex->shown->width) * 4, dw, dh);
+    } else {
+      Resampled r = cut ? cutShownCopy(*tex, rect, dw, dh)
+                        : border > 0 ? resampleSliced(*tex, rect, border, dw, dh) : resampleRegion(*tex, rect, dw, dh);
+      if (r.rgba.empty()) {
+        logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
+                "x" + std::to_string(tex->height) + ") has no pixels for that rectangle");
+        return nullptr;
+      }
+      img = imageFromResampled(std::move(r));
     }
+    if (cut) ++stats.shownCuts;
     ++stats.resamples;
     Scaled& s = scaled_[key];
-    s.img = imageFromResampled(std::move(r));
+    s.img = std::move(img);
     s.source = tex;
     s.lastUsed = frame_;
     st.lastBuilt = key;
@@ -887,13 +894,13 @@ class FramePainter {
   void compose(const Element& e, MaskState& st, const Frame& mf, int cw, int ch, const ScaledKey& shapeKey) {
     if (!(st.shapeKey == shapeKey) || st.shapeAlpha.size() != static_cast<size_t>(cw) * ch) {
       st.shapeKey = shapeKey;
-      st.shapeAlpha.assign(static_cast<size_t>(cw) * ch, 255);  // no sprite: the rectangle clips
       const SpritePtr& sp = e.sprite();
       if (sp && sp->texture) {
-        Resampled shape = resampleRegion(*sp->texture, sp->rect, cw, ch);
-        if (!shape.rgba.empty())
-          for (size_t i = 0; i < st.shapeAlpha.size(); ++i) st.shapeAlpha[i] = shape.rgba[i * 4 + 3];
+        sp->texture->needPixels();
+        st.shapeAlpha = shapeAlpha(*sp->texture, sp->rect, cw, ch);
       }
+      // No sprite (or no pixels for it): the rectangle clips.
+      if (st.shapeAlpha.size() != static_cast<size_t>(cw) * ch) st.shapeAlpha.assign(static_cast<size_t>(cw) * ch, 255);
     }
     // Room to grow, so a mask that grows frame by frame (a card opening) does not allocate each time;
     // cleared only when its first drawing does not cover it.

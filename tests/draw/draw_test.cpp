@@ -745,13 +745,23 @@ TEST_F(DrawFixture, PreparedPictureIsTakenByTheNextLoadAndDrawnFromItsShownCopy)
   TexturePtr plain = images.appData("a.png");
   ASSERT_TRUE(plain && !plain->shown);
   Rect cut{20, 40, 80, 160};
+  Element *fromCopy = nullptr, *resampled = nullptr;
   scene([&](Element& root) {
-    pictureElement(root, "FromCopy", {-50, 0}, {40, 80}, Sprite::cut(b, cut));
-    pictureElement(root, "Resampled", {50, 0}, {40, 80}, Sprite::cut(plain, cut));
+    fromCopy = &pictureElement(root, "FromCopy", {-50, 0}, {40, 80}, Sprite::cut(b, cut));
+    resampled = &pictureElement(root, "Resampled", {50, 0}, {40, 80}, Sprite::cut(plain, cut));
   });
   uint64_t cuts = stats().shownCuts;
   Shot s = shot();
   EXPECT_EQ(stats().shownCuts, cuts + 1);
   for (int y = 165; y < 235; y += 7)
     for (int x = 35; x < 65; x += 5) EXPECT_TRUE(near(s.at(x, y), s.at(x + 100, y), 4)) << x << "," << y;
+  // Scaled for a moment by a tween, both sample the copies they hold.
+  for (Element* e : {fromCopy, resampled}) {
+    e->animator.emplace();
+    e->animator->scaleMul = 1.4f;
+  }
+  s = shot();
+  for (int y = 160; y < 240; y += 6)
+    for (int x = 26; x < 74; x += 4) EXPECT_TRUE(near(s.at(x, y), s.at(x + 100, y), 4)) << "scaled " << x << "," << y;
+  EXPECT_FALSE(near(s.at(29, 160), s.at(50, 240), 40)) << "the picture spans its colours";
 }
