@@ -32,14 +32,22 @@ namespace {
 
 struct FrameCost {
   std::string screen;
-  bool dragging;
-  double update, draw;
+  bool dragging = false;
+  double update = 0, draw = 0;
   // What the paint did, to tell a slow frame's cause: pictures resampled (and of them cut from a
   // copy made ahead), texts rendered, masks composed, pixels repainted.
   uint64_t resamples = 0, shownCuts = 0, texts = 0, masks = 0;
   long long repainted = 0;
+  std::string slowestMade;  // the costliest picture, text or mask it made, and its ms
+  double slowestMadeMs = 0;
   double total() const { return update + draw; }
 };
+
+std::string fixed2(double v) {
+  std::ostringstream o;
+  o << std::fixed << std::setprecision(2) << v;
+  return o.str();
+}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -129,13 +137,19 @@ int main(int argc, char** argv) {
   std::vector<double> ends;
   opts.frameObserver = [&](Engine& e, double update, double draw, const FrameRenderer* r) {
     ends.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
-    FrameCost f{e.sceneName(), e.pointerHeld(), update, draw};
+    FrameCost f;
+    f.screen = e.sceneName();
+    f.dragging = e.pointerHeld();
+    f.update = update;
+    f.draw = draw;
     if (const DrawStats* s = r ? drawStatsOf(*r) : nullptr) {
       f.resamples = s->resamples - seen.resamples;
       f.shownCuts = s->shownCuts - seen.shownCuts;
       f.texts = s->textRenders - seen.textRenders;
       f.masks = s->maskComposes - seen.maskComposes;
       f.repainted = s->repaintedPixels;
+      f.slowestMade = s->slowestMade;
+      f.slowestMadeMs = s->slowestMadeMs;
       seen = *s;
     }
     frames.push_back(f);
@@ -189,12 +203,13 @@ int main(int argc, char** argv) {
   std::sort(worst.begin(), worst.end(), [&](size_t a, size_t b) { return frames[a].total() > frames[b].total(); });
   worst.resize(std::min<size_t>(worst.size(), 20));
   t << "\nThe 20 slowest frames:\n\n| frame | screen | update ms | paint ms | resampled (cut from a copy made ahead) | texts "
-       "| masks | repainted Mpx |\n|---|---|---|---|---|---|---|---|\n";
+       "| masks | repainted Mpx | costliest made (ms) |\n|---|---|---|---|---|---|---|---|---|\n";
   for (size_t i : worst) {
     const FrameCost& f = frames[i];
     t << "| " << i << " | " << f.screen << (f.dragging ? " (finger down)" : "") << " | " << f.update << " | " << f.draw
       << " | " << f.resamples << " (" << f.shownCuts << ") | " << f.texts << " | " << f.masks << " | "
-      << f.repainted / 1e6 << " |\n";
+      << f.repainted / 1e6 << " | " << (f.slowestMade.empty() ? "" : f.slowestMade + " (" + fixed2(f.slowestMadeMs) + ")")
+      << " |\n";
   }
   t << "\nAnchor in the same run: memcpy of a 1080x2340 frame " << std::setprecision(3) << anchor << " ms.\n";
   std::cout << t.str();

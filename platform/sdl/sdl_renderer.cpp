@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -201,6 +202,27 @@ struct Target {
   }
 };
 
+// Times one picture, text or mask being made, for the frame's figures.
+class Made {
+ public:
+  Made(DrawStats& stats, std::string what, int w, int h)
+      : stats_(stats), what_(std::move(what)), w_(w), h_(h), t0_(std::chrono::steady_clock::now()) {}
+  ~Made() {
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count();
+    if (ms <= stats_.slowestMadeMs) return;
+    stats_.slowestMadeMs = ms;
+    stats_.slowestMade = w_ > 0 ? what_ + " " + std::to_string(w_) + "x" + std::to_string(h_) : what_;
+  }
+  Made(const Made&) = delete;
+  Made& operator=(const Made&) = delete;
+
+ private:
+  DrawStats& stats_;
+  std::string what_;
+  int w_, h_;
+  std::chrono::steady_clock::time_point t0_;
+};
+
 Image imageFromResampled(Resampled&& r) { return Image::fromStraight(r.width, r.height, std::move(r.rgba), r.opaque); }
 
 }  // namespace
@@ -216,6 +238,8 @@ class FramePainter {
     stats.frames = frame_;
     stats.elementsDrawn = 0;
     stats.elementsHidden = 0;
+    stats.slowestMade.clear();
+    stats.slowestMadeMs = 0;
     Frame root;
     visit_ = 0;
     coverIndex_ = -1;
@@ -455,6 +479,7 @@ class FramePainter {
     std::erase_if(scaled_, [&](auto& kv) { return kv.first.texId == key.texId && kv.first.version != key.version; });
     // A copy made ahead at this scale (the level's picture, on the worker) is only cut: an opaque
     // one is drawn from where it lies, with no copy.
+    Made made(stats, "picture " + e.name(), dw, dh);
     Image img;
     const uint8_t* cut = border > 0 ? nullptr : findShownCut(*tex, rect, dw, dh);
     if (cut && tex->opaque) {
@@ -556,6 +581,7 @@ class FramePainter {
     auto it = texts_.find(key);
     if (it == texts_.end()) {
       if (texts_.size() > 512) dropOldestTexts();
+      Made made(stats, "text " + e.name(), 0, 0);
       TextImage ri = text_.render(ti.text, style);
       TextEntry entry;
       entry.padPx = ri.outlinePx;
@@ -884,6 +910,7 @@ class FramePainter {
     for (auto& c : e.children()) hashTree(*c, mf, 1, h);
 
     if (!st.valid || st.hash != h.h) {
+      Made made(stats, "mask " + e.name(), cw, ch);
       compose(e, st, mf, cw, ch, shapeKey);
       st.hash = h.h;
       st.valid = true;
