@@ -771,12 +771,18 @@ class FramePainter {
       d.bounds = static_cast<size_t>(index) < last_.size() && !last_[index].bounds.empty()
                      ? last_[index].bounds
                      : Box{0, 0, t.canvas.width, t.canvas.height};
-    else
+    else if (drawsItself(e))
       d.bounds = Box::around(p.center.x, canvasY(t, p.center.y), p.w, p.h, p.rot, 3);
+    // A group that shows nothing itself (a screen's interface fading in) repaints nothing for
+    // itself: its children's looks carry its opacity and place, and they repaint where they draw.
     now_.push_back(d);
     if (e.isMask) return;
     Frame cf = childFrame(f, p);
     for (auto& c : e.children()) survey(*c, cf, opacity, t);
+  }
+
+  static bool drawsItself(const Element& e) {
+    return e.isMask || e.sprite() || e.drawBackground || e.slider || e.text || (e.particles && e.particles->playing);
   }
 
   // Whether the element's own content paints every pixel of the target opaquely.

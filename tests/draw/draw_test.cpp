@@ -622,6 +622,19 @@ TEST_F(DrawFixture, FramesRepaintOnlyWhatChangedAndMatchAFreshPaint) {
   box1->setActive(true);
   renderer->drawFrame(engine);
   same("box shown again");
+
+  // A screen-sized group that shows nothing itself fades: only its small child is repainted.
+  Element& group = engine.sceneRoot()->addChild("Group");
+  group.setSize({200, 400});
+  box(group, "GroupBox", {30, -150}, {20, 20}, {0, 1, 0, 1});
+  renderer->drawFrame(engine);
+  for (float opacity : {0.5f, 0.2f}) {
+    group.setOpacity(opacity);
+    renderer->drawFrame(engine);
+    EXPECT_GT(stats().repaintedPixels, 0);
+    EXPECT_LT(stats().repaintedPixels, screen / 20) << "a group at opacity " << opacity;
+    same("group fading");
+  }
 }
 
 // A full-screen picture zoomed in covers the frame, so nothing under it needs clearing; zoomed out,
