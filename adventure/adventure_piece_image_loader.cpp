@@ -81,8 +81,6 @@ Json AdventurePieceImageLoader::inspect() const {
               {"newHardcoreTitle", shownTitle_}};
 }
 
-PieceMoverDragScript* AdventurePieceImageLoader::mover() const { return rig.mover(); }
-
 TimeManager* AdventurePieceImageLoader::stopwatch() const { return findTimeManager(engine()); }
 
 bool AdventurePieceImageLoader::paused() const { return PauseWindow && PauseWindow->activeSelf(); }
@@ -117,10 +115,7 @@ void AdventurePieceImageLoader::SetPieceImage(const TexturePtr& texture, float t
   stopSequence(glide_);
   glide_ = startSequence(glideIn(glideStart(W, H), glideEnd(W, H)));
 
-  Element& self = element();
-  self.setSprite(Sprite::cut(texture, {x + textureMarginX, y + textureMarginY, layout.cutSide, layout.cutSide}, 100));
-  if (rig.parts.piece) self.setSize(rig.parts.piece->size());
-  self.setColor({1, 1, 1, 1});
+  showCut(texture, {x + textureMarginX, y + textureMarginY, layout.cutSide, layout.cutSide});
 
   if (PieceMoverDragScript* m = mover()) m->startFlashing();
   if (TimeManager* t = stopwatch()) {
@@ -138,20 +133,17 @@ void AdventurePieceImageLoader::SetPieceImage(const TexturePtr& texture, float t
 
 Sequence AdventurePieceImageLoader::glideIn(Vec3 fromScreen, Vec3 toScreen) {
   Engine& e = engine();
-  PieceMaskStartPos = e.screenToWorld(fromScreen);
-  PieceMaskFinalPos = e.screenToWorld(toScreen);
-  PieceMaskStartPos.z = PieceMaskFinalPos.z = 0;
-  rig.moveTo(PieceMaskStartPos);
-  isMovingPuzzle = true;
-  velocity = {};
+  Vec3 from = e.screenToWorld(fromScreen), to = e.screenToWorld(toScreen);
+  from.z = to.z = 0;
+  beginGlideIn(from, to);
   startSequence(playPopBackLater());
   while (isMovingPuzzle) {
     co_await nextFrame();
-    if (rig.glideStep(PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime())) isMovingPuzzle = false;
+    stepGlideIn(kGlideSmoothSec);
   }
   timerOn = true;
   timerValue = 0;
-  if (PieceMoverDragScript* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, rig.buttonsCanvas);
+  handPieceToMover();
 }
 
 Sequence AdventurePieceImageLoader::playPopBackLater() {
@@ -230,11 +222,6 @@ void AdventurePieceImageLoader::DisableArrowHint() {
   arrowShown_ = false;
   show(arrow, false);
   stopSequence(arrowSequence);
-}
-
-void AdventurePieceImageLoader::PlayHitSound() {
-  if (!StaticFields::soundOn || hitSounds.empty() || !rig.sound) return;
-  rig.sound->playOneShot(hitSounds[static_cast<size_t>(engine().random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
 }
 
 void AdventurePieceImageLoader::showPraise() {

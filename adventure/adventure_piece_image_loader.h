@@ -17,7 +17,8 @@ class PieceMoverDragScript;
 
 class AdventurePieceImageLoader : public LevelController {
  public:
-  using LevelController::LevelController;
+  explicit AdventurePieceImageLoader(const PieceParts& piece = {})
+      : LevelController(piece, {"LevelupSound", "ArcadeStarSound"}) {}
   static constexpr float kGlideSmoothSec = 0.1f;
   static constexpr float kSuccessGlideSec = 0.1f;
   static constexpr double kPopBackDelaySec = 0.2;
@@ -44,16 +45,12 @@ class AdventurePieceImageLoader : public LevelController {
   void HideNewHardcoreUnlocked();
   void SetNewImageButton();
   void HandleSetNewImage();
-  void PlayHitSound();
   // The end of a season's last level: the season completed window (in its own file).
   void FinishSeason();
   static constexpr float kSeasonWindowSlideSec = 0.2f;
 
   bool canSkip = false;
   bool isSolved = false;
-  bool isMovingPuzzle = false;
-  Vec3 PieceMaskStartPos{}, PieceMaskFinalPos{};  // world
-  Vec3 velocity{};
   bool timerOn = false;
   float timerValue = 0;
   bool isNewHardcoreUnlockedActive = false;
@@ -72,7 +69,6 @@ class AdventurePieceImageLoader : public LevelController {
   Element* CloudLoadingWindow = nullptr;
   Element* thatsAllWindow = nullptr;
   Element* whiteLabel = nullptr;
-  std::vector<std::string> hitSounds{"LevelupSound", "ArcadeStarSound"};
 
  private:
   Sequence glideIn(Vec3 fromScreen, Vec3 toScreen);
@@ -88,7 +84,6 @@ class AdventurePieceImageLoader : public LevelController {
   void openCloudWindow();
   void openThatsAll();
   void setDressingOpacity(float piece, float others);
-  PieceMoverDragScript* mover() const;
   TimeManager* stopwatch() const;
   bool paused() const;
   Vec3 pieceScreenPosition() const;

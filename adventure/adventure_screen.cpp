@@ -85,15 +85,8 @@ void buildAdventureScreen(Element& screen) {
   Layout L(*screen.engine());
   auto content = screenContent(L.engine, "AdventureScreenContent");
   Element& root = *content;
-  L.panel(root, "SeasonBackdrop", L.full(), {}, kInk, 0);
-  auto& menu = root.addChild("SeasonController").addComponent<AdventureMenuHandler>();
-  AdventureMenuHandler* m = &menu;
-
-  const float topY = L.halfH - look::kTopMargin - 55;
-  Element& back = L.button(root, "SeasonBackButton", "button_secondary", {110, 110},
-                           {-L.halfW + look::kSideMargin + 55, topY, 0}, [m] { m->OnPressBack(); });
-  L.image(back, "SeasonBackIcon", "arrow", {60, 60}).setRotation(180);
-  L.label(root, "seasonTitle", "SEASON 1", 96, {0, topY, 0}).setSize({640, 130});
+  auto* m = &root.addChild("SeasonController").addComponent<AdventureMenuHandler>();
+  const float topY = L.screenHead(root, "Season", "seasonTitle", "SEASON 1", 640, [m] { m->OnPressBack(); });
   Element& pill = L.panel(root, "SeasonStarsPill", {300, 110}, {0, topY - 190, 0}, {1, 1, 1, 0.12f}, 55);
   L.image(pill, "SeasonStarsIcon", "star_active", {72, 72}, {-90, 0, 0});
   L.label(pill, "seasonStarsCountText", "0", 56, {40, 0, 0}).setSize({160, 80});

@@ -94,15 +94,8 @@ void buildSeasonsScreen(Element& screen) {
   Layout L(*screen.engine());
   auto content = screenContent(L.engine, "SeasonsScreenContent");
   Element& root = *content;
-  L.panel(root, "SeasonsBackdrop", L.full(), {}, kInk, 0);
-  auto& handler = root.addChild("SeasonsController").addComponent<SeasonsScreenHandler>();
-  SeasonsScreenHandler* h = &handler;
-
-  const float topY = L.halfH - look::kTopMargin - 55;
-  Element& back = L.button(root, "SeasonsBackButton", "button_secondary", {110, 110},
-                           {-L.halfW + look::kSideMargin + 55, topY, 0}, [h] { h->ReturnToMainMenu(); });
-  L.image(back, "SeasonsBackIcon", "arrow", {60, 60}).setRotation(180);
-  L.label(root, "SeasonsTitle", "SEASONS", 96, {0, topY, 0}).setSize({600, 130});
+  auto* h = &root.addChild("SeasonsController").addComponent<SeasonsScreenHandler>();
+  const float topY = L.screenHead(root, "Seasons", "SeasonsTitle", "SEASONS", 600, [h] { h->ReturnToMainMenu(); });
   counterPill(L, root, "SeasonsStarsPill", "star_active", "StarsCountText", {-200, topY - 190, 0});
   counterPill(L, root, "SeasonsCoinsPill", "coin", "CoinsCountText", {200, topY - 190, 0});
 

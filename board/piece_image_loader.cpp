@@ -181,11 +181,8 @@ void PieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMar
   PieceMoverDragScript* mover = rig.mover();
   if (mover) mover->SetInitialPosition(P, rig.buttonsCanvas);
 
-  Element& self = element();
   float cut = layout.d * scale;
-  self.setSprite(Sprite::cut(texture, {X + textureMarginX, Y + textureMarginY, cut * mask.x, cut * mask.y}, 100));
-  self.setSize(mask);
-  self.setColor({1, 1, 1, 1});
+  showCut(texture, {X + textureMarginX, Y + textureMarginY, cut * mask.x, cut * mask.y});
 
   if (mover) mover->startFlashing();
   if (timeManager) timeManager->StartTimer();
@@ -310,12 +307,6 @@ void PieceImageLoader::CheckHighscore() {
       removeFading(*el);
   show(highscoreText, true);
   show(highscoreLabelText, true);
-}
-
-void PieceImageLoader::PlayHitSound() {
-  // The sound switch binds every sound of the game, this one too.
-  if (!StaticFields::soundOn || hitSounds.empty() || !rig.sound) return;
-  rig.sound->playOneShot(hitSounds[engine().random().rangeInt(0, static_cast<int>(hitSounds.size()))]);
 }
 
 void PieceImageLoader::PlaySkipSound() {

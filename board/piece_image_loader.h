@@ -32,7 +32,6 @@ class PieceImageLoader : public LevelController {
   float GetScoreValueInt() const;
   int getCoinsPrize(float time) const;
   void CheckHighscore();
-  void PlayHitSound();
   void PlaySkipSound();
   void PlayWinSound() {}
   std::string FormatTotalScore(int totalScore) const;
@@ -128,7 +127,6 @@ class PieceImageLoader : public LevelController {
   std::string newMaskSound = "LevelupSound";
   std::string newLevelSound = "EnterZenSound";
 
-  std::vector<std::string> hitSounds{"LevelupSound"};
   std::string skipSound = "DropFadeSound";
 
   static constexpr float kGlideSec = 0.2f;

@@ -81,12 +81,8 @@ void PieceImageLoader::findFlowElements() {
 }
 
 void PieceImageLoader::registerForAdverts() {
-  auto* ads = AdsController::find(engine());
-  if (!ads) return;
-  AdReportTarget target;
-  target.earned = [](Component& c) { static_cast<PieceImageLoader&>(c).RewardedAdEarnedAndFinished(); };
-  target.closed = [](Component& c) { static_cast<PieceImageLoader&>(c).RewardedAdDismissed(); };
-  ads->registerReportTarget(className(), std::move(target));
+  takeAdvertReports(engine(), className(), &PieceImageLoader::RewardedAdEarnedAndFinished,
+                    &PieceImageLoader::RewardedAdDismissed);
 }
 
 Sequence PieceImageLoader::fastContinuation() {

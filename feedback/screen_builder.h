@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui_kit.h"
+#include "platform/ui_kit_switch.h"
 
 namespace qm {
 
@@ -20,6 +21,8 @@ struct ScreenBuilder {
   Vec2 full() const { return {2 * halfW, 2 * halfH}; }
 
   SpritePtr ui(const std::string& name) const;
+  // The package's "switch_on" and "switch_off" pictures.
+  ui::SwitchLook switchLook() const { return {ui("switch_on"), ui("switch_off")}; }
   Element& node(Element& parent, const std::string& name, Vec2 size, Vec3 at = {}) const;
   Element& image(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at = {}) const;
   Element& panel(Element& parent, const std::string& name, Vec2 size, Vec3 at, Color colour, float radius) const;

@@ -34,8 +34,7 @@ PauseScreenHandler& addSwitchPanel(const ScreenBuilder& b, Element& card, Vec3 a
   Element& panel = b.node(card, "SwitchPanel", {width, height}, at);
   auto& handler = panel.addComponent<PauseScreenHandler>();
   handler.hasClock = options.clock;
-  handler.activeSwitchSprite = b.ui("switch_on");
-  handler.inactiveSwitchSprite = b.ui("switch_off");
+  handler.switchLook = b.switchLook();
 
   // The arrow hint's row is the last, so a panel without it shows the first three.
   const SwitchRowOf<PauseScreenHandler> rows[] = {

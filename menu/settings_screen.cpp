@@ -128,8 +128,7 @@ void buildSettingsScreen(Element& screen) {
   Element& root = *content;
   auto& handler = root.addChild("SettingsController").addComponent<SettingsHandler>();
   SettingsHandler* h = &handler;
-  handler.activeSwitchSprite = b.ui("switch_on");
-  handler.inactiveSwitchSprite = b.ui("switch_off");
+  handler.switchLook = b.switchLook();
 
   b.panel(root, "SettingsBackdrop", b.full(), {}, look::kInk, 0);
   Element& window = b.node(root, "SettingsWindow", b.full());

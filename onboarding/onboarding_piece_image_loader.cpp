@@ -42,9 +42,9 @@ Vec3 upperRightWorld(const Element& e, const Engine& engine) {
 
 void OnboardingPieceImageLoader::awake() {
   rig.bind(engine(), [this](Vec3 p) { return CheckIsRight(p); });
-  findElements({{&TruePositionMask, "TruePositionMask"}, {&DarkBack, "DarkBack"}, {&dots, "dots"},
-                 {&handHandler, "hand"}, {&TopRightCorner, "TopRightCorner"}, {&LeftBottomCorner, "LeftBottomCorner"},
-                 {&arrow, "arrow"}, {&whiteLabel, "whiteLabel"}});
+  requireHandles({{TruePositionMask, "TruePositionMask"}, {DarkBack, "DarkBack"}, {dots, "dots"},
+                  {handHandler, "hand"}, {TopRightCorner, "TopRightCorner"}, {LeftBottomCorner, "LeftBottomCorner"},
+                  {arrow, "arrow"}, {whiteLabel, "whiteLabel"}});
   for (int i = 0; i < kOnboardingSteps; ++i) answerPositions.push_back(onboardingAnswerPosition(i));
   // The drag behaviour asks this controller about its hint too.
   if (PieceMoverDragScript* m = mover()) {
@@ -72,8 +72,6 @@ Json OnboardingPieceImageLoader::inspect() const {
               {"praise", lastPraise_},
               {"answerPositions", answers}};
 }
-
-PieceMoverDragScript* OnboardingPieceImageLoader::mover() const { return rig.mover(); }
 
 Vec3 OnboardingPieceImageLoader::toWorld(Vec3 screen) const {
   BoardCanvas* c = canvasAbove(rig.buttonsCanvas);
@@ -118,11 +116,7 @@ void OnboardingPieceImageLoader::SetPieceImage(const TexturePtr& texture, float 
     TruePositionMask->setPosition(at);
   }
 
-  SpritePtr cut = Sprite::cut(texture, {hole.cut.x + textureMarginX, hole.cut.y + textureMarginY, hole.cut.w, hole.cut.h}, 100);
-  Element& self = element();
-  self.setSprite(cut);
-  if (pieceMask) self.setSize(pieceMask->size());
-  self.setColor({1, 1, 1, 1});
+  SpritePtr cut = showCut(texture, {hole.cut.x + textureMarginX, hole.cut.y + textureMarginY, hole.cut.w, hole.cut.h});
   if (TruePositionMask)
     if (Element* mark = TruePositionMask->child(0)) {
       mark->setSprite(cut);
@@ -159,17 +153,13 @@ void OnboardingPieceImageLoader::placeHandPath() {
 }
 
 Sequence OnboardingPieceImageLoader::MovePuzzleInitial(float puzzleX, float puzzleY, float initialPuzzleY) {
-  PieceMaskFinalPos = toWorld({puzzleX, puzzleY, 0});
-  PieceMaskStartPos = toWorld({puzzleX, initialPuzzleY, 0});
-  rig.moveTo(PieceMaskStartPos);
-  velocity = {};
-  isMovingPuzzle = true;
+  beginGlideIn(toWorld({puzzleX, initialPuzzleY, 0}), toWorld({puzzleX, puzzleY, 0}));
   co_await wait(0.2);
   if (rig.parts.shadow) rig.parts.shadow->playState("MaskPopBackExtend");
   co_await until([this] { return !isMovingPuzzle; });
   placeArrow();
   placeDots();
-  if (PieceMoverDragScript* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, rig.buttonsCanvas);
+  handPieceToMover();
 }
 
 void OnboardingPieceImageLoader::placeArrow() {
@@ -209,10 +199,8 @@ void OnboardingPieceImageLoader::StopHelpCoroutine() {
 }
 
 void OnboardingPieceImageLoader::update() {
-  Engine& e = engine();
   Element* pieceMask = rig.parts.piece;
-  if (isMovingPuzzle && pieceMask && rig.glideStep(PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime()))
-    isMovingPuzzle = false;
+  stepGlideIn(kGlideSmoothSec);
   if (arrow && pieceMask && arrow->activeInHierarchy()) arrow->setRotation(GetAngle(pieceMask->position(), trueWorld()));
 }
 
@@ -234,8 +222,7 @@ Sequence OnboardingPieceImageLoader::success(Vec3 successPosition, Vec3 mousePos
   // The instruction has done its work, as the board's heads-up goes at a solve.
   if (rig.interface) rig.interface->setActive(false);
   vibratePop(e);
-  if (StaticFields::soundOn && !hitSounds.empty())
-    rig.sound->playOneShot(hitSounds[static_cast<size_t>(e.random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
+  PlayHitSound();
   rig.stopBacking();
 
   Vec3 target = successPosition + (rig.background ? rig.background->position() : Vec3{});

@@ -29,7 +29,7 @@ class OnboardingPieceImageLoader : public LevelController {
   void HandleGoToClassic();
   static float GetAngle(Vec3 puzzlePos, Vec3 truePos);
 
-  std::vector<std::string> hitSounds{"LevelupSound"};
+  // The tutorial's own scene objects, handed over by the screen builder that makes them.
   Element* TruePositionMask = nullptr;
   Element* DarkBack = nullptr;
   Element* dots = nullptr;
@@ -38,10 +38,6 @@ class OnboardingPieceImageLoader : public LevelController {
   Element* LeftBottomCorner = nullptr;
   Element* arrow = nullptr;
   Element* whiteLabel = nullptr;
-  bool isMovingPuzzle = false;
-  Vec3 PieceMaskStartPos{};
-  Vec3 PieceMaskFinalPos{};
-  Vec3 velocity{};
   SequenceHandle helpCoroutine = 0;
   // The fixed hole of every step, as the tutorial was drawn.
   std::vector<Vec2> answerPositions;
@@ -55,7 +51,6 @@ class OnboardingPieceImageLoader : public LevelController {
   Sequence praise(Element* popup);
   Vec3 toWorld(Vec3 screen) const;
   Vec3 trueWorld() const;
-  PieceMoverDragScript* mover() const;
   void placeArrow();
   void placeHandPath();
   void placeDots();

@@ -69,8 +69,6 @@ Json HardcorePieceImageLoader::inspect() const {
               {"newLevelPicture", newLevelPicture_}};
 }
 
-PieceMoverDragScript* HardcorePieceImageLoader::mover() const { return rig.mover(); }
-
 HardcoreTimerHandler* HardcorePieceImageLoader::timer() const { return engine().findComponent<HardcoreTimerHandler>(); }
 
 Element* HardcorePieceImageLoader::radarArrow() const { return element().child(0); }
@@ -118,11 +116,7 @@ void HardcorePieceImageLoader::SetPieceImage(const TexturePtr& texture, float te
   truePosition = proTruePosition(pieceX, pieceY, l, W, H);
   float fw = static_cast<float>(W), fh = static_cast<float>(H);
   startSequence(MovePuzzleInitial(fw * 0.5f, fh - fh / 5, fh / 5 + fh));
-  Element& self = element();
-  if (texture)
-    self.setSprite(Sprite::cut(texture, {pieceX + textureMarginX, pieceY + textureMarginY, l.pw * l.e, l.ph * l.e}, 100));
-  self.setSize(piece);
-  self.setColor({1, 1, 1, 1});
+  showCut(texture, {pieceX + textureMarginX, pieceY + textureMarginY, l.pw * l.e, l.ph * l.e});
   if (auto* m = mover()) m->startFlashing();
   bonusTaken = false;
 }
@@ -152,10 +146,7 @@ Sequence HardcorePieceImageLoader::MovePuzzleInitial(float puzzleX, float puzzle
     isFirstPieceLaunched = true;
     co_await openingCountdown();
   }
-  PieceMaskFinalPos = toWorld({puzzleX, puzzleY, 0});
-  PieceMaskStartPos = toWorld({puzzleX, initialPuzzleY, 0});
-  rig.moveTo(PieceMaskStartPos);
-  isMovingPuzzle = true;
+  beginGlideIn(toWorld({puzzleX, initialPuzzleY, 0}), toWorld({puzzleX, puzzleY, 0}));
   co_await wait(0.2);
   // The rim is the element that pops here.
   if (rig.parts.rim) rig.parts.rim->playState("MaskPopBackExtend");
@@ -165,14 +156,12 @@ Sequence HardcorePieceImageLoader::MovePuzzleInitial(float puzzleX, float puzzle
       b->TrySpawnBonus(rig.parts.piece ? rig.parts.piece->screenRect() : Rect{});
   co_await until([this] { return !isMovingPuzzle; });
   if (auto* t = timer()) t->StartTimer();
-  if (auto* m = mover()) m->SetInitialPosition(PieceMaskFinalPos, rig.buttonsCanvas);
+  handPieceToMover();
 }
 
 void HardcorePieceImageLoader::update() {
-  Engine& e = engine();
   Element* pieceMask = rig.parts.piece;
-  if (isMovingPuzzle && pieceMask && rig.glideStep(PieceMaskFinalPos, velocity, kGlideSmoothSec, e.deltaTime()))
-    isMovingPuzzle = false;
+  stepGlideIn(kGlideSmoothSec);
   if (!pieceMask) return;
   Vec3 piece = pieceMask->position();
   Vec3 home = toWorld(truePosition);
@@ -206,8 +195,7 @@ Sequence HardcorePieceImageLoader::success(Vec3 successPosition, Vec3 mousePosit
     arrow->setOpacity(1);
   }
   vibratePop(e);
-  if (StaticFields::soundOn && !hitSounds.empty())
-    rig.sound->playOneShot(hitSounds[static_cast<size_t>(e.random().rangeInt(0, static_cast<int>(hitSounds.size())))]);
+  PlayHitSound();
   const int turn = imageLoader ? imageLoader->currentImagesSolvesNumber : 1;
   rig.stopBacking();
 

@@ -35,7 +35,7 @@ class HardcorePieceImageLoader : public LevelController {
  public:
   // The screen builder hands over the piece and the windows it made.
   explicit HardcorePieceImageLoader(const PieceParts& piece = {}, const ProLevelElements& screen = {})
-      : LevelController(piece), ui(screen) {}
+      : LevelController(piece, {"ArcadeTapSound1", "ArcadeTapSound2", "ArcadeTapSound3"}), ui(screen) {}
   const char* className() const override { return "HardcorePieceImageLoader"; }
   Json inspect() const override;
   void awake() override;
@@ -63,9 +63,6 @@ class HardcorePieceImageLoader : public LevelController {
   float scale = 1;
   bool fullHeight = false;
   float currentPieceX = 0, currentPieceY = 0;
-  Vec3 PieceMaskStartPos{}, PieceMaskFinalPos{};
-  bool isMovingPuzzle = false;
-  Vec3 velocity{};
   bool isFirstPieceLaunched = false;
   bool isSolved = false;
   bool isTimeEnded = false;
@@ -76,7 +73,6 @@ class HardcorePieceImageLoader : public LevelController {
   bool isNewHardcoreUnlockedActive = false;
 
   ProLevelElements ui;
-  std::vector<std::string> hitSounds{"ArcadeTapSound1", "ArcadeTapSound2", "ArcadeTapSound3"};
   HardcoreImageLoader* imageLoader = nullptr;
 
   static constexpr float kGlideSmoothSec = 0.1f;
@@ -96,7 +92,6 @@ class HardcorePieceImageLoader : public LevelController {
   Vec3 toWorld(Vec3 screen) const;
   void setPieceOpacities(float mask, float others);
   Element* radarArrow() const;
-  PieceMoverDragScript* mover() const;
   HardcoreTimerHandler* timer() const;
   void removeBonuses();
 
