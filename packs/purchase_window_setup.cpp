@@ -90,7 +90,7 @@ Json PurchaseWindowSetup::inspect() const {
               {"packDescriptionText", text(packDescriptionText)},
               {"unlockButtonText", text(unlockButtonText)},
               {"levelsCountText", text(levelsCountText)},
-              {"DescBack", DescBack && DescBack->activeSelf()},
+              {"DescBack", isShown(DescBack)},
               {"RawBackTexture", RawBackTexture && RawBackTexture->sprite() ? Json(RawBackTexture->sprite()->name) : Json()},
               {"open", element().activeSelf()}};
 }
