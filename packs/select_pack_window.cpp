@@ -159,6 +159,10 @@ void buildDetailsWindow(const ScreenBuilder& b, Element& parent, PacksGridSetup&
   unlock.raycastTarget = true;
   setup.purchaseButton = &unlock;
   setup.unlockButtonText = unlock.child(0);
+  // A price in coins shows the coin at the button's round left end; the caption takes the rest.
+  setup.PurchaseCoin = &b.image(unlock, "PurchaseCoin", "coin", {64, 64},
+                                {-unlock.size().x / 2 + look::kButtonHeight / 2 + 12, 0, 0});
+  setup.PurchaseCoin->setActive(false);
   col.add(unlock, look::kButtonHeight);
   const float h = col.finish();
   close.setLocalPosition({card.size().x / 2 - look::kCardPadding - look::kCloseSize / 2 + 20,

@@ -147,12 +147,18 @@ HWY_INLINE V Scale(D16 d, V px, V even, V odd) {
   return Join(Div255(d, hn::Mul(Even(d, px), even)), Div255(d, hn::Mul(Odd(px), odd)));
 }
 
+// 255 − alpha of each pixel in both of its 16-bit lanes: one byte shuffle of the complement.
+template <class D8, class V>
+HWY_INLINE hn::Vec<hn::Repartition<uint16_t, D8>> InverseAlpha(D8 d8, V s) {
+  alignas(16) static constexpr uint8_t kPick[16] = {3, 0x80, 3, 0x80, 7, 0x80, 7, 0x80, 11, 0x80, 11, 0x80, 15, 0x80, 15, 0x80};
+  return hn::BitCast(hn::Repartition<uint16_t, D8>(), hn::TableLookupBytesOr0(hn::Not(s), hn::LoadDup128(d8, kPick)));
+}
+
 // s + d·(1 − alpha of s), premultiplied; saturating, for a source that is not truly premultiplied.
 template <class D8, class V>
 HWY_INLINE V OverPx(D8 d8, V s, V dst) {
   const hn::Repartition<uint16_t, D8> d16;
-  const hn::Repartition<uint32_t, D8> d32;
-  auto inv = Spread(d32, hn::ShiftRight<24>(hn::Not(hn::BitCast(d32, s))));
+  auto inv = InverseAlpha(d8, s);
   auto dv = hn::BitCast(d16, dst);
   auto rest = Join(Div255(d16, hn::Mul(Even(d16, dv), inv)), Div255(d16, hn::Mul(Odd(dv), inv)));
   return hn::SaturatedAdd(s, hn::BitCast(d8, rest));
@@ -163,28 +169,46 @@ struct Multipliers {
   explicit Multipliers(const Mul8& m) : even(m.c[0] | m.c[2] << 16u), odd(m.c[1] | m.c[3] << 16u) {}
 };
 
-// Whole vectors of n pixels; returns how many pixels it did. Vectors of clear pixels are skipped and
-// vectors of opaque ones copied, tested a vector at a time so a translucent frame pays two compares.
+// Whole vectors of n pixels; returns how many pixels it did. Groups of four vectors of clear pixels
+// are skipped and of opaque ones copied: tested a group at a time, a translucent frame pays one
+// compare in four vectors, where a test per vector cost a quarter of the blend.
 template <bool Plain, class D8>
 HWY_INLINE int OverSpan(D8 d8, uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, int n, const Mul8& mul) {
   const hn::Repartition<uint16_t, D8> d16;
   const hn::Repartition<uint32_t, D8> d32;
-  const int px = static_cast<int>(hn::Lanes(d32));
+  const int px = static_cast<int>(hn::Lanes(d32)), bytes = px * 4;
   const Multipliers k(mul);
   const auto even = hn::BitCast(d16, hn::Set(d32, k.even)), odd = hn::BitCast(d16, hn::Set(d32, k.odd));
   const auto alpha = hn::Set(d32, 0xFF000000u), none = hn::Zero(d32);
-  int i = 0;
-  for (; i + px <= n; i += px) {
-    auto sv = hn::LoadU(d8, s + i * 4);
+  auto blend = [&](hn::Vec<D8> sv, uint8_t* to) {
     if (!Plain) sv = hn::BitCast(d8, Scale(d16, hn::BitCast(d16, sv), even, odd));
-    auto a = hn::And(hn::BitCast(d32, sv), alpha);
-    if (hn::AllTrue(d32, hn::Eq(a, none))) continue;
-    if (Plain && hn::AllTrue(d32, hn::Eq(a, alpha))) {
-      hn::StoreU(sv, d8, d + i * 4);
-      continue;
+    hn::StoreU(OverPx(d8, sv, hn::LoadU(d8, to)), d8, to);
+  };
+  int i = 0;
+  for (; i + 4 * px <= n; i += 4 * px) {
+    const uint8_t* from = s + i * 4;
+    uint8_t* to = d + i * 4;
+    auto s0 = hn::LoadU(d8, from), s1 = hn::LoadU(d8, from + bytes), s2 = hn::LoadU(d8, from + 2 * bytes),
+         s3 = hn::LoadU(d8, from + 3 * bytes);
+    // A multiplier only lowers alpha: clear stays clear, opaque need not stay opaque.
+    auto most = hn::Max(hn::Max(s0, s1), hn::Max(s2, s3));
+    if (hn::AllTrue(d32, hn::Eq(hn::And(hn::BitCast(d32, most), alpha), none))) continue;
+    if (Plain) {
+      auto least = hn::Min(hn::Min(s0, s1), hn::Min(s2, s3));
+      if (hn::AllTrue(d32, hn::Eq(hn::And(hn::BitCast(d32, least), alpha), alpha))) {
+        hn::StoreU(s0, d8, to);
+        hn::StoreU(s1, d8, to + bytes);
+        hn::StoreU(s2, d8, to + 2 * bytes);
+        hn::StoreU(s3, d8, to + 3 * bytes);
+        continue;
+      }
     }
-    hn::StoreU(OverPx(d8, sv, hn::LoadU(d8, d + i * 4)), d8, d + i * 4);
+    blend(s0, to);
+    blend(s1, to + bytes);
+    blend(s2, to + 2 * bytes);
+    blend(s3, to + 3 * bytes);
   }
+  for (; i + px <= n; i += px) blend(hn::LoadU(d8, s + i * 4), d + i * 4);
   return i;
 }
 
@@ -253,17 +277,24 @@ HWY_INLINE void GatherPairs(DU du, const uint32_t* base, VI idx, hn::Vec<DU>& le
 }
 
 // Two picture rows blended into one, for a line that stays on one picture row (no turn).
-void LerpRows(uint32_t* HWY_RESTRICT out, const uint8_t* a, const uint8_t* b, int n, uint32_t f) {
-  const hn::ScalableTag<uint8_t> d8;
-  const hn::Repartition<uint16_t, decltype(d8)> d16;
+template <class D8>
+HWY_INLINE int LerpSpan(D8 d8, uint8_t* HWY_RESTRICT o, const uint8_t* a, const uint8_t* b, int bytes, uint32_t f) {
+  const hn::Repartition<uint16_t, D8> d16;
   const int lanes = static_cast<int>(hn::Lanes(d8));
   const auto vf = hn::Set(d16, static_cast<uint16_t>(f));
-  uint8_t* o = reinterpret_cast<uint8_t*>(out);
-  int i = 0, bytes = n * 4;
+  int i = 0;
   for (; i + lanes <= bytes; i += lanes) {
     auto x = Lerp(d16, hn::BitCast(d16, hn::LoadU(d8, a + i)), hn::BitCast(d16, hn::LoadU(d8, b + i)), vf);
     hn::StoreU(hn::BitCast(d8, x), d8, o + i);
   }
+  return i;
+}
+
+void LerpRows(uint32_t* HWY_RESTRICT out, const uint8_t* a, const uint8_t* b, int n, uint32_t f) {
+  uint8_t* o = reinterpret_cast<uint8_t*>(out);
+  int bytes = n * 4;
+  int i = LerpSpan(hn::ScalableTag<uint8_t>(), o, a, b, bytes, f);
+  i += LerpSpan(hn::CappedTag<uint8_t, 16>(), o + i, a + i, b + i, bytes - i, f);
   for (; i < bytes; ++i) o[i] = static_cast<uint8_t>((a[i] * (256 - f) + b[i] * f) >> 8);
 }
 
@@ -274,7 +305,7 @@ struct Columns {
   int32_t u = 0, du = 0, n = -1, width = 0;
   int col0 = 0, cols = 0;
   std::vector<int32_t> window;   // per vector: its first texel, counted from col0
-  std::vector<int32_t> lane;     // per pixel
+  std::vector<int32_t> lane;     // per pixel, the last vector filled up with the last pixel
   std::vector<uint32_t> weight;  // per pixel: the right texel's share, in both 16-bit halves
 };
 
@@ -288,15 +319,16 @@ const Columns& ColumnsFor(const SampleLine& l, int n, int lanes, int32_t maxU) {
   auto at = [&](int k) { return std::clamp<int64_t>(l.u + static_cast<int64_t>(k) * l.du, 0, maxU); };
   c.col0 = static_cast<int>(std::min(at(0), at(n - 1)) >> 16);
   c.cols = static_cast<int>(std::max(at(0), at(n - 1)) >> 16) - c.col0 + 2;
-  const int blocks = n / lanes;
+  const int blocks = (n + lanes - 1) / lanes;
   c.window.resize(blocks);
   c.lane.resize(static_cast<size_t>(blocks) * lanes);
   c.weight.resize(c.lane.size());
   for (int b = 0; b < blocks; ++b) {
-    int first = static_cast<int>(std::min(at(b * lanes), at(b * lanes + lanes - 1)) >> 16);
+    const int end = std::min(n, (b + 1) * lanes);
+    int first = static_cast<int>(std::min(at(b * lanes), at(end - 1)) >> 16);
     c.window[b] = first - c.col0;
     for (int k = b * lanes; k < (b + 1) * lanes; ++k) {
-      int64_t u = at(k);
+      int64_t u = at(std::min(k, n - 1));
       c.lane[k] = static_cast<int32_t>(u >> 16) - first;
       uint32_t f = (u >> 8) & 255;
       c.weight[k] = f | f << 16;
@@ -311,22 +343,37 @@ HWY_NOINLINE void ShuffledRow(uint8_t* HWY_RESTRICT d, const uint32_t* HWY_RESTR
   const hn::RebindToSigned<decltype(du)> di;
   const hn::Repartition<uint16_t, decltype(du)> d16;
   const hn::Repartition<uint8_t, decltype(du)> d8;
-  const size_t lanes = hn::Lanes(du);
+  const int lanes = static_cast<int>(hn::Lanes(du));
   const Multipliers k(mul);
   const auto even = hn::BitCast(d16, hn::Set(du, k.even)), odd = hn::BitCast(d16, hn::Set(du, k.odd));
   const int32_t* lane = c.lane.data();
+  const int32_t* window = c.window.data();
   const uint32_t* weight = c.weight.data();
-  for (size_t b = 0; b < c.window.size(); ++b, d += lanes * 4, lane += lanes, weight += lanes) {
-    const uint32_t* win = texels + c.window[b];
-    auto idx = hn::IndicesFromVec(du, hn::LoadU(di, lane));
+  const int n = c.n, whole = n / lanes;
+  auto sample = [&](int b) {
+    const uint32_t* win = texels + window[b];
+    auto idx = hn::IndicesFromVec(du, hn::LoadU(di, lane + b * lanes));
     auto left = hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, win), idx));
     auto right = hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, win + 1), idx));
-    auto s = Lerp(d16, left, right, hn::BitCast(d16, hn::LoadU(du, weight)));
+    auto s = Lerp(d16, left, right, hn::BitCast(d16, hn::LoadU(du, weight + b * lanes)));
     if (!Plain) s = Scale(d16, s, even, odd);
+    return hn::BitCast(d8, s);
+  };
+  for (int b = 0; b < whole; ++b, d += lanes * 4) {
+    auto s = sample(b);
     if (Store)
-      hn::StoreU(hn::BitCast(d8, s), d8, d);
+      hn::StoreU(s, d8, d);
     else
-      hn::StoreU(OverPx(d8, hn::BitCast(d8, s), hn::LoadU(d8, d)), d8, d);
+      hn::StoreU(OverPx(d8, s, hn::LoadU(d8, d)), d8, d);
+  }
+  // The last part of a vector through a copy, so no pixel past the line is read or written.
+  if (const int rest = n - whole * lanes; rest > 0) {
+    HWY_ALIGN uint8_t tmp[HWY_MAX_BYTES];
+    const size_t bytes = static_cast<size_t>(rest) * 4;
+    std::memcpy(tmp, d, bytes);
+    auto s = sample(whole);
+    hn::Store(Store ? s : OverPx(d8, s, hn::Load(d8, tmp)), d8, tmp);
+    std::memcpy(d, tmp, bytes);
   }
 }
 
@@ -365,8 +412,7 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
       ShuffledRow<false, true>(d, rowBuf.data(), c, mul);
     else
       ShuffledRow<false, false>(d, rowBuf.data(), c, mul);
-    i = static_cast<int>(c.lane.size());
-    d += static_cast<size_t>(i) * 4;
+    return;
   } else {
     int col0 = 0;
     if (flat) {

@@ -13,12 +13,12 @@ using namespace qm;
 
 namespace {
 
-std::vector<uint8_t> premultiplied(int n, uint32_t seed, bool opaque = false) {
+std::vector<uint8_t> premultiplied(int n, uint32_t seed, bool opaque = false, int run = 16) {
   std::mt19937 rng(seed);
   std::vector<uint8_t> px(static_cast<size_t>(n) * 4);
   for (int i = 0; i < n; ++i) {
     // Whole runs of clear and of opaque pixels too, which the kernels skip or copy.
-    int kind = (i / 16) % 3;
+    int kind = (i / run) % 3;
     uint8_t a = opaque || kind == 1 ? 255 : kind == 2 ? 0 : static_cast<uint8_t>(rng() % 256);
     for (int c = 0; c < 3; ++c) px[i * 4 + c] = static_cast<uint8_t>(a ? rng() % (a + 1) : 0);
     px[i * 4 + 3] = a;
@@ -31,16 +31,17 @@ int refOver(int s, int sa, int d) { return static_cast<int>(std::lround(s + d * 
 TEST(BlendKernels, OverRowMatchesThePerPixelFormulaForEveryLengthAndMultiplier) {
   const Mul8 muls[] = {{{255, 255, 255, 255}}, {{153, 153, 153, 153}}, {{200, 40, 120, 220}}, {{90, 255, 30, 255}}, {{0, 0, 0, 0}}};
   for (const Mul8& m : muls)
-    for (int n : {1, 3, 7, 8, 9, 31, 64, 67, 200}) {
-      auto s = premultiplied(n, n), d = premultiplied(n, n + 100), out = d;
-      blendOverRow(out.data(), s.data(), n, m);
-      for (int i = 0; i < n * 4; ++i) {
-        int px = i / 4;
-        double sa = s[px * 4 + 3] * m.c[3] / 255.0, sc = s[i] * m.c[i % 4] / 255.0;
-        int want = static_cast<int>(std::lround(sc + d[i] * (255 - std::round(sa)) / 255.0));
-        ASSERT_NEAR(out[i], want, 1) << "n " << n << " byte " << i << " mul " << int(m.c[0]);
+    for (int run : {16, 64})  // runs as long as the groups the kernels test at once, on any vector width
+      for (int n : {1, 3, 7, 8, 9, 31, 64, 67, 200, 390}) {
+        auto s = premultiplied(n, n, false, run), d = premultiplied(n, n + 100), out = d;
+        blendOverRow(out.data(), s.data(), n, m);
+        for (int i = 0; i < n * 4; ++i) {
+          int px = i / 4;
+          double sa = s[px * 4 + 3] * m.c[3] / 255.0, sc = s[i] * m.c[i % 4] / 255.0;
+          int want = static_cast<int>(std::lround(sc + d[i] * (255 - std::round(sa)) / 255.0));
+          ASSERT_NEAR(out[i], want, 1) << "n " << n << " byte " << i << " mul " << int(m.c[0]);
+        }
       }
-    }
 }
 
 TEST(BlendKernels, FillRowLaysOneColourOverEveryPixel) {
