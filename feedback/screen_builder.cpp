@@ -133,14 +133,23 @@ SpritePtr ScreenBuilder::roundedShape(Vec2 size, float radius) const {
   t->height = h;
   t->name = "RoundedShape";
   t->rgba.assign(static_cast<size_t>(w) * h * 4, 255);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      // Distance outside the rounded rectangle, with one pixel of soft edge.
-      float px = std::max(std::fabs(x + 0.5f - w / 2.f) - (w / 2.f - r), 0.f);
-      float py = std::max(std::fabs(y + 0.5f - h / 2.f) - (h / 2.f - r), 0.f);
-      float d = std::sqrt(px * px + py * py) - r;
-      float a = std::clamp(0.5f - d, 0.f, 1.f);
-      t->rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
+  // Outside the corner squares a pixel lies at least half a pixel inside an edge: fully covered.
+  // Building a screen makes several card-sized shapes, so only the corners are computed.
+  const int c = std::min({static_cast<int>(std::ceil(r)) + 1, (w + 1) / 2, (h + 1) / 2});
+  auto put = [&](int x, int y) {
+    // Distance outside the rounded rectangle, with one pixel of soft edge.
+    float px = std::max(std::fabs(x + 0.5f - w / 2.f) - (w / 2.f - r), 0.f);
+    float py = std::max(std::fabs(y + 0.5f - h / 2.f) - (h / 2.f - r), 0.f);
+    float d = std::sqrt(px * px + py * py) - r;
+    float a = std::clamp(0.5f - d, 0.f, 1.f);
+    t->rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
+  };
+  for (int y = 0; y < c; ++y)
+    for (int x = 0; x < c; ++x) {
+      put(x, y);
+      put(w - 1 - x, y);
+      put(x, h - 1 - y);
+      put(w - 1 - x, h - 1 - y);
     }
   return Sprite::whole(t, "RoundedShape");
 }
