@@ -6,6 +6,7 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "platform/sdl/blend.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #ifndef QM_BLEND_SCALAR_ONCE
@@ -442,12 +443,45 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
       } else {
         auto cv = hn::Min(hn::Max(vv, zero), vMaxV);
         vv = hn::Add(vv, stepV);
-        auto idx = hn::Add(hn::Mul(hn::ShiftRight<16>(cv), w), hn::ShiftRight<16>(cu));
         auto fv = Spread(du, hn::BitCast(du, hn::And(hn::ShiftRight<8>(cv), f255)));
-        GatherPairs(du, src, idx, a, b);
-        auto top = Lerp(d16, hn::BitCast(d16, a), hn::BitCast(d16, b), fu);
-        GatherPairs(du, src + l.width, idx, a, b);
-        s = Lerp(d16, top, Lerp(d16, hn::BitCast(d16, a), hn::BitCast(d16, b), fu), fv);
+        // A slightly turned line: a vector of pixels reads a vector of columns on at most three
+        // rows, so lane shuffles of row loads replace the gathers (far slower, here and on phones).
+        auto clampedAt = [&](int32_t start, int32_t step, int k, int32_t hi) {
+          return std::clamp<int64_t>(start + static_cast<int64_t>(k) * step, 0, hi) >> 16;
+        };
+        int64_t ua = clampedAt(l.u, l.du, i, maxU), ub = clampedAt(l.u, l.du, i + lanes - 1, maxU);
+        int64_t va = clampedAt(l.v, l.dv, i, maxV), vb = clampedAt(l.v, l.dv, i + lanes - 1, maxV);
+        const int col = static_cast<int>(std::min(ua, ub)), row = static_cast<int>(std::min(va, vb));
+        const int rows = static_cast<int>(std::max(va, vb)) - row + 2;
+        const size_t end = static_cast<size_t>(row + rows - 1) * l.width + col + lanes + 1;  // past the last texel loaded
+        if (std::abs(ub - ua) < lanes && rows <= 3 && end <= static_cast<size_t>(l.width) * l.height) {
+          // The line crosses picture rows that no stream prefetcher follows: fetch a few vectors ahead.
+          const int ahead = i + 8 * lanes;
+          if (ahead < n) {
+            const uint32_t* p = src + clampedAt(l.v, l.dv, ahead, maxV) * l.width + clampedAt(l.u, l.du, ahead, maxU);
+            for (int r = 0; r < 3; ++r) hwy::Prefetch(p + static_cast<size_t>(r) * l.width);
+          }
+          auto lane = hn::IndicesFromVec(du, hn::Sub(hn::ShiftRight<16>(cu), hn::Set(di, col)));
+          auto along = [&](int r) {
+            const uint32_t* p = src + static_cast<size_t>(r) * l.width + col;
+            auto left = hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, p), lane));
+            return hn::BitCast(du, Lerp(d16, left, hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, p + 1), lane)), fu));
+          };
+          auto r0 = along(row), r1 = along(row + 1);
+          if (rows == 3) {
+            auto upper = hn::RebindMask(du, hn::Eq(hn::ShiftRight<16>(cv), hn::Set(di, row)));
+            auto r2 = along(row + 2);
+            r0 = hn::IfThenElse(upper, r0, r1);
+            r1 = hn::IfThenElse(upper, r1, r2);
+          }
+          s = Lerp(d16, hn::BitCast(d16, r0), hn::BitCast(d16, r1), fv);
+        } else {
+          auto idx = hn::Add(hn::Mul(hn::ShiftRight<16>(cv), w), hn::ShiftRight<16>(cu));
+          GatherPairs(du, src, idx, a, b);
+          auto top = Lerp(d16, hn::BitCast(d16, a), hn::BitCast(d16, b), fu);
+          GatherPairs(du, src + l.width, idx, a, b);
+          s = Lerp(d16, top, Lerp(d16, hn::BitCast(d16, a), hn::BitCast(d16, b), fu), fv);
+        }
       }
       if (!plain) s = Scale(d16, s, even, odd);
       if (store)

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -16,6 +17,7 @@
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/damage.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/mask_shape.h"
 #include "platform/sdl/particles.h"
 #include "platform/sdl/png_write.h"
 #include "platform/sdl/resample.h"
@@ -200,6 +202,27 @@ struct Target {
   }
 };
 
+// Times one picture, text or mask being made, for the frame's figures.
+class Made {
+ public:
+  Made(DrawStats& stats, std::string what, int w, int h)
+      : stats_(stats), what_(std::move(what)), w_(w), h_(h), t0_(std::chrono::steady_clock::now()) {}
+  ~Made() {
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count();
+    if (ms <= stats_.slowestMadeMs) return;
+    stats_.slowestMadeMs = ms;
+    stats_.slowestMade = w_ > 0 ? what_ + " " + std::to_string(w_) + "x" + std::to_string(h_) : what_;
+  }
+  Made(const Made&) = delete;
+  Made& operator=(const Made&) = delete;
+
+ private:
+  DrawStats& stats_;
+  std::string what_;
+  int w_, h_;
+  std::chrono::steady_clock::time_point t0_;
+};
+
 Image imageFromResampled(Resampled&& r) { return Image::fromStraight(r.width, r.height, std::move(r.rgba), r.opaque); }
 
 }  // namespace
@@ -215,6 +238,8 @@ class FramePainter {
     stats.frames = frame_;
     stats.elementsDrawn = 0;
     stats.elementsHidden = 0;
+    stats.slowestMade.clear();
+    stats.slowestMadeMs = 0;
     Frame root;
     visit_ = 0;
     coverIndex_ = -1;
@@ -426,7 +451,8 @@ class FramePainter {
   // --- pictures at their drawn size ------------------------------------------------------------
 
   const Image* scaledFor(const Element& e, const TexturePtr& tex, Rect rect, int dw, int dh, float border = 0) {
-    tex->needPixels();
+    // A picture decoded for its shown size gets its full-size pixels only if a draw misses its copy.
+    if (!tex->shown) tex->needPixels();
     ScaledKey key{tex->id, tex->version, rect.x, rect.y, rect.w, rect.h, dw, dh, border};
     ElementState& st = elements_[&e];
     st.lastFrame = frame_;
@@ -452,20 +478,28 @@ class FramePainter {
     st.lastWanted = key;
     // Pixels that changed make every copy of their older version useless.
     std::erase_if(scaled_, [&](auto& kv) { return kv.first.texId == key.texId && kv.first.version != key.version; });
-    // A copy made ahead at this scale (the level's picture, on the worker) is only cut.
-    Resampled r = border > 0 ? Resampled{} : cutShownCopy(*tex, rect, dw, dh);
-    if (r.rgba.empty())
-      r = border > 0 ? resampleSliced(*tex, rect, border, dw, dh) : resampleRegion(*tex, rect, dw, dh);
-    else
-      ++stats.shownCuts;
-    if (r.rgba.empty()) {
-      logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
-              "x" + std::to_string(tex->height) + ") has no pixels for that rectangle");
-      return nullptr;
+    // A copy made ahead at this scale (the level's picture, on the worker) is only cut: an opaque
+    // one is drawn from where it lies, with no copy.
+    Made made(stats, "picture " + e.name(), dw, dh);
+    Image img;
+    const uint8_t* cut = border > 0 ? nullptr : findShownCut(*tex, rect, dw, dh);
+    if (!cut) tex->needPixels();
+    if (cut && tex->opaque) {
+      img = Image::window(tex->shown, cut, static_cast<size_t>(tex->shown->width) * 4, dw, dh);
+    } else {
+      Resampled r = cut ? cutShownCopy(*tex, rect, dw, dh)
+                        : border > 0 ? resampleSliced(*tex, rect, border, dw, dh) : resampleRegion(*tex, rect, dw, dh);
+      if (r.rgba.empty()) {
+        logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
+                "x" + std::to_string(tex->height) + ") has no pixels for that rectangle");
+        return nullptr;
+      }
+      img = imageFromResampled(std::move(r));
     }
+    if (cut) ++stats.shownCuts;
     ++stats.resamples;
     Scaled& s = scaled_[key];
-    s.img = imageFromResampled(std::move(r));
+    s.img = std::move(img);
     s.source = tex;
     s.lastUsed = frame_;
     st.lastBuilt = key;
@@ -549,6 +583,7 @@ class FramePainter {
     auto it = texts_.find(key);
     if (it == texts_.end()) {
       if (texts_.size() > 512) dropOldestTexts();
+      Made made(stats, "text " + e.name(), 0, 0);
       TextImage ri = text_.render(ti.text, style);
       TextEntry entry;
       entry.padPx = ri.outlinePx;
@@ -725,12 +760,7 @@ class FramePainter {
     Hasher h;
     h.exact = true;
     hashOwn(e, p, opacity, h);
-    if (auto it = elements_.find(&e); it != elements_.end()) {
-      // Kept warm while shown, drawn or not; a copy made for another size is replaced next frame.
-      it->second.lastFrame = frame_;
-      if (auto sc = scaled_.find(it->second.lastWanted); sc != scaled_.end()) sc->second.lastUsed = frame_;
-      if (it->second.approximate) h.add(frame_);
-    }
+    keepWarm(e, h);
     if (e.isMask) {
       if (auto m = masks_.find(&e); m != masks_.end()) m->second.lastFrame = frame_;
       Frame mf = Frame::make(1, -e.worldRotation(), p.rawCenter, {std::round(p.baseW) / 2.f, std::round(p.baseH) / 2.f});
@@ -743,12 +773,18 @@ class FramePainter {
       d.bounds = static_cast<size_t>(index) < last_.size() && !last_[index].bounds.empty()
                      ? last_[index].bounds
                      : Box{0, 0, t.canvas.width, t.canvas.height};
-    else
+    else if (drawsItself(e))
       d.bounds = Box::around(p.center.x, canvasY(t, p.center.y), p.w, p.h, p.rot, 3);
+    // A group that shows nothing itself (a screen's interface fading in) repaints nothing for
+    // itself: its children's looks carry its opacity and place, and they repaint where they draw.
     now_.push_back(d);
     if (e.isMask) return;
     Frame cf = childFrame(f, p);
     for (auto& c : e.children()) survey(*c, cf, opacity, t);
+  }
+
+  static bool drawsItself(const Element& e) {
+    return e.isMask || e.sprite() || e.drawBackground || e.slider || e.text || (e.particles && e.particles->playing);
   }
 
   // Whether the element's own content paints every pixel of the target opaquely.
@@ -775,6 +811,17 @@ class FramePainter {
     return p.center.x - w / 2 <= 0 && p.center.x + w / 2 >= t.canvas.width && top <= 0 && top + h >= t.canvas.height;
   }
 
+  // An element's copies are kept while it is shown, drawn or not: a mask's children are drawn only
+  // when it is composed again, and that must not start from nothing. A copy made for another size
+  // is replaced next frame, so the look changes until then.
+  void keepWarm(const Element& e, Hasher& h) {
+    auto it = elements_.find(&e);
+    if (it == elements_.end()) return;
+    it->second.lastFrame = frame_;
+    if (auto sc = scaled_.find(it->second.lastWanted); sc != scaled_.end()) sc->second.lastUsed = frame_;
+    if (it->second.approximate) h.add(frame_);
+  }
+
   // Everything that decides how a mask's children look, in the mask's own frame.
   void hashTree(const Element& e, const Frame& f, float parentOpacity, Hasher& h) {
     if (!e.activeSelf() || e.destroyed()) return;
@@ -783,6 +830,7 @@ class FramePainter {
     Placed p = place(e, f);
     if (!placeable(e, p)) return;
     hashOwn(e, p, opacity, h);
+    keepWarm(e, h);
     Frame cf = childFrame(f, p);
     for (auto& c : e.children()) hashTree(*c, cf, opacity, h);
   }
@@ -870,6 +918,7 @@ class FramePainter {
     for (auto& c : e.children()) hashTree(*c, mf, 1, h);
 
     if (!st.valid || st.hash != h.h) {
+      Made made(stats, "mask " + e.name(), cw, ch);
       compose(e, st, mf, cw, ch, shapeKey);
       st.hash = h.h;
       st.valid = true;
@@ -880,13 +929,13 @@ class FramePainter {
   void compose(const Element& e, MaskState& st, const Frame& mf, int cw, int ch, const ScaledKey& shapeKey) {
     if (!(st.shapeKey == shapeKey) || st.shapeAlpha.size() != static_cast<size_t>(cw) * ch) {
       st.shapeKey = shapeKey;
-      st.shapeAlpha.assign(static_cast<size_t>(cw) * ch, 255);  // no sprite: the rectangle clips
       const SpritePtr& sp = e.sprite();
       if (sp && sp->texture) {
-        Resampled shape = resampleRegion(*sp->texture, sp->rect, cw, ch);
-        if (!shape.rgba.empty())
-          for (size_t i = 0; i < st.shapeAlpha.size(); ++i) st.shapeAlpha[i] = shape.rgba[i * 4 + 3];
+        sp->texture->needPixels();
+        st.shapeAlpha = shapeAlpha(*sp->texture, sp->rect, cw, ch);
       }
+      // No sprite (or no pixels for it): the rectangle clips.
+      if (st.shapeAlpha.size() != static_cast<size_t>(cw) * ch) st.shapeAlpha.assign(static_cast<size_t>(cw) * ch, 255);
     }
     // Room to grow, so a mask that grows frame by frame (a card opening) does not allocate each time;
     // cleared only when its first drawing does not cover it.

@@ -137,16 +137,20 @@ TEST(BlendKernels, EnlargedTranslucentPictureInterpolatesAndBlends) {
     }
 }
 
-// One upright line at steps around a texel a pixel (the shuffled and the gathered paths meet at
-// exactly one), both ways, starting and ending past the picture's edges, over every vector and tail
-// length: each pixel against the same fixed-point bilinear sample, then stored or drawn over.
-TEST(BlendKernels, UprightSampledRowMatchesBilinearAtEveryStep) {
-  const int w = 53, h = 3;
+// One line at steps around a texel a pixel (the shuffled and the gathered paths meet at exactly
+// one), both ways, upright and slightly or steeply turned, starting and ending past the picture's
+// edges, over every vector and tail length: each pixel against the same fixed-point bilinear
+// sample (an upright line blends its two rows first, a turned one each row first), then stored or
+// drawn over. Tails short of a vector clamp to the last texel itself, a rounding step apart.
+TEST(BlendKernels, SampledRowMatchesBilinearAtEveryStep) {
+  const int w = 53, h = 9;
   struct Step {
-    double du, u0;
+    double du, dv, u0, v0;
   };
-  const Step steps[] = {{0.952, 0.3},   {1.0, 0.0},  {-1.0, 52.0}, {0.5, 10.25}, {-0.37, 40.6},
-                        {1.0 + 1 / 65536.0, 0.5}, {2.3, 1.7}, {0.8, -6.0},  {0.9, 30.0}};
+  const Step steps[] = {{0.952, 0, 0.3, 0.7},    {1.0, 0, 0.0, 2.2},      {-1.0, 0, 52.0, 4.5},    {0.5, 0, 10.25, 0.7},
+                        {-0.37, 0, 40.6, 7.9},   {1 + 1 / 65536.0, 0, 0.5, 0.7}, {2.3, 0, 1.7, 0.7}, {0.8, 0, -6.0, 0.7},
+                        {0.9, 0, 30.0, 0.7},     {0.95, 0.05, 0.2, 1.3},  {0.99, -0.1, 3.0, 7.6},  {-0.9, 0.04, 50.0, 0.1},
+                        {0.9, 0.05, 40.0, 7.5},  {0.7, 0.7, 0.0, -2.0},   {0.3, -0.2, 20.0, 10.0}};
   const Mul8 muls[] = {Mul8{}, {{200, 40, 120, 220}}};
   for (bool opaque : {true, false})
     for (const Mul8& m : muls) {
@@ -159,26 +163,30 @@ TEST(BlendKernels, UprightSampledRowMatchesBilinearAtEveryStep) {
           l.height = h;
           l.opaque = opaque;
           l.u = static_cast<int32_t>(std::lround(st.u0 * 65536));
-          l.v = static_cast<int32_t>(std::lround(0.7 * 65536));
+          l.v = static_cast<int32_t>(std::lround(st.v0 * 65536));
           l.du = static_cast<int32_t>(std::lround(st.du * 65536));
+          l.dv = static_cast<int32_t>(std::lround(st.dv * 65536));
           auto base = premultiplied(n, n + 7), out = base;
           blendSampledRow(out.data(), n, l, m);
-          const int64_t maxU = (static_cast<int64_t>(w - 1) << 16) - 1;
-          const int fv = (l.v >> 8) & 255, row = l.v >> 16;
-          auto column = [&](int x, int c) { return (at(img, x, row)[c] * (256 - fv) + at(img, x, row + 1)[c] * fv) >> 8; };
+          const int64_t maxU = (static_cast<int64_t>(w - 1) << 16) - 1, maxV = (static_cast<int64_t>(h - 1) << 16) - 1;
+          auto lerp = [](int a, int b, int f) { return (a * (256 - f) + b * f) >> 8; };
           for (int k = 0; k < n; ++k) {
             int64_t u = std::clamp<int64_t>(l.u + static_cast<int64_t>(k) * l.du, 0, maxU);
+            int64_t v = std::clamp<int64_t>(l.v + static_cast<int64_t>(k) * l.dv, 0, maxV);
             int x = static_cast<int>(u >> 16), fu = static_cast<int>((u >> 8) & 255);
+            int y = static_cast<int>(v >> 16), fv = static_cast<int>((v >> 8) & 255);
             int s[4];
             for (int c = 0; c < 4; ++c) {
-              s[c] = (column(x, c) * (256 - fu) + column(x + 1, c) * fu) >> 8;
+              int tl = at(img, x, y)[c], tr = at(img, x + 1, y)[c], bl = at(img, x, y + 1)[c], br = at(img, x + 1, y + 1)[c];
+              s[c] = l.dv == 0 ? lerp(lerp(tl, bl, fv), lerp(tr, br, fv), fu) : lerp(lerp(tl, tr, fu), lerp(bl, br, fu), fv);
               s[c] = (s[c] * m.c[c] + 127) / 255;
             }
             for (int c = 0; c < 4; ++c) {
               int d = base[k * 4 + c];
               double want = opaque && m.plain() ? s[c] : s[c] + d * (255 - s[3]) / 255.0;
-              ASSERT_NEAR(out[k * 4 + c], want, 2) << "step " << st.du << " n " << n << " pixel " << k << " channel " << c
-                                                   << (opaque ? " opaque" : " translucent") << " mul " << int(m.c[0]);
+              ASSERT_NEAR(out[k * 4 + c], want, 3) << "step " << st.du << "," << st.dv << " n " << n << " pixel " << k
+                                                   << " channel " << c << (opaque ? " opaque" : " translucent") << " mul "
+                                                   << int(m.c[0]);
             }
           }
         }
