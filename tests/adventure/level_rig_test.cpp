@@ -8,6 +8,7 @@
 #include <string>
 
 #include "adventure/adventure_gameplay_screen.h"
+#include "adventure/adventure_menu_handler.h"
 #include "adventure/adventure_piece_image_loader.h"
 #include "adventure_test_support.h"
 #include "board/piece_image_loader.h"
@@ -101,8 +102,8 @@ TEST(LevelRig, EveryScreenHasEveryElementItsControllersLookUp) {
   }
 }
 
-// The pro, adventure and tutorial screens hand their windows to the level controller: each handle is the
-// element the screen names, so the driver and the controller see the same one.
+// The pro, adventure, tutorial and season screens hand what they build to their controller: each
+// handle is the element the screen names, so the driver and the controller see the same one.
 TEST(LevelRig, TheLevelScreensHandOverTheElementsTheyName) {
   using Handles = std::vector<std::pair<const Element*, const char*>>;
   struct Case {
@@ -147,6 +148,13 @@ TEST(LevelRig, TheLevelScreensHandOverTheElementsTheyName) {
                         {p.LeftBottomCorner, "LeftBottomCorner"},
                         {p.arrow, "arrow"},
                         {p.whiteLabel, "whiteLabel"}};
+       }},
+      {"AdventureScreen", [](Engine& e) {
+         const AdventureMenuHandler& m = *e.findComponent<AdventureMenuHandler>();
+         return Handles{{m.seasonStarsCountText, "seasonStarsCountText"},
+                        {m.seasonTitle, "seasonTitle"},
+                        {m.UnlockedLevelPanel, "UnlockedLevelPanel"},
+                        {m.unlockedLevelText, "UnlockedLevelText"}};
        }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
