@@ -80,6 +80,14 @@ Element& ScreenBuilder::label(Element& parent, const std::string& name, const st
   return e;
 }
 
+Element& ScreenBuilder::leftLabel(Element& parent, const std::string& name, const std::string& text, float fontSize,
+                                  Vec2 box, Vec3 at, Color colour, bool outlined) const {
+  Element& e = label(parent, name, text, fontSize, at, colour, outlined);
+  e.setSize(box);
+  e.text->align = TextAlign::Left;
+  return e;
+}
+
 Element& ScreenBuilder::button(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at,
                                std::function<void()> onClick, const std::string& caption) const {
   Element& holder = node(parent, name + "Holder", size, at);

@@ -29,6 +29,9 @@ struct ScreenBuilder {
   // White with a black outline on pictures and dark fills; ink without one on cards.
   Element& label(Element& parent, const std::string& name, const std::string& text, float fontSize, Vec3 at,
                  Color colour = look::kWhite, bool outlined = true, bool bold = true) const;
+  // A row's caption: the same label in a box of its own, read from the box's left edge.
+  Element& leftLabel(Element& parent, const std::string& name, const std::string& text, float fontSize, Vec2 box,
+                     Vec3 at, Color colour, bool outlined = true) const;
   // A pressable button with the spring press: the holder shrinks, and the label with it.
   Element& button(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at,
                   std::function<void()> onClick, const std::string& caption = {}) const;

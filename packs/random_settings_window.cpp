@@ -34,10 +34,8 @@ RowParts switchRow(const ScreenBuilder& b, Element& parent, const std::string& n
   const float levelsW = 150;
   const float levelsX = iconX - kIconSize / 2 - 24 - levelsW / 2;
   const float titleW = levelsX - levelsW / 2 - 24 - (-w / 2 + 40);
-  p.title = &b.label(*p.row, prefix + "Title", title, look::kBodySize + 4, {-w / 2 + 40 + titleW / 2, 0, 0},
-                     look::kWhite, false);
-  p.title->setSize({titleW, kRowHeight - 30});
-  p.title->text->align = TextAlign::Left;
+  p.title = &b.leftLabel(*p.row, prefix + "Title", title, look::kBodySize + 4, {titleW, kRowHeight - 30},
+                         {-w / 2 + 40 + titleW / 2, 0, 0}, look::kWhite, false);
   p.levels = &b.label(*p.row, prefix + "Levels", "0\nLEVELS", look::kSmall, {levelsX, 0, 0}, look::kGold, false);
   p.levels->setSize({levelsW, kRowHeight - 20});
   p.tick = &b.panel(*p.row, prefix + "Tick", {kIconSize, kIconSize}, {iconX, 0, 0}, look::kSize, kIconSize / 2);
@@ -53,9 +51,7 @@ RowParts switchRow(const ScreenBuilder& b, Element& parent, const std::string& n
 
 Element& sectionLabel(const ScreenBuilder& b, Element& parent, const std::string& name, const std::string& text, float w) {
   Element& holder = b.node(parent, name, {w, 70});
-  Element& t = b.label(holder, name + "Text", text, look::kBodySize, {}, look::kGoldShade, false);
-  t.setSize({w - 20, 64});
-  t.text->align = TextAlign::Left;
+  b.leftLabel(holder, name + "Text", text, look::kBodySize, {w - 20, 64}, {}, look::kGoldShade, false);
   return holder;
 }
 

@@ -456,7 +456,8 @@ class FramePainter {
   // --- pictures at their drawn size ------------------------------------------------------------
 
   const Image* scaledFor(const Element& e, const TexturePtr& tex, Rect rect, int dw, int dh, float border = 0) {
-    tex->needPixels();
+    // A picture decoded for its shown size gets its full-size pixels only if a draw misses its copy.
+    if (!tex->shown) tex->needPixels();
     ScaledKey key{tex->id, tex->version, rect.x, rect.y, rect.w, rect.h, dw, dh, border};
     ElementState& st = elements_[&e];
     st.lastFrame = frame_;
@@ -487,6 +488,7 @@ class FramePainter {
     Made made(stats, "picture " + e.name(), dw, dh);
     Image img;
     const uint8_t* cut = border > 0 ? nullptr : findShownCut(*tex, rect, dw, dh);
+    if (!cut) tex->needPixels();
     if (cut && tex->opaque) {
       img = Image::window(tex->shown, cut, static_cast<size_t>(tex->shown->width) * 4, dw, dh);
     } else {
