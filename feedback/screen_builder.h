@@ -29,6 +29,9 @@ struct ScreenBuilder {
   // White with a black outline on pictures and dark fills; ink without one on cards.
   Element& label(Element& parent, const std::string& name, const std::string& text, float fontSize, Vec3 at,
                  Color colour = look::kWhite, bool outlined = true, bool bold = true) const;
+  // A row's caption: the same label in a box of its own, read from the box's left edge.
+  Element& leftLabel(Element& parent, const std::string& name, const std::string& text, float fontSize, Vec2 box,
+                     Vec3 at, Color colour, bool outlined = true) const;
   // A pressable button with the spring press: the holder shrinks, and the label with it.
   Element& button(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at,
                   std::function<void()> onClick, const std::string& caption = {}) const;
@@ -39,6 +42,8 @@ struct ScreenBuilder {
   Element& cardWindow(Element& parent, const std::string& name, float cardHeight) const;
   // A mask shape with rounded corners for an element of this size, drawn at half its pixel size.
   SpritePtr roundedShape(Vec2 sizeCanvasUnits, float radiusCanvasUnits) const;
+  // Its outline only, `strokeCanvasUnits` wide, in white for the element's colour to tint.
+  SpritePtr roundedFrame(Vec2 sizeCanvasUnits, float radiusCanvasUnits, float strokeCanvasUnits) const;
 };
 
 // A screen's content, built apart and attached whole with adopt() so every controller wakes with its

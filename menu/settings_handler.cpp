@@ -113,18 +113,16 @@ void SettingsHandler::showResult(const std::string& text) {
 }
 
 Json SettingsHandler::inspect() const {
-  auto on = [this](const Element* toggle) { return switchLook.showsOn(toggle); };
-  auto shown = [](Element* window) { return window && window->activeSelf(); };
-  return Json{{"sound", on(SoundSwitchImage)},
-              {"vibrate", on(VibrateSwitchImage)},
-              {"parallax", on(ParallaxSwitchImage)},
-              {"push", on(PushSwitchImage)},
-              {"sync", on(SyncSwitchImage)},
-              {"aboutShown", shown(AboutWindow)},
-              {"whatsNewShown", shown(WhatsNewWindow)},
-              {"enterCodeShown", shown(EnterCodeWindow)},
-              {"codeResultShown", shown(CodeResultWindow)},
-              {"processingShown", shown(ProcessingWindow)},
+  return Json{{"sound", switchLook.showsOn(SoundSwitchImage)},
+              {"vibrate", switchLook.showsOn(VibrateSwitchImage)},
+              {"parallax", switchLook.showsOn(ParallaxSwitchImage)},
+              {"push", switchLook.showsOn(PushSwitchImage)},
+              {"sync", switchLook.showsOn(SyncSwitchImage)},
+              {"aboutShown", isShown(AboutWindow)},
+              {"whatsNewShown", isShown(WhatsNewWindow)},
+              {"enterCodeShown", isShown(EnterCodeWindow)},
+              {"codeResultShown", isShown(CodeResultWindow)},
+              {"processingShown", isShown(ProcessingWindow)},
               {"codeResult", CodeResultText && CodeResultText->textString() ? *CodeResultText->textString() : ""},
               {"checkingCode", isCheckingCode()}};
 }

@@ -166,10 +166,8 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   // The fast-play switch: off brings the well-done panel after every picture.
   y -= 60 + 40 + 70;
   Element& fastRow = b.panel(zen, "FastPlayRow", {w, 140}, {0, y, 0}, kTile, 40);
-  Element& fastText = b.label(fastRow, "FastPlayCaption", "Fast play (no results panel)", look::kBodySize, {-100, 0, 0},
-                              kWhite, false);
-  fastText.setSize({w - 280, 80});
-  fastText.text->align = TextAlign::Left;
+  b.leftLabel(fastRow, "FastPlayCaption", "Fast play (no results panel)", look::kBodySize, {w - 280, 80}, {-100, 0, 0},
+              kWhite, false);
   Element& fastHolder = b.node(fastRow, "FastPlaySwitchHolder", {168, 84}, {w / 2 - 40 - 84, 0, 0});
   Element& fast = b.image(fastHolder, "FastPlaySwitch", "switch_on", {168, 84});
   y -= 70 + 40 + 70;

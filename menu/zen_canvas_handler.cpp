@@ -28,8 +28,8 @@ void ZenCanvasHandler::OnFastPlayPress() {
 Json ZenCanvasHandler::inspect() const {
   return Json{{"currentMask", currentMask && currentMask->sprite() ? Json(currentMask->sprite()->name) : Json()},
               {"fastModeOn", StaticFields::fastModeOn},
-              {"InfoScreen", InfoScreen && InfoScreen->activeSelf()},
-              {"ShapesInfoScreen", ShapesInfoScreen && ShapesInfoScreen->activeSelf()}};
+              {"InfoScreen", isShown(InfoScreen)},
+              {"ShapesInfoScreen", isShown(ShapesInfoScreen)}};
 }
 
 }  // namespace qm

@@ -103,8 +103,8 @@ Json PurchaseWindowSetup::inspect() const {
               {"packDescriptionText", text(packDescriptionText)},
               {"unlockButtonText", text(unlockButtonText)},
               {"levelsCountText", text(levelsCountText)},
-              {"DescBack", DescBack && DescBack->activeSelf()},
-              {"coinShown", PurchaseCoin && PurchaseCoin->activeSelf()},
+              {"DescBack", isShown(DescBack)},
+              {"coinShown", isShown(PurchaseCoin)},
               {"RawBackTexture", RawBackTexture && RawBackTexture->sprite() ? Json(RawBackTexture->sprite()->name) : Json()},
               {"open", element().activeSelf()}};
 }

@@ -22,8 +22,7 @@ void RandomRowSwitch::storePress(Prefs& prefs, RandomRowPress press, const std::
 std::string RandomRowSwitch::levelsCaption(size_t count) { return std::to_string(count) + "\nLEVELS"; }
 
 Json RandomRowSwitch::switchFields() const {
-  auto shown = [](const Element* e) { return e && e->activeSelf(); };
-  return Json{{"tick", shown(tickIcon)}, {"cross", shown(crossIcon)}};
+  return Json{{"tick", isShown(tickIcon)}, {"cross", isShown(crossIcon)}};
 }
 
 }  // namespace qm

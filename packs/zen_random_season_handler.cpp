@@ -68,7 +68,7 @@ void ZenRandomSeasonHandler::OnPressSeason() {
 Json ZenRandomSeasonHandler::inspect() const {
   Json j = switchFields();
   j["seasonId"] = seasonId;
-  j["lock"] = lockIcon && lockIcon->activeSelf();
+  j["lock"] = isShown(lockIcon);
   j["levels"] = textOf(unlockedLevelsText);
   return j;
 }
