@@ -19,7 +19,7 @@ constexpr const char* kLevelElements[] = {"Interface", "Mask",     "PieceBackgro
 
 void ImageLoader::awake() {
   board.find(engine());
-  texturesLoader = engine().tryFind("ZenTexturesLoader");
+  findElements({{&texturesLoader, "ZenTexturesLoader"}});
 }
 
 Json ImageLoader::inspect() const {

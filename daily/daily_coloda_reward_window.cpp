@@ -108,8 +108,7 @@ Sequence DailyColodaRewardWindow::greatSequence() {
     show(EnablePushWindow, false);
   }
   canClose = true;
-  // A gift whose picture is missing would only fail again: the window closes and the gift waits.
-  if (rewardsToGet <= 0 || !lastGranted_) {
+  if (!anotherGiftWaits()) {
     CloseWindow();
   } else {
     tapFeedback(engine());
@@ -133,12 +132,9 @@ void DailyColodaRewardWindow::CloseEnablePushWindow() {
 void DailyColodaRewardWindow::CloseWindow() {
   // While the deck runs the gift is not yet shown: the cross waits like the great button.
   if (!canClose) return;
-  tapFeedback(engine());
-  stopAllSequences();
   claimOpen_ = false;
-  if (buttonHandler) buttonHandler->SetupButton();
   show(EnablePushWindow, false);
-  show(window, false);
+  closeGiftWindow();
 }
 
 Json DailyColodaRewardWindow::inspect() const {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "daily/daily_reward_button_handler.h"
 #include "feedback/audio_handler.h"
 #include "platform/engine.h"
 #include "platform/fade.h"
@@ -25,6 +26,13 @@ void DailyGiftWindow::beginDay() {
   readRewardCounts();
   currentRewardDay = rewardsReceived + 1;
   setText(currentRewardText, std::to_string(currentRewardDay));
+}
+
+void DailyGiftWindow::closeGiftWindow() {
+  tapFeedback(engine());
+  stopAllSequences();
+  if (buttonHandler) buttonHandler->SetupButton();
+  show(window, false);
 }
 
 bool DailyGiftWindow::grantTodaysGift() {

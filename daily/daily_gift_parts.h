@@ -46,6 +46,11 @@ class DailyGiftWindow : public Component {
   bool grantTodaysGift();
   // The system's question about reminders; its answer is logged and isPushWindowVisible goes down.
   void askSystemForReminders();
+  // Another gift follows at the great button. A gift whose picture is missing would only fail
+  // again: the window closes instead and the gift waits.
+  bool anotherGiftWaits() const { return rewardsToGet > 0 && lastGranted_; }
+  // The tap, every sequence stopped, the gift button set up again and the window hidden.
+  void closeGiftWindow();
 
   int granted_ = 0;
   bool lastGranted_ = false;

@@ -89,7 +89,7 @@ Sequence DailyRewardWindow::chestSequence(int chosen) {
 }
 
 void DailyRewardWindow::OnPressGreat() {
-  if (rewardsToGet <= 0 || !lastGranted_) {
+  if (!anotherGiftWaits()) {
     CloseWindow();
     return;
   }
@@ -98,11 +98,8 @@ void DailyRewardWindow::OnPressGreat() {
 }
 
 void DailyRewardWindow::CloseWindow() {
-  tapFeedback(engine());
-  stopAllSequences();
   choosing_ = false;
-  if (buttonHandler) buttonHandler->SetupButton();
-  show(window, false);
+  closeGiftWindow();
 }
 
 Json DailyRewardWindow::inspect() const {

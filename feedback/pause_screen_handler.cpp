@@ -41,11 +41,10 @@ void PauseScreenHandler::OnParallaxPress() { press(PlayerSwitch::Parallax, Paral
 void PauseScreenHandler::OnArrowHintPress() { press(PlayerSwitch::ArrowHint, ArrowHintButtonSwitch); }
 
 Json PauseScreenHandler::inspect() const {
-  auto on = [this](const Element* toggle) { return switchLook.showsOn(toggle); };
-  return Json{{"sound", on(SoundButtonSwitch)},
-              {"vibrate", on(VibrateButtonSwitch)},
-              {"parallax", on(ParallaxButtonSwitch)},
-              {"arrowHint", on(ArrowHintButtonSwitch)},
+  return Json{{"sound", switchLook.showsOn(SoundButtonSwitch)},
+              {"vibrate", switchLook.showsOn(VibrateButtonSwitch)},
+              {"parallax", switchLook.showsOn(ParallaxButtonSwitch)},
+              {"arrowHint", switchLook.showsOn(ArrowHintButtonSwitch)},
               {"hasClock", ClockSource != nullptr}};
 }
 

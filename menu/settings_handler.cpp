@@ -113,12 +113,11 @@ void SettingsHandler::showResult(const std::string& text) {
 }
 
 Json SettingsHandler::inspect() const {
-  auto on = [this](const Element* toggle) { return switchLook.showsOn(toggle); };
-  return Json{{"sound", on(SoundSwitchImage)},
-              {"vibrate", on(VibrateSwitchImage)},
-              {"parallax", on(ParallaxSwitchImage)},
-              {"push", on(PushSwitchImage)},
-              {"sync", on(SyncSwitchImage)},
+  return Json{{"sound", switchLook.showsOn(SoundSwitchImage)},
+              {"vibrate", switchLook.showsOn(VibrateSwitchImage)},
+              {"parallax", switchLook.showsOn(ParallaxSwitchImage)},
+              {"push", switchLook.showsOn(PushSwitchImage)},
+              {"sync", switchLook.showsOn(SyncSwitchImage)},
               {"aboutShown", isShown(AboutWindow)},
               {"whatsNewShown", isShown(WhatsNewWindow)},
               {"enterCodeShown", isShown(EnterCodeWindow)},

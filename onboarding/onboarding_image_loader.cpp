@@ -17,7 +17,7 @@ namespace qm {
 
 void OnboardingImageLoader::awake() {
   board.find(engine());
-  truePositionMask = engine().tryFind("TruePositionMask");
+  findElements({{&truePositionMask, "TruePositionMask"}});
 }
 
 Json OnboardingImageLoader::inspect() const {

@@ -69,13 +69,8 @@ RandomSettingsWindowHandler& buildRandomSettingsWindow(const ScreenBuilder& b, E
           false, false)
       .setSize({w, 60});
 
-  Element& viewport = b.node(card, "RandomSettingsList", {w, 600});
-  viewport.isMask = true;
-  viewport.setSprite(b.roundedShape({w, 600}, RandomSettingsWindowHandler::kListRadius));
-  viewport.raycastTarget = true;
-  auto& scroll = viewport.addComponent<ScrollView>();
-  Element& content = b.node(viewport, "RandomSettingsRows", {w, 0});
-  scroll.content = &content;
+  auto [viewport, content, scroll] =
+      addScrollList(b, card, "RandomSettingsList", "RandomSettingsRows", {w, 600}, RandomSettingsWindowHandler::kListRadius);
 
   sectionLabel(b, content, "SeasonsHeaderPanel", "SEASONS", w);
   for (int n = 1; n <= StaticFields::seasonsNumber && n <= 9; ++n) {

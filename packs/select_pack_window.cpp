@@ -214,13 +214,8 @@ Element& buildSelectPackWindow(const ScreenBuilder& b, Element& zen, ChooseMask&
   const float top = y - 90 - 40;
   const float bottom = -b.halfH + look::kSideMargin;
   const Vec2 listSize{w, top - bottom};
-  Element& list = b.node(window, "PacksScroll", listSize, {0, (top + bottom) / 2, 0});
-  list.isMask = true;
-  list.setSprite(b.roundedShape(listSize, 40));
-  list.raycastTarget = true;
-  Element& content = b.node(list, "PacksContent", {w, 0});
-  auto& scroll = list.addComponent<ScrollView>();
-  scroll.content = &content;
+  auto [list, content, scroll] =
+      addScrollList(b, window, "PacksScroll", "PacksContent", listSize, 40, {0, (top + bottom) / 2, 0});
 
   sectionTitle(b, content, "MyPacksTitle", "MY PACKS", w);
   Element& owned = b.node(content, "PurchasedPacksGrid", {w, 0});

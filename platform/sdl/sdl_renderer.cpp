@@ -145,6 +145,10 @@ struct MaskState {
   bool valid = false;
   ScaledKey shapeKey;
   std::vector<uint8_t> shapeAlpha;
+  // Per row of the shape, the runs [x0, x1) that are not opaque: rowRuns[y] to rowRuns[y + 1].
+  std::vector<std::pair<int, int>> runs;
+  std::vector<size_t> rowRuns;
+  std::vector<uint8_t> under;  // the frame under those runs, while the children are drawn over it
   uint64_t lastFrame = 0;
 };
 
@@ -178,13 +182,14 @@ struct Target {
     ox = oy = 0;
     fullH = h;
   }
-  // Draws only into box b of `frame`, in the frame's coordinates.
+  // Draws only into box b of `frame` (itself the frame or a window onto it), in the pixels of
+  // frame's canvas.
   void window(const Target& frame, const Box& b) {
     release();
     canvas = {frame.canvas.px + static_cast<size_t>(b.y0) * frame.canvas.pitch + static_cast<size_t>(b.x0) * 4,
               b.x1 - b.x0, b.y1 - b.y0, frame.canvas.pitch};
-    ox = b.x0;
-    oy = b.y0;
+    ox = frame.ox + b.x0;
+    oy = frame.oy + b.y0;
     fullH = frame.fullH;
   }
   SDL_Renderer* triangles() {
@@ -917,26 +922,109 @@ class FramePainter {
     h.add(q8(shapeKey.h));
     for (auto& c : e.children()) hashTree(*c, mf, 1, h);
 
+    Placement pl = placement(t, p.center, p.w, p.h, p.rot);
+    // A mask over a large part of the screen (a card's window, a list) is drawn in place when its
+    // composed picture would only be copied 1:1 (upright, at its own size, opaque): composing it
+    // copies that much of the frame whenever its content changes (a card opening: every frame) and
+    // holds the copy. A small one (a piece) is composed once and copied as it moves.
+    Blit at;
+    const long long screen = static_cast<long long>(engine_->screenWidth()) * engine_->screenHeight();
+    if (static_cast<long long>(cw) * ch * 4 >= screen && opacity >= 0.999f && !p.flipX && !p.flipY &&
+        wholePixels(pl, cw, ch, at)) {
+      ensureShape(e, st, cw, ch, shapeKey);
+      drawMaskedInPlace(e, st, p, cw, ch, at, t);
+      return;
+    }
     if (!st.valid || st.hash != h.h) {
       Made made(stats, "mask " + e.name(), cw, ch);
       compose(e, st, mf, cw, ch, shapeKey);
       st.hash = h.h;
       st.valid = true;
     }
-    image(t, st.composite, placement(t, p.center, p.w, p.h, p.rot), {1, 1, 1, 1}, opacity);
+    image(t, st.composite, pl, {1, 1, 1, 1}, opacity);
+  }
+
+  struct Blit {
+    int x = 0, y = 0;  // where a cw × ch picture's first pixel lands in the target
+  };
+  static bool wholePixels(const Placement& pl, int cw, int ch, Blit& at) {
+    float r = std::fmod(std::abs(pl.rotDeg), 360.f);
+    if ((r > 0.01f && r < 359.99f) || std::abs(pl.w - cw) >= 0.5f || std::abs(pl.h - ch) >= 0.5f) return false;
+    at.x = static_cast<int>(std::floor(pl.cx - pl.w / 2 + 0.5f));
+    at.y = static_cast<int>(std::floor(pl.cy - pl.h / 2 + 0.5f));
+    return true;
+  }
+
+  // The children over the frame, then each pixel the shape does not cover fully taken back toward
+  // what was there: frame + shape·(children over frame − frame) is the composed picture, clipped
+  // by its shape, laid over the frame.
+  void drawMaskedInPlace(const Element& e, MaskState& st, const Placed& p, int cw, int ch, const Blit& at, Target& t) {
+    const Box inT = Box{at.x, at.y, at.x + cw, at.y + ch}.clipped({0, 0, t.canvas.width, t.canvas.height});
+    reach(t, Box{at.x + t.ox, at.y + t.oy, at.x + cw + t.ox, at.y + ch + t.oy});
+    if (inT.empty()) return;
+    prepare(t);
+    auto eachRun = [&](auto&& f) {
+      for (int y = inT.y0; y < inT.y1; ++y) {
+        const int sy = y - at.y;
+        uint8_t* row = t.canvas.px + static_cast<size_t>(y) * t.canvas.pitch;
+        for (size_t k = st.rowRuns[sy]; k < st.rowRuns[sy + 1]; ++k) {
+          int x0 = std::max(st.runs[k].first + at.x, inT.x0), x1 = std::min(st.runs[k].second + at.x, inT.x1);
+          if (x0 < x1) f(row + static_cast<size_t>(x0) * 4, &st.shapeAlpha[static_cast<size_t>(sy) * cw + (x0 - at.x)], x1 - x0);
+        }
+      }
+    };
+    st.under.clear();
+    eachRun([&](const uint8_t* px, const uint8_t*, int n) { st.under.insert(st.under.end(), px, px + n * 4); });
+    {
+      Target clip;
+      clip.window(t, inT);
+      const Frame df = Frame::make(1, -e.worldRotation(), p.rawCenter,
+                                   {cw / 2.f + at.x + t.ox, ch / 2.f + (t.fullH - at.y - t.oy - ch)});
+      for (auto& c : e.children()) drawTree(*c, df, 1, clip, true);
+      if (clip.sw) SDL_RenderFlush(clip.sw);
+    }
+    const uint8_t* was = st.under.data();
+    eachRun([&](uint8_t* px, const uint8_t* alpha, int n) {
+      for (int i = 0; i < n; ++i, was += 4) {
+        const uint32_t a = alpha[i];
+        for (int c = 0; c < 4; ++c) px[i * 4 + c] = static_cast<uint8_t>((px[i * 4 + c] * a + was[c] * (255 - a) + 127) / 255);
+      }
+    });
+  }
+
+  // The shape's alpha at the mask's size, and its rows' runs that are not opaque.
+  void ensureShape(const Element& e, MaskState& st, int cw, int ch, const ScaledKey& shapeKey) {
+    if (st.shapeKey == shapeKey && st.shapeAlpha.size() == static_cast<size_t>(cw) * ch) return;
+    st.shapeKey = shapeKey;
+    st.shapeAlpha.clear();
+    const SpritePtr& sp = e.sprite();
+    if (sp && sp->texture) {
+      sp->texture->needPixels();
+      st.shapeAlpha = shapeAlpha(*sp->texture, sp->rect, cw, ch);
+    }
+    // No sprite (or no pixels for it): the rectangle clips.
+    if (st.shapeAlpha.size() != static_cast<size_t>(cw) * ch) st.shapeAlpha.assign(static_cast<size_t>(cw) * ch, 255);
+    st.runs.clear();
+    st.rowRuns.assign(static_cast<size_t>(ch) + 1, 0);
+    for (int y = 0; y < ch; ++y) {
+      st.rowRuns[y] = st.runs.size();
+      const uint8_t* row = &st.shapeAlpha[static_cast<size_t>(y) * cw];
+      for (int x = 0; x < cw;) {
+        if (row[x] == 255) {
+          ++x;
+          continue;
+        }
+        int x1 = x + 1;
+        while (x1 < cw && row[x1] != 255) ++x1;
+        st.runs.emplace_back(x, x1);
+        x = x1;
+      }
+    }
+    st.rowRuns[ch] = st.runs.size();
   }
 
   void compose(const Element& e, MaskState& st, const Frame& mf, int cw, int ch, const ScaledKey& shapeKey) {
-    if (!(st.shapeKey == shapeKey) || st.shapeAlpha.size() != static_cast<size_t>(cw) * ch) {
-      st.shapeKey = shapeKey;
-      const SpritePtr& sp = e.sprite();
-      if (sp && sp->texture) {
-        sp->texture->needPixels();
-        st.shapeAlpha = shapeAlpha(*sp->texture, sp->rect, cw, ch);
-      }
-      // No sprite (or no pixels for it): the rectangle clips.
-      if (st.shapeAlpha.size() != static_cast<size_t>(cw) * ch) st.shapeAlpha.assign(static_cast<size_t>(cw) * ch, 255);
-    }
+    ensureShape(e, st, cw, ch, shapeKey);
     // Room to grow, so a mask that grows frame by frame (a card opening) does not allocate each time;
     // cleared only when its first drawing does not cover it.
     const size_t bytes = static_cast<size_t>(cw) * ch * 4;

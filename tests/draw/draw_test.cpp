@@ -195,6 +195,54 @@ TEST_F(DrawFixture, MaskedPieceShowsThePictureOnlyInsideItsShape) {
     EXPECT_TRUE(near(s.at(x, y), {255, 255, 0, 255})) << x << "," << y << " " << str(s.at(x, y));
 }
 
+// A mask over much of the screen is drawn in place, not composed: the same pixels, whether it sits
+// at whole pixels or between them, shown whole or only partly repainted.
+TEST_F(DrawFixture, LargeMaskDrawnInPlaceLooksAsComposed) {
+  Element *mask = nullptr, *bar = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, Color::rgb255(128, 128, 128));
+    mask = &pictureElement(root, "Window", {0, 0}, {150, 300}, Sprite::whole(circleMask(96)));
+    mask->isMask = true;
+    pictureElement(*mask, "Picture", {10, 20}, {200, 320}, Sprite::whole(quadrants(128)));
+    box(*mask, "Stripe", {0, 0}, {40, 400}, {1, 1, 1, 0.5f});
+    bar = &box(root, "Bar", {0, -180}, {60, 10}, {0, 0, 0, 1});
+  });
+  auto pixels = [&] {
+    Shot s = shot();
+    return s.tex ? std::vector<uint8_t>(s.tex->rgba.begin(), s.tex->rgba.end()) : std::vector<uint8_t>{};
+  };
+  struct Case {
+    float x, opacity;
+    bool composed;
+  } cases[] = {{0, 1, false}, {0, 0.998f, true}, {0.3f, 1, false}, {0.3f, 0.998f, true}};
+  std::vector<uint8_t> inPlace;
+  for (const Case& c : cases) {
+    mask->setLocalPosition({c.x, 0, 0});
+    mask->setOpacity(c.opacity);
+    uint64_t composes = stats().maskComposes;
+    std::vector<uint8_t> px = pixels();
+    if (!c.composed) {
+      EXPECT_EQ(stats().maskComposes, composes) << "drawn in place at " << c.x;
+      inPlace = px;
+      Shot s = shot();
+      EXPECT_TRUE(near(s.at(30, 60), {128, 128, 128, 255})) << "outside the shape " << str(s.at(30, 60));
+      EXPECT_TRUE(near(s.at(70, 260), {255, 0, 0, 255})) << "the picture inside it " << str(s.at(70, 260));
+      continue;
+    }
+    ASSERT_EQ(px.size(), inPlace.size());
+    int worst = 0;
+    for (size_t i = 0; i < px.size(); ++i) worst = std::max(worst, std::abs(px[i] - inPlace[i]));
+    EXPECT_LE(worst, 2) << "at " << c.x;
+  }
+  // Only the bar moves over the mask: the repainted part matches a paint from nothing.
+  mask->setOpacity(1);
+  renderer->drawFrame(engine);
+  bar->setLocalPosition({10, -100, 0});
+  renderer->drawFrame(engine);
+  EXPECT_LT(stats().repaintedPixels, 200 * 400 / 4);
+  EXPECT_EQ(differsFromAFreshPaint(), 0u);
+}
+
 TEST_F(DrawFixture, MaskGraphicIsDrawnOnlyWhenAsked) {
   Element* mask = nullptr;
   scene([&](Element& root) {
