@@ -42,6 +42,8 @@ struct ScreenBuilder {
   Element& cardWindow(Element& parent, const std::string& name, float cardHeight) const;
   // A mask shape with rounded corners for an element of this size, drawn at half its pixel size.
   SpritePtr roundedShape(Vec2 sizeCanvasUnits, float radiusCanvasUnits) const;
+  // Its outline only, `strokeCanvasUnits` wide, in white for the element's colour to tint.
+  SpritePtr roundedFrame(Vec2 sizeCanvasUnits, float radiusCanvasUnits, float strokeCanvasUnits) const;
 };
 
 // A screen's content, built apart and attached whole with adopt() so every controller wakes with its

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "packs/setup_pack.h"
+#include "platform/ui_kit.h"
 #include "platform/sdl/fonts.h"
 #include "state/global_state.h"
 #include "tests/menu/game_fixture.h"
@@ -194,5 +195,39 @@ std::vector<Screen> screens() {
 INSTANTIATE_TEST_SUITE_P(Screens, TextFit, ::testing::ValuesIn(screens()), [](const auto& info) {
   return std::string(info.param.scene) + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 });
+
+}  // namespace
+
+namespace {
+
+// The shape window's card follows the rows its offered shapes take: every cell inside it, Select
+// just under the last row, and the card padding under Select, whether one shape shows or twelve.
+TEST(ShapeWindowCard, HoldsItsRowsAndLittleMore) {
+  for (auto [w, h] : {std::pair{1080, 2340}, std::pair{720, 1280}})
+    for (int unlocked : {0, 3, 11}) {
+      test::GameRun run(w, h);
+      run.pastTutorial(350);
+      run.prefs().setInt("unlockedMasksNumber", unlocked);
+      run.start();
+      run.runFor(0.5);
+      run.tap("ZenButton");
+      run.runFor(0.5);
+      run.tap("ZenChangeShapeButton");
+      run.runFor(1);
+      const float k = run.engine().canvasScale();
+      const Rect card = run.find("ChangeShapeWindowCard").screenRect();
+      const Rect select = run.find("SelectShapeButton").screenRect();
+      float lowest = card.y + card.h;
+      for (int i = 0; i <= unlocked; ++i) {
+        const Rect cell = run.find("MaskCell" + std::to_string(i)).screenRect();
+        EXPECT_TRUE(inside(cell, card)) << "cell " << i << " of " << unlocked + 1;
+        lowest = std::min(lowest, cell.y);
+      }
+      const std::string at = std::to_string(w) + "x" + std::to_string(h) + ", " + std::to_string(unlocked + 1) + " shapes";
+      EXPECT_LT(select.y + select.h, lowest) << at;
+      EXPECT_LT((lowest - select.y - select.h) / k, 100) << at << ": Select sits far under the last row";
+      EXPECT_NEAR((select.y - card.y) / k, look::kCardPadding, 2) << at;
+    }
+}
 
 }  // namespace
