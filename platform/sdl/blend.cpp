@@ -1,6 +1,7 @@
 // Highway kernels, compiled once per instruction set by foreach_target and picked on first use.
-// Over a row the pixels are widened to 16-bit lanes; sampled pixels stay packed in 32-bit lanes
-// (two channels a multiply) because each is gathered on its own.
+// Pixels stay packed as they are in memory and are worked on two channels to a 16-bit lane; sampled
+// pixels are picked into place by lane shuffles where a vector of them reads nearby texels, by
+// gathers otherwise.
 #include "platform/sdl/blend.h"
 
 #undef HWY_TARGET_INCLUDE
