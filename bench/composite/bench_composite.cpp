@@ -162,7 +162,8 @@ void BM_FadedOverPixman(benchmark::State& s) { pixmanOver(s, 0x9999); }
 BENCHMARK(BM_OverPixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FadedOverPixman)->Unit(benchmark::kMillisecond);
 
-// A full-screen opaque picture drawn 5% larger (a zoom) or turned by 3 degrees, through the canvas.
+// A full-screen opaque picture drawn 5% larger (a zoom), 5% smaller or turned by 3 degrees, through
+// the canvas.
 void canvasDraw(benchmark::State& state, float scale, float rot, int rows = kH) {
   Frames& f = frames();
   Canvas c{f.dst.data(), kW, rows, kW * 4};
@@ -186,8 +187,10 @@ void canvasDraw(benchmark::State& state, float scale, float rot, int rows = kH) 
 void BM_ScaledOwn(benchmark::State& s) { canvasDraw(s, 1.05f, 0); }
 void BM_TurnedOwn(benchmark::State& s) { canvasDraw(s, 1.05f, 3); }
 void BM_ScaledOwnBand(benchmark::State& s) { canvasDraw(s, 1.05f, 0, kBandH); }
+void BM_ShrunkOwn(benchmark::State& s) { canvasDraw(s, 0.95f, 0); }
 BENCHMARK(BM_ScaledOwn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaledOwnBand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShrunkOwn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurnedOwn)->Unit(benchmark::kMillisecond);
 
 void pixmanDraw(benchmark::State& state, float scale, float rot, pixman_format_code_t fmt = PIXMAN_a8b8g8r8) {
