@@ -170,46 +170,34 @@ struct Multipliers {
   explicit Multipliers(const Mul8& m) : even(m.c[0] | m.c[2] << 16u), odd(m.c[1] | m.c[3] << 16u) {}
 };
 
-// Whole vectors of n pixels; returns how many pixels it did. Groups of four vectors of clear pixels
-// are skipped and of opaque ones copied: tested a group at a time, a translucent frame pays one
-// compare in four vectors, where a test per vector cost a quarter of the blend.
+// Whole vectors of n pixels; returns how many pixels it did. Vectors of clear pixels are skipped and
+// of opaque ones copied. Testing four vectors at once computes less but, measured over a whole
+// frame, streams slower; fetching a frame row ahead streams faster.
 template <bool Plain, class D8>
 HWY_INLINE int OverSpan(D8 d8, uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, int n, const Mul8& mul) {
   const hn::Repartition<uint16_t, D8> d16;
   const hn::Repartition<uint32_t, D8> d32;
-  const int px = static_cast<int>(hn::Lanes(d32)), bytes = px * 4;
+  const int px = static_cast<int>(hn::Lanes(d32));
   const Multipliers k(mul);
   const auto even = hn::BitCast(d16, hn::Set(d32, k.even)), odd = hn::BitCast(d16, hn::Set(d32, k.odd));
   const auto alpha = hn::Set(d32, 0xFF000000u), none = hn::Zero(d32);
-  auto blend = [&](hn::Vec<D8> sv, uint8_t* to) {
-    if (!Plain) sv = hn::BitCast(d8, Scale(d16, hn::BitCast(d16, sv), even, odd));
-    hn::StoreU(OverPx(d8, sv, hn::LoadU(d8, to)), d8, to);
-  };
   int i = 0;
-  for (; i + 4 * px <= n; i += 4 * px) {
+  for (; i + px <= n; i += px) {
     const uint8_t* from = s + i * 4;
     uint8_t* to = d + i * 4;
-    auto s0 = hn::LoadU(d8, from), s1 = hn::LoadU(d8, from + bytes), s2 = hn::LoadU(d8, from + 2 * bytes),
-         s3 = hn::LoadU(d8, from + 3 * bytes);
+    hwy::Prefetch(from + 4096);
+    hwy::Prefetch(to + 4096);
+    auto sv = hn::LoadU(d8, from);
+    auto a = hn::And(hn::BitCast(d32, sv), alpha);
     // A multiplier only lowers alpha: clear stays clear, opaque need not stay opaque.
-    auto most = hn::Max(hn::Max(s0, s1), hn::Max(s2, s3));
-    if (hn::AllTrue(d32, hn::Eq(hn::And(hn::BitCast(d32, most), alpha), none))) continue;
-    if (Plain) {
-      auto least = hn::Min(hn::Min(s0, s1), hn::Min(s2, s3));
-      if (hn::AllTrue(d32, hn::Eq(hn::And(hn::BitCast(d32, least), alpha), alpha))) {
-        hn::StoreU(s0, d8, to);
-        hn::StoreU(s1, d8, to + bytes);
-        hn::StoreU(s2, d8, to + 2 * bytes);
-        hn::StoreU(s3, d8, to + 3 * bytes);
-        continue;
-      }
+    if (hn::AllTrue(d32, hn::Eq(a, none))) continue;
+    if (Plain && hn::AllTrue(d32, hn::Eq(a, alpha))) {
+      hn::StoreU(sv, d8, to);
+      continue;
     }
-    blend(s0, to);
-    blend(s1, to + bytes);
-    blend(s2, to + 2 * bytes);
-    blend(s3, to + 3 * bytes);
+    if (!Plain) sv = hn::BitCast(d8, Scale(d16, hn::BitCast(d16, sv), even, odd));
+    hn::StoreU(OverPx(d8, sv, hn::LoadU(d8, to)), d8, to);
   }
-  for (; i + px <= n; i += px) blend(hn::LoadU(d8, s + i * 4), d + i * 4);
   return i;
 }
 
@@ -285,6 +273,8 @@ HWY_INLINE int LerpSpan(D8 d8, uint8_t* HWY_RESTRICT o, const uint8_t* a, const 
   const auto vf = hn::Set(d16, static_cast<uint16_t>(f));
   int i = 0;
   for (; i + lanes <= bytes; i += lanes) {
+    // The next line down reads this one's lower row as its upper: fetch the row below that.
+    hwy::Prefetch(b + i + (b - a));
     auto x = Lerp(d16, hn::BitCast(d16, hn::LoadU(d8, a + i)), hn::BitCast(d16, hn::LoadU(d8, b + i)), vf);
     hn::StoreU(hn::BitCast(d8, x), d8, o + i);
   }
@@ -361,6 +351,8 @@ HWY_NOINLINE void ShuffledRow(uint8_t* HWY_RESTRICT d, const uint32_t* HWY_RESTR
     return hn::BitCast(d8, s);
   };
   for (int b = 0; b < whole; ++b, d += lanes * 4) {
+    // Claims the lines about to be written, as a stream of stores alone is not fetched ahead.
+    __builtin_prefetch(d + 2048, 1);
     auto s = sample(b);
     if (Store)
       hn::StoreU(s, d8, d);
