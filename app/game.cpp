@@ -83,6 +83,12 @@ void Game::start() {
   started_ = true;
   connectAppEvents();
   createServiceControllers(*engine_, false);
+  // Pictures the first frame does not show (the menu's cards under the loading screen) are decoded
+  // once it has been painted, in the idle time after it, not before it.
+  engine_->images().holdBackground();
+  engine_->frameHooks.push_back([e = engine_.get()] {
+    if (e->frameCount() >= 2) e->images().releaseBackground();
+  });
   engine_->loadScene(0);
 }
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/log.h"
@@ -495,15 +496,31 @@ bool ImageCache::assetDecoded(const std::string& path) {
 
 namespace {
 struct LaterPixels : PendingPixels {
+  explicit LaterPixels(Bytes b) : bytes(std::move(b)) {}
   std::mutex m;
   std::condition_variable cv;
+  bool claimed = false;  // a decode has begun, on the worker or where the pixels were needed
   bool ready = false;
+  Bytes bytes;
   PixelBuffer rgba;  // empty when the picture could not be decoded
+  bool claim() {
+    std::lock_guard<std::mutex> l(m);
+    return !std::exchange(claimed, true);
+  }
+  void decode() {
+    TexturePtr made = decodeJpeg(bytes.data(), bytes.size());
+    std::lock_guard<std::mutex> l(m);
+    if (made) rgba = std::move(made->rgba);
+    bytes = {};
+    ready = true;
+    cv.notify_all();
+  }
   bool done() const override {
     std::lock_guard<std::mutex> l(const_cast<std::mutex&>(m));
     return ready;
   }
   void finish(Texture& t) override {
+    if (claim()) decode();  // not begun (held, or the worker not there yet): decoded here
     std::unique_lock<std::mutex> l(m);
     cv.wait(l, [&] { return ready; });
     if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
@@ -528,17 +545,23 @@ TexturePtr ImageCache::later(const std::string& key, std::function<std::optional
   t->height = h;
   t->opaque = true;
   t->name = name.substr(name.find_last_of('/') + 1);
-  auto p = std::make_shared<LaterPixels>();
+  auto p = std::make_shared<LaterPixels>(std::move(*bytes));
   t->pending = p;
-  worker_->post([p, bytes = std::move(*bytes)] {
-    TexturePtr made = decodeJpeg(bytes.data(), bytes.size());
-    std::lock_guard<std::mutex> l(p->m);
-    if (made) p->rgba = std::move(made->rgba);
-    p->ready = true;
-    p->cv.notify_all();
-  });
+  std::function<void()> job = [p] {
+    if (p->claim()) p->decode();
+  };
+  if (holding_)
+    held_.push_back(std::move(job));
+  else
+    worker_->post(std::move(job));
   later_.push_back(t);
   return cache_[key] = t;
+}
+
+void ImageCache::releaseBackground() {
+  holding_ = false;
+  for (auto& job : held_) worker_->post(std::move(job));
+  held_.clear();
 }
 
 TexturePtr ImageCache::assetLater(const std::string& path) {
@@ -560,10 +583,11 @@ TexturePtr ImageCache::appDataLater(const std::string& name) {
 }
 
 ImageCache::~ImageCache() {
-  // Pictures may outlive the cache (a static holds one): none is left waiting for a worker that is gone.
+  // Pictures may outlive the cache (a static holds one): none is left waiting for a worker that is
+  // gone. One still held is decoded by whoever needs it, if anyone does.
   waitForBackground();
   for (auto& w : later_)
-    if (TexturePtr t = w.lock()) t->needPixels();
+    if (TexturePtr t = w.lock(); t && t->pending && t->pending->done()) t->needPixels();
 }
 
 void ImageCache::frameStarts() {

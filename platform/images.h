@@ -88,6 +88,12 @@ class ImageCache {
   TexturePtr appDataLater(const std::string& name);
   // Waits for every picture being prepared or decoded behind the frames.
   void waitForBackground();
+  // Pictures asked for later (assetLater, appDataLater) from now on are not started until
+  // releaseBackground(): at a launch, nothing the first frame does not show is decoded before it.
+  // Drawing one still gets its pixels, decoded there and then.
+  void holdBackground() { holding_ = true; }
+  void releaseBackground();
+  size_t heldBackground() const { return held_.size(); }
   // Engines without a window (the driver, tests) wait for it before every frame, so what a run
   // shows does not depend on the machine's speed; the window leaves it to the idle time.
   void setWaitsEachFrame(bool on) { waitsEachFrame_ = on; }
@@ -123,6 +129,8 @@ class ImageCache {
                        const ShownScale& shownScale);
   TexturePtr later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name);
   std::vector<std::weak_ptr<Texture>> later_;  // pictures whose pixels are on their way
+  bool holding_ = false;
+  std::vector<std::function<void()>> held_;  // their decodes, while held
   std::unique_ptr<PicturePreparer> preparer_ = std::make_unique<PicturePreparer>();
   std::unique_ptr<IdleWorker> worker_ = std::make_unique<IdleWorker>();
 };

@@ -62,8 +62,10 @@ Element& addButton(Element& parent, const std::string& name, const std::string& 
   }
   if (!text.empty()) {
     float fs = std::min(look::kLabel, size.y * 0.36f);
-    addLabel(holder, name + "Label", text, fs, {textRight - textLeft, size.y}, {(textLeft + textRight) / 2, 0},
-             {1, 1, 1, 1}, true);
+    Element& label = addLabel(holder, name + "Label", text, fs, {textRight - textLeft, size.y},
+                              {(textLeft + textRight) / 2, 0}, {1, 1, 1, 1}, true);
+    // As every button face: a caption shrinks before it wraps.
+    if (label.text) label.text->minFontSize = std::min(fs, look::kMinCaption);
   }
   return holder;
 }
@@ -133,9 +135,20 @@ TexturePtr recoloured(const TexturePtr& shape, Color colour, const std::string& 
   return t;
 }
 
+// The pop is a drawing scale (the animator's) unless the element's animator is playing a state of
+// its own: what the window shows is made once at full size and drawn smaller for a moment.
+static void popScale(Element& e, float k) {
+  if (e.animator && e.animator->playing) {
+    e.setLocalScale(k);
+    return;
+  }
+  if (!e.animator) e.animator.emplace();
+  e.animator->scaleMul = k;
+}
+
 void WindowPopIn::onEnable() {
   element().setOpacity(0);
-  element().setLocalScale(0.9f);
+  popScale(element(), 0.9f);
   startSequence(popIn());
 }
 
@@ -145,7 +158,7 @@ Sequence WindowPopIn::popIn() {
       0, 1, durationSec,
       [e](float v) {
         e->setOpacity(v);
-        e->setLocalScale(0.9f + 0.1f * v);
+        popScale(*e, 0.9f + 0.1f * v);
       },
       true);
 }

@@ -1,6 +1,7 @@
 // Highway kernels, compiled once per instruction set by foreach_target and picked on first use.
-// Over a row the pixels are widened to 16-bit lanes; sampled pixels stay packed in 32-bit lanes
-// (two channels a multiply) because each is gathered on its own.
+// Pixels stay packed as they are in memory and are worked on two channels to a 16-bit lane; sampled
+// pixels are picked into place by lane shuffles where a vector of them reads nearby texels, by
+// gathers otherwise.
 #include "platform/sdl/blend.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace qm::blend_detail {
@@ -170,46 +172,34 @@ struct Multipliers {
   explicit Multipliers(const Mul8& m) : even(m.c[0] | m.c[2] << 16u), odd(m.c[1] | m.c[3] << 16u) {}
 };
 
-// Whole vectors of n pixels; returns how many pixels it did. Groups of four vectors of clear pixels
-// are skipped and of opaque ones copied: tested a group at a time, a translucent frame pays one
-// compare in four vectors, where a test per vector cost a quarter of the blend.
+// Whole vectors of n pixels; returns how many pixels it did. Vectors of clear pixels are skipped and
+// of opaque ones copied. Testing four vectors at once computes less but, measured over a whole
+// frame, streams slower; fetching a frame row ahead streams faster.
 template <bool Plain, class D8>
 HWY_INLINE int OverSpan(D8 d8, uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, int n, const Mul8& mul) {
   const hn::Repartition<uint16_t, D8> d16;
   const hn::Repartition<uint32_t, D8> d32;
-  const int px = static_cast<int>(hn::Lanes(d32)), bytes = px * 4;
+  const int px = static_cast<int>(hn::Lanes(d32));
   const Multipliers k(mul);
   const auto even = hn::BitCast(d16, hn::Set(d32, k.even)), odd = hn::BitCast(d16, hn::Set(d32, k.odd));
   const auto alpha = hn::Set(d32, 0xFF000000u), none = hn::Zero(d32);
-  auto blend = [&](hn::Vec<D8> sv, uint8_t* to) {
-    if (!Plain) sv = hn::BitCast(d8, Scale(d16, hn::BitCast(d16, sv), even, odd));
-    hn::StoreU(OverPx(d8, sv, hn::LoadU(d8, to)), d8, to);
-  };
   int i = 0;
-  for (; i + 4 * px <= n; i += 4 * px) {
+  for (; i + px <= n; i += px) {
     const uint8_t* from = s + i * 4;
     uint8_t* to = d + i * 4;
-    auto s0 = hn::LoadU(d8, from), s1 = hn::LoadU(d8, from + bytes), s2 = hn::LoadU(d8, from + 2 * bytes),
-         s3 = hn::LoadU(d8, from + 3 * bytes);
+    hwy::Prefetch(from + 4096);
+    hwy::Prefetch(to + 4096);
+    auto sv = hn::LoadU(d8, from);
+    auto a = hn::And(hn::BitCast(d32, sv), alpha);
     // A multiplier only lowers alpha: clear stays clear, opaque need not stay opaque.
-    auto most = hn::Max(hn::Max(s0, s1), hn::Max(s2, s3));
-    if (hn::AllTrue(d32, hn::Eq(hn::And(hn::BitCast(d32, most), alpha), none))) continue;
-    if (Plain) {
-      auto least = hn::Min(hn::Min(s0, s1), hn::Min(s2, s3));
-      if (hn::AllTrue(d32, hn::Eq(hn::And(hn::BitCast(d32, least), alpha), alpha))) {
-        hn::StoreU(s0, d8, to);
-        hn::StoreU(s1, d8, to + bytes);
-        hn::StoreU(s2, d8, to + 2 * bytes);
-        hn::StoreU(s3, d8, to + 3 * bytes);
-        continue;
-      }
+    if (hn::AllTrue(d32, hn::Eq(a, none))) continue;
+    if (Plain && hn::AllTrue(d32, hn::Eq(a, alpha))) {
+      hn::StoreU(sv, d8, to);
+      continue;
     }
-    blend(s0, to);
-    blend(s1, to + bytes);
-    blend(s2, to + 2 * bytes);
-    blend(s3, to + 3 * bytes);
+    if (!Plain) sv = hn::BitCast(d8, Scale(d16, hn::BitCast(d16, sv), even, odd));
+    hn::StoreU(OverPx(d8, sv, hn::LoadU(d8, to)), d8, to);
   }
-  for (; i + px <= n; i += px) blend(hn::LoadU(d8, s + i * 4), d + i * 4);
   return i;
 }
 
@@ -285,6 +275,8 @@ HWY_INLINE int LerpSpan(D8 d8, uint8_t* HWY_RESTRICT o, const uint8_t* a, const 
   const auto vf = hn::Set(d16, static_cast<uint16_t>(f));
   int i = 0;
   for (; i + lanes <= bytes; i += lanes) {
+    // The next line down reads this one's lower row as its upper: fetch the row below that.
+    hwy::Prefetch(b + i + (b - a));
     auto x = Lerp(d16, hn::BitCast(d16, hn::LoadU(d8, a + i)), hn::BitCast(d16, hn::LoadU(d8, b + i)), vf);
     hn::StoreU(hn::BitCast(d8, x), d8, o + i);
   }
@@ -299,9 +291,9 @@ void LerpRows(uint32_t* HWY_RESTRICT out, const uint8_t* a, const uint8_t* b, in
   for (; i < bytes; ++i) o[i] = static_cast<uint8_t>((a[i] * (256 - f) + b[i] * f) >> 8);
 }
 
-// Where each vector of pixels along an upright line of at most one texel a pixel reads: a window of
-// a vector of texels and, per pixel, its lane in it and its weight. It depends only on where the
-// line lies, so every row of a picture drawn upright reuses it.
+// Where each vector of pixels along an upright line of at most two texels a pixel reads: a window of
+// one vector of texels (two beyond one texel a pixel) and, per pixel, its lane in it and its weight.
+// It depends only on where the line lies, so every row of a picture drawn upright reuses it.
 struct Columns {
   int32_t u = 0, du = 0, n = -1, width = 0;
   int col0 = 0, cols = 0;
@@ -338,7 +330,7 @@ const Columns& ColumnsFor(const SampleLine& l, int n, int lanes, int32_t maxU) {
   return c;
 }
 
-template <bool Store, bool Plain>
+template <bool Store, bool Plain, bool Wide>
 HWY_NOINLINE void ShuffledRow(uint8_t* HWY_RESTRICT d, const uint32_t* HWY_RESTRICT texels, const Columns& c, const Mul8& mul) {
   const hn::ScalableTag<uint32_t> du;
   const hn::RebindToSigned<decltype(du)> di;
@@ -353,14 +345,22 @@ HWY_NOINLINE void ShuffledRow(uint8_t* HWY_RESTRICT d, const uint32_t* HWY_RESTR
   const int n = c.n, whole = n / lanes;
   auto sample = [&](int b) {
     const uint32_t* win = texels + window[b];
-    auto idx = hn::IndicesFromVec(du, hn::LoadU(di, lane + b * lanes));
-    auto left = hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, win), idx));
-    auto right = hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, win + 1), idx));
-    auto s = Lerp(d16, left, right, hn::BitCast(d16, hn::LoadU(du, weight + b * lanes)));
+    auto at = hn::LoadU(di, lane + b * lanes);
+    auto second = hn::Gt(at, hn::Set(di, lanes - 1));
+    if (Wide) at = hn::IfThenElse(second, hn::Sub(at, hn::Set(di, lanes)), at);
+    auto idx = hn::IndicesFromVec(du, at);
+    auto pick = [&](const uint32_t* p) {
+      auto v = hn::TableLookupLanes(hn::LoadU(du, p), idx);
+      if (Wide) v = hn::IfThenElse(hn::RebindMask(du, second), hn::TableLookupLanes(hn::LoadU(du, p + lanes), idx), v);
+      return hn::BitCast(d16, v);
+    };
+    auto s = Lerp(d16, pick(win), pick(win + 1), hn::BitCast(d16, hn::LoadU(du, weight + b * lanes)));
     if (!Plain) s = Scale(d16, s, even, odd);
     return hn::BitCast(d8, s);
   };
   for (int b = 0; b < whole; ++b, d += lanes * 4) {
+    // Claims the lines about to be written, as a stream of stores alone is not fetched ahead.
+    __builtin_prefetch(d + 2048, 1);
     auto s = sample(b);
     if (Store)
       hn::StoreU(s, d8, d);
@@ -397,22 +397,29 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
   auto blendRows = [&](int col0, int cols) {
     int32_t v = std::clamp(l.v, 0, maxV);
     size_t row = static_cast<size_t>(v >> 16) * l.width + col0;
-    // Room for a whole vector loaded from the last texel.
-    if (rowBuf.size() < static_cast<size_t>(cols + lanes)) rowBuf.resize(cols + lanes);
+    // Room for two whole vectors loaded from the last texel.
+    if (rowBuf.size() < static_cast<size_t>(cols + 2 * lanes)) rowBuf.resize(cols + 2 * lanes);
     LerpRows(rowBuf.data(), l.src + row * 4, l.src + (row + l.width) * 4, cols, (v >> 8) & 255);
   };
   int i = 0;
-  if (flat && l.du >= -65536 && l.du <= 65536) {
+  if (flat && l.du >= -2 * 65536 && l.du <= 2 * 65536) {
     // At most a texel a pixel, a vector of pixels reads within a vector of texels: a lane shuffle
-    // of one load instead of a gather.
+    // of one load instead of a gather; up to two, within two vectors.
     const Columns& c = ColumnsFor(l, n, lanes, maxU);
     blendRows(c.col0, c.cols);
-    if (store)
-      ShuffledRow<true, true>(d, rowBuf.data(), c, mul);
-    else if (plain)
-      ShuffledRow<false, true>(d, rowBuf.data(), c, mul);
+    auto draw = [&](auto wide) {
+      constexpr bool kWide = decltype(wide)::value;
+      if (store)
+        ShuffledRow<true, true, kWide>(d, rowBuf.data(), c, mul);
+      else if (plain)
+        ShuffledRow<false, true, kWide>(d, rowBuf.data(), c, mul);
+      else
+        ShuffledRow<false, false, kWide>(d, rowBuf.data(), c, mul);
+    };
+    if (l.du >= -65536 && l.du <= 65536)
+      draw(std::false_type());
     else
-      ShuffledRow<false, false>(d, rowBuf.data(), c, mul);
+      draw(std::true_type());
     return;
   } else {
     int col0 = 0;

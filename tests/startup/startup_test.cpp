@@ -109,6 +109,53 @@ TEST(JpegShownSize, KeepsItsSizeShowsLikeAFullDecodeAndDecodesFullSizeOnDemand) 
   EXPECT_FALSE(error.empty());
 }
 
+// Buffers cross between ordinary and huge-page allocations as they grow and shrink; each is freed
+// the way it was made (the sanitizer build would catch a mismatch) and keeps its bytes.
+TEST(PixelBuffers, GrowAndShrinkAcrossTheHugePageSize) {
+  PixelBuffer b;
+  size_t kept = 0;
+  for (size_t size : {size_t{1} << 20, kHugePagesFromBytes - 1, kHugePagesFromBytes, size_t{25} << 20, size_t{3} << 20}) {
+    b.resize(size);
+    for (size_t i = kept; i < size; i += 4096) b[i] = static_cast<uint8_t>(i >> 12);
+    for (size_t i = 0; i < std::min(kept, size); i += 4096) ASSERT_EQ(b[i], static_cast<uint8_t>(i >> 12)) << size;
+    b.shrink_to_fit();
+    kept = size;
+    if (size >= kHugePagesFromBytes) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(b.data()) % kHugePageBytes, 0u) << "on huge-page bounds";
+    }
+  }
+  PixelBuffer copy = b;
+  EXPECT_EQ(copy, b);
+}
+
+TEST(LaterPictures, HeldUntilReleasedAndDrawnAtOnceWhenNeededMeanwhile) {
+  const std::string dir = (fs::temp_directory_path() / ("qm-later-" + std::to_string(::getpid()))).string();
+  fs::create_directories(dir);
+  const Bytes jpeg = gradientJpeg(64, 48);
+  ASSERT_TRUE(AppDataFolder(dir).write("a.jpg", jpeg) && AppDataFolder(dir).write("b.jpg", jpeg));
+  TexturePtr direct = decodeJpeg(jpeg.data(), jpeg.size());
+  ASSERT_TRUE(direct);
+  {
+    AssetFolder assets(dir);
+    AppDataFolder data(dir);
+    ImageCache images(assets, data);
+    images.holdBackground();
+    TexturePtr a = images.appDataLater("a.jpg"), b = images.appDataLater("b.jpg");
+    ASSERT_TRUE(a && b && a->pending && b->pending);
+    EXPECT_EQ(images.heldBackground(), 2u);
+    images.frameStarts();  // waits for the worker: it was given nothing
+    EXPECT_TRUE(a->pending && b->pending);
+    a->needPixels();  // a draw meanwhile decodes it there and then
+    EXPECT_EQ(a->rgba, direct->rgba);
+    images.releaseBackground();
+    EXPECT_EQ(images.heldBackground(), 0u);
+    images.frameStarts();
+    EXPECT_FALSE(b->pending) << "in by the first frame start after the release";
+    EXPECT_EQ(b->rgba, direct->rgba);
+  }
+  fs::remove_all(dir);
+}
+
 struct Launch {
   std::string dir = (fs::temp_directory_path() / ("qm-startup-" + std::to_string(::getpid()))).string();
   std::unique_ptr<Game> game;
@@ -175,6 +222,16 @@ TEST(LoadingScreen, FirstFrameIsCutFromThePictureDecodedAtScreenSize) {
   PixelBuffer shot = painted.screenshot();
   ASSERT_EQ(shot.size(), fullDecode.size());
   EXPECT_LT(meanDifference(shot.data(), fullDecode.data(), shot.size()), 2.0);
+}
+
+// The menu's cards under the loading screen are decoded only after the first frame was painted.
+TEST(LoadingScreen, CardsUnderItWaitForTheFirstFrame) {
+  if (!fs::exists(fs::path(QM_ASSETS_SMALL_DIR) / "LoadingImages")) GTEST_SKIP() << "small assets not generated";
+  Launch launch(true);
+  ImageCache& images = launch.game->engine().images();
+  EXPECT_GT(images.heldBackground(), 0u) << "nothing was started before the first frame";
+  launch.game->frame(1.0 / 60);
+  EXPECT_EQ(images.heldBackground(), 0u) << "given to the worker in the second frame";
 }
 
 }  // namespace
