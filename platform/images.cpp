@@ -467,6 +467,7 @@ ImageCache::~ImageCache() {
 
 void ImageCache::frameStarts() {
   if (waitsEachFrame_) waitForBackground();
+  trimPixelMemory();
   // Pixels that have arrived go into their pictures here, on the main thread, between frames.
   std::erase_if(later_, [](const std::weak_ptr<Texture>& w) {
     TexturePtr t = w.lock();
@@ -480,6 +481,7 @@ void ImageCache::frameStarts() {
 void ImageCache::waitForBackground() {
   worker_->waitIdle();
   preparer_->settle("");
+  settlePixelMemory();
 }
 
 TexturePtr ImageCache::assetScaled(const std::string& path, int minWidth) {

@@ -35,7 +35,9 @@ int jpegScaleFor(const uint8_t* data, size_t size, int minWidth);
 // longer in use" drops every texture that only the cache holds.
 class ImageCache {
  public:
-  ImageCache(const AssetFolder& assets, const AppDataFolder& appData) : assets_(assets), appData_(appData) {}
+  ImageCache(const AssetFolder& assets, const AppDataFolder& appData) : assets_(assets), appData_(appData) {
+    keepHeapWarm();
+  }
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/pixel_memory.h"
 #include "platform/texture_fwd.h"
 
 namespace qm {
 
 // Leaves new bytes uninitialised: a decoder overwrites every pixel, and zero-filling a 25 MB picture
-// first costs a noticeable share of a level start.
+// first costs a noticeable share of a level start. Whole pictures get memory of their own
+// (platform/pixel_memory.h).
 template <class T>
 struct DefaultInitAllocator : std::allocator<T> {
   template <class U>
@@ -21,6 +23,8 @@ struct DefaultInitAllocator : std::allocator<T> {
     using other = DefaultInitAllocator<U>;
   };
   using std::allocator<T>::allocator;
+  T* allocate(size_t n) { return static_cast<T*>(allocatePixelMemory(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { freePixelMemory(p, n * sizeof(T)); }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
