@@ -124,11 +124,7 @@ void AdventureImageLoader::SetPieceSize(float s) {
 void AdventureImageLoader::SetPieceMask() {
   TexturePtr basic = engine().images().asset(kBasicMask);
   if (!basic) logLine("adventure: the basic shape is missing from the package; the piece is square");
-  SpritePtr sprite = basic ? Sprite::whole(basic, "basicmask") : nullptr;
-  for (Element* el : {board.pieceMask, board.pieceBackground})
-    if (el) el->setSprite(sprite);
-  for (const char* name : {"PieceBackgroundMask", "FlashAnim", "PieceShadow", "PieceShadowSoft"})
-    if (Element* el = engine().tryFind(name)) el->setSprite(sprite);
+  board.setPieceShape(engine(), basic ? Sprite::whole(basic, "basicmask") : nullptr);
 }
 
 void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool isInitial) {

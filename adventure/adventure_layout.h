@@ -17,17 +17,19 @@ inline const Color kFrontierTint = Color::rgb255(243, 190, 61, 255);
 struct Layout : ScreenBuilder {
   explicit Layout(Engine& e) : ScreenBuilder(e, 14) {}
 
+  // The y of a season screen's head row.
+  float headY() const { return halfH - look::kTopMargin - 55; }
   // The head of a season screen over its dark backdrop: the back button at the left margin and the
-  // title in the middle of the same row. Returns the row's y.
-  float screenHead(Element& root, const std::string& prefix, const std::string& titleName, const std::string& title,
-                   float titleWidth, std::function<void()> onBack) const {
+  // title in the middle of the same row. Returns the title.
+  Element& screenHead(Element& root, const std::string& prefix, const std::string& titleName, const std::string& title,
+                      float titleWidth, std::function<void()> onBack) const {
     panel(root, prefix + "Backdrop", full(), {}, kInk, 0);
-    const float topY = halfH - look::kTopMargin - 55;
     Element& back = button(root, prefix + "BackButton", "button_secondary", {110, 110},
-                           {-halfW + look::kSideMargin + 55, topY, 0}, std::move(onBack));
+                           {-halfW + look::kSideMargin + 55, headY(), 0}, std::move(onBack));
     image(back, prefix + "BackIcon", "arrow", {60, 60}).setRotation(180);
-    label(root, titleName, title, 96, {0, topY, 0}).setSize({titleWidth, 130});
-    return topY;
+    Element& heading = label(root, titleName, title, 96, {0, headY(), 0});
+    heading.setSize({titleWidth, 130});
+    return heading;
   }
 };
 

@@ -22,8 +22,8 @@ Json AdventureMenuHandler::inspect() const {
 }
 
 void AdventureMenuHandler::awake() {
-  findElements({{&seasonStarsCountText, "seasonStarsCountText"}, {&seasonTitle, "seasonTitle"},
-                {&UnlockedLevelPanel, "UnlockedLevelPanel"}, {&unlockedLevelText, "UnlockedLevelText"}});
+  requireHandles({{seasonStarsCountText, "seasonStarsCountText"}, {seasonTitle, "seasonTitle"},
+                  {UnlockedLevelPanel, "UnlockedLevelPanel"}, {unlockedLevelText, "UnlockedLevelText"}});
 }
 
 void AdventureMenuHandler::start() {

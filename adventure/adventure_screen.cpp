@@ -40,10 +40,12 @@ void addLevelButton(const Layout& L, Element& parent, int level, Vec2 cell, Vec3
 
 void addUnlockedPanel(const Layout& L, Element& root, AdventureMenuHandler* menu) {
   Element& card = L.cardWindow(root, "UnlockedLevelPanel", 760);
+  menu->UnlockedLevelPanel = card.parent();
   // The stars of the level just finished, over the news of the next one.
   for (int i = 0; i < 3; ++i)
     L.image(card, "UnlockedLevelStar" + std::to_string(i + 1), "star_inactive", {100, 100}, {(i - 1) * 120.f, 250, 0});
-  L.label(card, "UnlockedLevelText", "LEVEL 2\nUNLOCKED!", 88, {0, 40, 0}, kInk, false).setSize({800, 260});
+  menu->unlockedLevelText = &L.label(card, "UnlockedLevelText", "LEVEL 2\nUNLOCKED!", 88, {0, 40, 0}, kInk, false);
+  menu->unlockedLevelText->setSize({800, 260});
   L.button(card, "HideUnlockedLevelButton", "button", {520, 140}, {0, -250, 0}, [menu] { menu->HideUnlockedLevel(); },
            "GREAT!");
 }
@@ -86,10 +88,12 @@ void buildAdventureScreen(Element& screen) {
   auto content = screenContent(L.engine, "AdventureScreenContent");
   Element& root = *content;
   auto* m = &root.addChild("SeasonController").addComponent<AdventureMenuHandler>();
-  const float topY = L.screenHead(root, "Season", "seasonTitle", "SEASON 1", 640, [m] { m->OnPressBack(); });
+  m->seasonTitle = &L.screenHead(root, "Season", "seasonTitle", "SEASON 1", 640, [m] { m->OnPressBack(); });
+  const float topY = L.headY();
   Element& pill = L.panel(root, "SeasonStarsPill", {300, 110}, {0, topY - 190, 0}, {1, 1, 1, 0.12f}, 55);
   L.image(pill, "SeasonStarsIcon", "star_active", {72, 72}, {-90, 0, 0});
-  L.label(pill, "seasonStarsCountText", "0", 56, {40, 0, 0}).setSize({160, 80});
+  m->seasonStarsCountText = &L.label(pill, "seasonStarsCountText", "0", 56, {40, 0, 0});
+  m->seasonStarsCountText->setSize({160, 80});
 
   const Vec2 cell{290, 330};
   const float gap = 40, gridY = 60;

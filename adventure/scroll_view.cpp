@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "feedback/screen_builder.h"
 #include "platform/element.h"
 #include "platform/engine.h"
 
@@ -72,6 +73,18 @@ void ScrollView::update() {
   // Content that shrank under a resting list leaves no empty space below its end.
   if (!held_) offset = std::clamp(offset, 0.f, maxOffset());
   place();
+}
+
+ScrollList addScrollList(const ScreenBuilder& b, Element& parent, const std::string& name,
+                         const std::string& contentName, Vec2 size, float radius, Vec3 at) {
+  Element& viewport = b.node(parent, name, size, at);
+  viewport.isMask = true;
+  viewport.setSprite(b.roundedShape(size, radius));
+  viewport.raycastTarget = true;
+  Element& content = b.node(viewport, contentName, {size.x, 0});
+  auto& scroll = viewport.addComponent<ScrollView>();
+  scroll.content = &content;
+  return {viewport, content, scroll};
 }
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 // a press and release that barely moves is a tap, handed to the owner with its screen point.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -9,6 +10,7 @@
 namespace qm {
 
 class Element;
+struct ScreenBuilder;
 
 class ScrollView : public Component {
  public:
@@ -42,5 +44,15 @@ class ScrollView : public Component {
   float lastY_ = 0;
   double lastTime_ = 0;
 };
+
+// A list a drag scrolls: a rounded window of `size` (it takes the drag) onto a column of rows that
+// starts empty; rows go into `content`.
+struct ScrollList {
+  Element& viewport;
+  Element& content;
+  ScrollView& scroll;
+};
+ScrollList addScrollList(const ScreenBuilder& b, Element& parent, const std::string& name,
+                         const std::string& contentName, Vec2 size, float radius, Vec3 at = {});
 
 }  // namespace qm

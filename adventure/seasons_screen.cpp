@@ -95,7 +95,8 @@ void buildSeasonsScreen(Element& screen) {
   auto content = screenContent(L.engine, "SeasonsScreenContent");
   Element& root = *content;
   auto* h = &root.addChild("SeasonsController").addComponent<SeasonsScreenHandler>();
-  const float topY = L.screenHead(root, "Seasons", "SeasonsTitle", "SEASONS", 600, [h] { h->ReturnToMainMenu(); });
+  L.screenHead(root, "Seasons", "SeasonsTitle", "SEASONS", 600, [h] { h->ReturnToMainMenu(); });
+  const float topY = L.headY();
   counterPill(L, root, "SeasonsStarsPill", "star_active", "StarsCountText", {-200, topY - 190, 0});
   counterPill(L, root, "SeasonsCoinsPill", "coin", "CoinsCountText", {200, topY - 190, 0});
 

@@ -18,8 +18,7 @@ Json SeasonsScreenHandler::inspect() const {
 }
 
 void SeasonsScreenHandler::awake() {
-  starsText = engine().tryFind("StarsCountText");
-  coinsText = engine().tryFind("CoinsCountText");
+  findElements({{&starsText, "StarsCountText"}, {&coinsText, "CoinsCountText"}});
 }
 
 void SeasonsScreenHandler::start() {

@@ -5,6 +5,8 @@
 #include "content/initial_loader.h"
 #include "platform/http/http_client.h"
 #include "platform/log.h"
+#include "platform/images.h"
+#include "platform/sdl/resample.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/services/analytics.h"
 #include "platform/services/platform_services.h"
@@ -41,6 +43,9 @@ Game::Game(const GameOptions& opts)
   // Headless runs move time with their frames, and the driver may set it; the window keeps the machine's.
   if (opts.headless) engine_->setClock(std::make_unique<ManualClock>());
   engine_->images().setWaitsEachFrame(opts.headless);
+  // Pictures decoded for their shown size need the scaler before the first scene loads; the
+  // renderer that sets it comes only with the first painted frame.
+  if (!opts.headless || opts.drawFrames) ImageCache::setScaler(&makeShownCopy);
   // Painted headless runs cost what the window costs, so only the others wait for video frames.
   engine_->waitForWorkers = opts.headless && !opts.drawFrames;
   engine_->frameHooks.push_back([h = http_.get()] { h->poll(); });
@@ -78,6 +83,12 @@ void Game::start() {
   started_ = true;
   connectAppEvents();
   createServiceControllers(*engine_, false);
+  // Pictures the first frame does not show (the menu's cards under the loading screen) are decoded
+  // once it has been painted, in the idle time after it, not before it.
+  engine_->images().holdBackground();
+  engine_->frameHooks.push_back([e = engine_.get()] {
+    if (e->frameCount() >= 2) e->images().releaseBackground();
+  });
   engine_->loadScene(0);
 }
 

@@ -11,9 +11,15 @@
 
 namespace qm {
 
+namespace {
+// What the no-picture panel stands in for.
+constexpr const char* kLevelElements[] = {"Interface", "Mask",     "PieceBackground", "PieceBackgroundMask",
+                                          "MaskPopBack", "FlashAnim", "PointerPrefab",   "PieceTrail"};
+}  // namespace
+
 void ImageLoader::awake() {
   board.find(engine());
-  texturesLoader = engine().tryFind("ZenTexturesLoader");
+  findElements({{&texturesLoader, "ZenTexturesLoader"}});
 }
 
 Json ImageLoader::inspect() const {
@@ -74,12 +80,7 @@ SpritePtr ImageLoader::shapeSprite() {
 }
 
 void ImageLoader::SetPieceMask() {
-  SpritePtr sprite = shapeSprite();
-  for (Element* el : {board.pieceMask, board.pieceBackground})
-    if (el) el->setSprite(sprite);
-  // The piece's rim, shadow and flash take the same shape.
-  for (const char* name : {"PieceBackgroundMask", "FlashAnim", "PieceShadow", "PieceShadowSoft"})
-    if (Element* el = engine().tryFind(name)) el->setSprite(sprite);
+  board.setPieceShape(engine(), shapeSprite());
 }
 
 void ImageLoader::ShowNothingToPlay(const std::string& reason) {
@@ -87,8 +88,7 @@ void ImageLoader::ShowNothingToPlay(const std::string& reason) {
   Engine& e = engine();
   if (Element* r = e.tryFind("NothingToPlayReason")) r->setText(reason);
   if (Element* p = e.tryFind("NothingToPlayPanel")) p->setActive(true);
-  for (const char* name : {"Interface", "Mask", "PieceBackground", "PieceBackgroundMask", "MaskPopBack", "FlashAnim",
-                           "PointerPrefab", "PieceTrail"})
+  for (const char* name : kLevelElements)
     if (Element* el = e.tryFind(name)) el->setActive(false);
 }
 
@@ -100,8 +100,7 @@ void ImageLoader::SetBackgroundImage(const TexturePtr& texture) {
   }
   if (Element* p = e.tryFind("NothingToPlayPanel"); p && p->activeSelf()) {
     p->setActive(false);
-    for (const char* name : {"Interface", "Mask", "PieceBackground", "PieceBackgroundMask", "MaskPopBack", "FlashAnim",
-                             "PointerPrefab", "PieceTrail"})
+    for (const char* name : kLevelElements)
       if (Element* el = e.tryFind(name)) el->setActive(true);
   }
   SetPieceMask();

@@ -53,6 +53,13 @@ void BoardElements::find(Engine& e, const char* backgroundName) {
   MaskPopBack = e.tryFind("MaskPopBack");
 }
 
+void BoardElements::setPieceShape(Engine& e, const SpritePtr& shape) const {
+  for (Element* el : {pieceMask, pieceBackground})
+    if (el) el->setSprite(shape);
+  for (const char* name : {"PieceBackgroundMask", "FlashAnim", "PieceShadow", "PieceShadowSoft"})
+    if (Element* el = e.tryFind(name)) el->setSprite(shape);
+}
+
 void LevelRig::bind(Engine& e, std::function<bool(Vec3 screenPoint)> judge) {
   engine_ = &e;
   missing_.clear();

@@ -15,6 +15,7 @@
 #include "platform/fade.h"
 #include "platform/math.h"
 #include "platform/sequence.h"
+#include "platform/texture_fwd.h"
 
 namespace qm {
 
@@ -46,6 +47,8 @@ struct BoardElements {
   Element* pieceBackground = nullptr;  // the backing's holder; on the pro screen the shadow, which holds it
   Element* MaskPopBack = nullptr;
   void find(Engine& engine, const char* backgroundName = "PieceBackground");
+  // The piece's shape on the piece and its holder, and on the rim, flash and shadows the screen has.
+  void setPieceShape(Engine& engine, const SpritePtr& shape) const;
 };
 
 // Words of praise over a placed piece.

@@ -52,41 +52,25 @@ void restartBoard(PieceImageLoader& piece, const TexturePtr& picture, const std:
 }  // namespace
 
 void PieceImageLoader::findFlowElements() {
-  Engine& e = engine();
-  imageLoader = e.findComponent<ImageLoader>();
-  WellDone = e.tryFind("WellDone");
-  DailyWindow = e.tryFind("DailyWindow");
-  BonusWindow = e.tryFind("BonusWindow");
-  bonusText = e.tryFind("bonusText");
-  bonusSkipText = e.tryFind("bonusSkipText");
-  coinsCountText = e.tryFind("coinsCountText");
-  fastPlayProgressBar = e.tryFind("fastPlayProgressBar");
-  interfaceTotalScore = e.tryFind("interfaceTotalScore");
-  totalTimeText = e.tryFind("totalTimeText");
-  bestLevelText = e.tryFind("bestLevelText");
-  PauseWindow = e.tryFind("PauseWindow");
-  MaskChooseWindow = e.tryFind("MaskChooseWindow");
-  newLegendaryWindow = e.tryFind("newLegendaryWindow");
-  newLegendaryPanel = e.tryFind("newLegendaryPanel");
-  newLegendaryImage = e.tryFind("newLegendaryImage");
-  AllUnlockedLabel = e.tryFind("AllUnlockedLabel");
-  ConfirmPushWindow = e.tryFind("ConfirmPushWindow");
-  newMaskWindow = e.tryFind("newMaskWindow");
-  newMaskImage = e.tryFind("newMaskImage");
-  favoriteButtonDarken = e.tryFind("favoriteButtonDarken");
-  favoriteButtonBack = e.tryFind("favoriteButtonBack");
-  favoriteText = e.tryFind("favoriteText");
-  interfaceAddToFavorite = e.tryFind("interfaceAddToFavorite");
-  interfaceAddedToFavorite = e.tryFind("interfaceAddedToFavorite");
+  imageLoader = engine().findComponent<ImageLoader>();
+  findElements({{&WellDone, "WellDone"}, {&DailyWindow, "DailyWindow"}, {&BonusWindow, "BonusWindow"},
+                {&bonusText, "bonusText"}, {&bonusSkipText, "bonusSkipText"}, {&coinsCountText, "coinsCountText"},
+                {&fastPlayProgressBar, "fastPlayProgressBar"}, {&interfaceTotalScore, "interfaceTotalScore"},
+                {&totalTimeText, "totalTimeText"}, {&bestLevelText, "bestLevelText"}, {&PauseWindow, "PauseWindow"},
+                {&MaskChooseWindow, "MaskChooseWindow"}, {&newLegendaryWindow, "newLegendaryWindow"},
+                {&newLegendaryPanel, "newLegendaryPanel"}, {&newLegendaryImage, "newLegendaryImage"},
+                {&AllUnlockedLabel, "AllUnlockedLabel"}, {&newMaskWindow, "newMaskWindow"},
+                {&newMaskImage, "newMaskImage"}, {&favoriteButtonDarken, "favoriteButtonDarken"},
+                {&favoriteButtonBack, "favoriteButtonBack"}, {&favoriteText, "favoriteText"},
+                {&interfaceAddToFavorite, "interfaceAddToFavorite"},
+                {&interfaceAddedToFavorite, "interfaceAddedToFavorite"}});
+  // Only where a screen builds it: the notification prompt is a phone's, so this build has none.
+  ConfirmPushWindow = engine().tryFind("ConfirmPushWindow");
 }
 
 void PieceImageLoader::registerForAdverts() {
-  auto* ads = AdsController::find(engine());
-  if (!ads) return;
-  AdReportTarget target;
-  target.earned = [](Component& c) { static_cast<PieceImageLoader&>(c).RewardedAdEarnedAndFinished(); };
-  target.closed = [](Component& c) { static_cast<PieceImageLoader&>(c).RewardedAdDismissed(); };
-  ads->registerReportTarget(className(), std::move(target));
+  takeAdvertReports(engine(), className(), &PieceImageLoader::RewardedAdEarnedAndFinished,
+                    &PieceImageLoader::RewardedAdDismissed);
 }
 
 Sequence PieceImageLoader::fastContinuation() {

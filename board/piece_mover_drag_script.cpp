@@ -21,12 +21,11 @@ Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
 void PieceMoverDragScript::awake() {
   Engine& e = engine();
-  pieceImage = e.tryFind("ImagePiece");
-  PointerPrefab = e.tryFind("PointerPrefab");
-  if (!parts.piece) logLine("MoverPanel: no piece was handed over; there is nothing to drag");
+  findElements({{&pieceImage, "ImagePiece"}, {&PointerPrefab, "PointerPrefab"}, {&backgroundImage, "BackgroundImage"}});
+  // Only some screens have a trail or a mark on the true place.
   trailParticle = e.tryFind("PieceTrail");
-  backgroundImage = e.tryFind("BackgroundImage");
   truePositionMask = e.tryFind("TruePositionMask");
+  if (!parts.piece) logLine("MoverPanel: no piece was handed over; there is nothing to drag");
   GetCanvas(&element());
   if (Element* pieceMask = parts.piece) {
     initialPosition = pieceMask->position();

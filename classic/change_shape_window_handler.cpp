@@ -29,6 +29,7 @@ void ChangeShapeWindowHandler::Populate() {
   if (!ShapesContainer) return;
   ShapesContainer->chosenFactorText = chosenFactorText;
   ShapesContainer->UpdateMasksGrid();
+  if (fitCard) fitCard(ShapesContainer->usedHeight());
 }
 
 void ChangeShapeWindowHandler::preview(Element* image, Element* slider, Element* label, const MaskModelPtr& m) {

@@ -1,6 +1,8 @@
 // The shape change window: the offered shapes as a grid, a large preview of the picked one with its
 // score factor, and Select, which makes it the shape that cuts the piece.
 #pragma once
+#include <functional>
+
 #include "platform/component.h"
 #include "state/global_state.h"
 
@@ -32,6 +34,8 @@ class ChangeShapeWindowHandler : public Component {
   Element* ZenChosenMask = nullptr;
   Element* ZenMaskSlider = nullptr;
   Element* ZenFactorText = nullptr;
+  // Sizes the window's card to a grid this tall; the layout sets it.
+  std::function<void(float gridHeight)> fitCard;
 
  private:
   void preview(Element* image, Element* slider, Element* label, const MaskModelPtr& m);

@@ -31,12 +31,7 @@ bool dailyLoaderRunning(Engine& e) { return e.findComponentByClass("DailyLevelsL
 void ChooseMask::awake() {
   // A screen change leaves the lock to the screen that opens: the menu is that screen.
   ChooseMaskStatics::canPressButtons = true;
-  if (auto* ads = AdsController::find(engine())) {
-    AdReportTarget target;
-    target.earned = [](Component& c) { static_cast<ChooseMask&>(c).EarnedReward(); };
-    target.closed = [](Component& c) { static_cast<ChooseMask&>(c).DismissedAd(); };
-    ads->registerReportTarget(className(), std::move(target));
-  }
+  takeAdvertReports(engine(), className(), &ChooseMask::EarnedReward, &ChooseMask::DismissedAd);
 }
 
 void ChooseMask::onEnable() {

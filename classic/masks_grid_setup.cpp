@@ -37,7 +37,8 @@ void MasksGridSetup::UpdateMasksGrid() {
     side = std::min(cellSize, (box.x - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols));
   }
   const float step = side + gap;
-  const float x0 = -step * static_cast<float>(cols - 1) / 2, y0 = box.y / 2 - side / 2;
+  usedHeight_ = count > 0 ? static_cast<float>(rowsOf(cols)) * step - gap : 0;
+  const float x0 = -step * static_cast<float>(cols - 1) / 2, y0 = usedHeight_ / 2 - side / 2;
   for (size_t i = 0; i < filteredMasksArray.size(); ++i) {
     Element& cell = element().adopt(cellTemplate->clone("MaskCell" + std::to_string(i)));
     cell.setActive(true);

@@ -17,6 +17,8 @@ class MasksGridSetup : public Component {
 
   // Removes the old cells and lays out new ones in rows; the shapes are set one frame later.
   void UpdateMasksGrid();
+  // The height the rows laid out last take, centred in the grid's box.
+  float usedHeight() const { return usedHeight_; }
 
   Element* cellTemplate = nullptr;
   MaskList masksArray;
@@ -28,6 +30,7 @@ class MasksGridSetup : public Component {
 
  private:
   Sequence setCellsNextFrame();
+  float usedHeight_ = 0;
 };
 
 // The shapes the grids offer, in collection order.

@@ -14,8 +14,8 @@ namespace qm {
 
 Json CloudLoadingWindowHandler::inspect() const {
   return Json{{"counter", counter},
-              {"BackToMenuButton", BackToMenuButton && BackToMenuButton->activeSelf()},
-              {"CheckInternetLabel", CheckInternetLabel && CheckInternetLabel->activeSelf()}};
+              {"BackToMenuButton", isShown(BackToMenuButton)},
+              {"CheckInternetLabel", isShown(CheckInternetLabel)}};
 }
 
 void CloudLoadingWindowHandler::awake() {

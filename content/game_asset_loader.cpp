@@ -78,18 +78,7 @@ void GameAssetLoader::stopListSequence() {
   ++listGeneration_;
   stopSequence(listSequence_);
   flushDownloads();
-  if (request && !request->done)
-    if (HttpClient* http = engine().httpPtr()) http->cancel(request);
-}
-
-void GameAssetLoader::startRecheck() {
-  if (isRunning(recheckSequence_)) return;  // one loop is enough; it restarts everything when it ends
-  recheckSequence_ = startSequence(checkInternet());
-}
-
-Sequence GameAssetLoader::checkInternet() {
-  const std::function<void()> resume = [this] { LoadSomeLevels(); };
-  co_await recheckUntilOnline(engine(), kRecheckIntervalSec, recheckSequence_, resume);
+  cancelDownload(request);
 }
 
 Sequence GameAssetLoader::fetchList(std::string path, std::vector<std::string>* out) {

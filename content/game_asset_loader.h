@@ -16,7 +16,6 @@ class GameAssetLoader : public BatchedLoader {
   static constexpr const char* kMasksFolder = "iOS/masks";
   // Adventure levels 51 to 350, two files each.
   static constexpr int kDownloadEntries = 600;
-  static constexpr double kRecheckIntervalSec = 1.0;
 
   // The file download in flight.
   static inline HttpRequestPtr request;
@@ -36,10 +35,8 @@ class GameAssetLoader : public BatchedLoader {
   Sequence LoadAllLevels();
   Sequence DownloadLevel(std::string levelFilename, bool isHardcore);
   Sequence GetMasksAssets();
-  Sequence checkInternet();
 
   bool isDownloading() const { return isRunning(listSequence_); }
-  bool isRechecking() const { return isRunning(recheckSequence_); }
 
   // The live loader: the one kept across scenes when there is one, else any in the scene.
   static GameAssetLoader* find(Engine& engine);
@@ -47,7 +44,7 @@ class GameAssetLoader : public BatchedLoader {
  private:
   Sequence fetchList(std::string path, std::vector<std::string>* out);
   void stopListSequence();
-  void startRecheck();
+  void restartDownloads() override { LoadSomeLevels(); }
   // Raises the stored level in memory, never lowers it; saved with the batch or at the walk's end.
   void recordLastDownloaded(int level);
   // A level number is recorded only once its file is durable: one recorded for a file that is not
@@ -58,7 +55,6 @@ class GameAssetLoader : public BatchedLoader {
 
   SequenceHandle listSequence_ = 0;
   SequenceHandle masksSequence_ = 0;
-  SequenceHandle recheckSequence_ = 0;
   // Raised whenever the list sequence is stopped, so a sequence that is mid-step when it is stopped
   // sees it and goes no further.
   uint64_t listGeneration_ = 0;

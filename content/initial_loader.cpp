@@ -112,18 +112,7 @@ void InitialLoader::stopLootboxSequence() {
   ++lootboxGeneration_;
   stopSequence(lootboxSequence_);
   if (batch_) batch_->flush();
-  if (request && !request->done)
-    if (HttpClient* http = engine().httpPtr()) http->cancel(request);
-}
-
-void InitialLoader::startRecheck() {
-  if (isRunning(recheckSequence_)) return;
-  recheckSequence_ = startSequence(checkInternet());
-}
-
-Sequence InitialLoader::checkInternet() {
-  const std::function<void()> resume = [this] { LoadLootboxLevels(); };
-  co_await recheckUntilOnline(engine(), kRecheckIntervalSec, recheckSequence_, resume);
+  cancelDownload(request);
 }
 
 Sequence InitialLoader::CheckLootboxImages() {

@@ -30,7 +30,6 @@ std::vector<int> makeLootboxOrder(Random& random, int count);
 class InitialLoader : public BatchedLoader {
  public:
   static constexpr int kLootboxLevels = 43;
-  static constexpr double kRecheckIntervalSec = 1.0;
 
   // The lootbox file download in flight.
   static inline HttpRequestPtr request;
@@ -46,19 +45,16 @@ class InitialLoader : public BatchedLoader {
   void LoadLootboxLevels();
   Sequence CheckLootboxImages();
   Sequence DownloadLevel(std::string levelFilename);
-  Sequence checkInternet();
 
   bool isLoadingLootbox() const { return isRunning(lootboxSequence_); }
   bool isFetchingAuthors() const { return isRunning(packsSequence_); }
-  bool isRechecking() const { return isRunning(recheckSequence_); }
 
  private:
   void stopLootboxSequence();
-  void startRecheck();
+  void restartDownloads() override { LoadLootboxLevels(); }
 
   SequenceHandle packsSequence_ = 0;
   SequenceHandle lootboxSequence_ = 0;
-  SequenceHandle recheckSequence_ = 0;
   uint64_t lootboxGeneration_ = 0;
   bool lootboxDone_ = false;
 };

@@ -55,7 +55,14 @@ void LoadingScreenLoader::awake() {
 
   Engine& e = engine();
   int n = e.random().rangeInt(1, 4);
-  TexturePtr picture = e.images().asset("LoadingImages/loadingback" + std::to_string(n));
+  // Decoded for the screen where that is cheaper (at half its size or less): the first frame shows
+  // it. The piece is cut at the same scale.
+  const int screenW = e.screenWidth(), screenH = e.screenHeight();
+  TexturePtr picture = e.images().assetShown(
+      "LoadingImages/loadingback" + std::to_string(n), [screenW, screenH](int w, int h) {
+        Rect crop = layoutLoadingPiece(w, h, screenW, screenH, 0, {0, 0}, 1).crop;
+        return crop.h > 0 ? static_cast<float>(screenH) / crop.h : 1.f;
+      });
   if (!picture || picture->width <= 0 || picture->height <= 0) {
     logLine("loading screen: no background picture " + std::to_string(n));
     return;

@@ -23,7 +23,6 @@ class PackLoader : public BatchedLoader {
  public:
   // A running downloader is the element named pack id + this, kept across scenes.
   static constexpr const char* kNameSuffix = "_PackLoader";
-  static constexpr double kRecheckIntervalSec = 1.0;
 
   const char* className() const override { return "PackLoader"; }
   Json inspect() const override;

@@ -5,8 +5,6 @@
 #include "daily/daily_reward_button_handler.h"
 #include "platform/engine.h"
 #include "platform/fade.h"
-#include "platform/services/platform_services.h"
-#include "platform/services/push_service.h"
 #include "pro/pro_ui.h"
 #include "services/event_logger.h"
 #include "state/global_state.h"
@@ -27,10 +25,7 @@ void DailyColodaRewardWindow::hideAll() {
 }
 
 void DailyColodaRewardWindow::OpenColodaDaily() {
-  stopAllSequences();
-  readRewardCounts();
-  currentRewardDay = rewardsReceived + 1;
-  setText(currentRewardText, std::to_string(currentRewardDay));
+  beginDay();
   if (currentRewardText) currentRewardText->setLocalScale(0);
   show(currentRewardText, false);
   hideAll();
@@ -74,10 +69,7 @@ void DailyColodaRewardWindow::OnPressClaim(bool isSwipe) {
 }
 
 void DailyColodaRewardWindow::SetImageAndShow() {
-  lastGranted_ = grantAndShowGift(engine(), newHardcoreImage, refreshNewLevelsBadge).has_value();
-  if (lastGranted_) ++granted_;
-  nameTheGift(newRewardsLabelFront, newProLevelUnlockedLabel, lastGranted_);
-  readRewardCounts();
+  grantTodaysGift();
   show(window, true);
 }
 
@@ -116,8 +108,7 @@ Sequence DailyColodaRewardWindow::greatSequence() {
     show(EnablePushWindow, false);
   }
   canClose = true;
-  // A gift whose picture is missing would only fail again: the window closes and the gift waits.
-  if (rewardsToGet <= 0 || !lastGranted_) {
+  if (!anotherGiftWaits()) {
     CloseWindow();
   } else {
     tapFeedback(engine());
@@ -127,13 +118,8 @@ Sequence DailyColodaRewardWindow::greatSequence() {
 
 void DailyColodaRewardWindow::OnPressEnablePush() {
   tapFeedback(engine());
-  Engine* e = &engine();
-  if (auto* events = EventLogger::find(*e)) events->LogCustomEnablePushYes();
-  PlatformServices::of(*e).push().promptForPermission([e](bool accepted) {
-    auto* self = e->findComponent<DailyColodaRewardWindow>();
-    if (auto* events = EventLogger::find(*e)) accepted ? events->LogSystemEnablePushYes() : events->LogSystemEnablePushNo();
-    if (self) self->isPushWindowVisible = false;
-  });
+  if (auto* events = EventLogger::find(engine())) events->LogCustomEnablePushYes();
+  askSystemForReminders();
 }
 
 void DailyColodaRewardWindow::CloseEnablePushWindow() {
@@ -146,12 +132,9 @@ void DailyColodaRewardWindow::CloseEnablePushWindow() {
 void DailyColodaRewardWindow::CloseWindow() {
   // While the deck runs the gift is not yet shown: the cross waits like the great button.
   if (!canClose) return;
-  tapFeedback(engine());
-  stopAllSequences();
   claimOpen_ = false;
-  if (buttonHandler) buttonHandler->SetupButton();
   show(EnablePushWindow, false);
-  show(window, false);
+  closeGiftWindow();
 }
 
 Json DailyColodaRewardWindow::inspect() const {

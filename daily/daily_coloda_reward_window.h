@@ -49,8 +49,6 @@ class DailyColodaRewardWindow : public DailyGiftWindow {
   Sequence greatSequence();
   void hideAll();
   bool claimOpen_ = false;  // the top card waits for its claim
-  int granted_ = 0;
-  bool lastGranted_ = false;
 };
 
 }  // namespace qm

@@ -3,9 +3,13 @@
 
 #include <string>
 
+#include "daily/daily_reward_button_handler.h"
+#include "feedback/audio_handler.h"
 #include "platform/engine.h"
 #include "platform/fade.h"
 #include "platform/log.h"
+#include "platform/services/platform_services.h"
+#include "platform/services/push_service.h"
 #include "pro/pro_rules.h"
 #include "pro/pro_ui.h"
 #include "services/event_logger.h"
@@ -15,9 +19,38 @@
 
 namespace qm {
 
-void DailyGiftWindow::OpenWindow() {
+void DailyGiftWindow::OpenWindow() { tapAndShow(engine(), window, true); }
+
+void DailyGiftWindow::beginDay() {
+  stopAllSequences();
+  readRewardCounts();
+  currentRewardDay = rewardsReceived + 1;
+  setText(currentRewardText, std::to_string(currentRewardDay));
+}
+
+void DailyGiftWindow::closeGiftWindow() {
   tapFeedback(engine());
-  show(window, true);
+  stopAllSequences();
+  if (buttonHandler) buttonHandler->SetupButton();
+  show(window, false);
+}
+
+bool DailyGiftWindow::grantTodaysGift() {
+  lastGranted_ = grantAndShowGift(engine(), newHardcoreImage, refreshNewLevelsBadge).has_value();
+  if (lastGranted_) ++granted_;
+  nameTheGift(newRewardsLabelFront, newProLevelUnlockedLabel, lastGranted_);
+  readRewardCounts();
+  return lastGranted_;
+}
+
+void DailyGiftWindow::askSystemForReminders() {
+  Engine* e = &engine();
+  const std::string windowClass = className();
+  PlatformServices::of(*e).push().promptForPermission([e, windowClass](bool accepted) {
+    if (auto* events = EventLogger::find(*e)) accepted ? events->LogSystemEnablePushYes() : events->LogSystemEnablePushNo();
+    // The window may have gone while the system asked.
+    if (auto* self = dynamic_cast<DailyGiftWindow*>(e->findComponentByClass(windowClass))) self->isPushWindowVisible = false;
+  });
 }
 
 void DailyGiftWindow::readRewardCounts() {

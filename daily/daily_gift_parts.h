@@ -38,6 +38,22 @@ class DailyGiftWindow : public Component {
   int rewardsToGet = 0;
   int rewardsReceived = 0;
   int currentRewardDay = 0;
+
+ protected:
+  // A new day's opening: what ran before stops, the counts are read and the day is shown.
+  void beginDay();
+  // Grants the next gift (grantAndShowGift) and names it on the label; true when one was granted.
+  bool grantTodaysGift();
+  // The system's question about reminders; its answer is logged and isPushWindowVisible goes down.
+  void askSystemForReminders();
+  // Another gift follows at the great button. A gift whose picture is missing would only fail
+  // again: the window closes instead and the gift waits.
+  bool anotherGiftWaits() const { return rewardsToGet > 0 && lastGranted_; }
+  // The tap, every sequence stopped, the gift button set up again and the window hidden.
+  void closeGiftWindow();
+
+  int granted_ = 0;
+  bool lastGranted_ = false;
 };
 
 // `SetImage`: grants the next gift, shows its thumbnail in `image` (cut from the lower left at the

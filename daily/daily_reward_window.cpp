@@ -8,8 +8,6 @@
 #include "platform/engine.h"
 #include "platform/fade.h"
 #include "platform/log.h"
-#include "platform/services/platform_services.h"
-#include "platform/services/push_service.h"
 #include "pro/pro_ui.h"
 #include "services/event_logger.h"
 #include "state/prefs.h"
@@ -18,16 +16,13 @@
 namespace qm {
 
 void DailyRewardWindow::OpenChestChooser() {
-  stopAllSequences();
+  beginDay();
   show(GreatButton, false);
   show(newRewardsLabelFront, false);
   show(newRewardsLabelBack, false);
   show(BatAnimator, false);
   show(newProLevelUnlockedLabel, false);
   if (newHardcoreImage && newHardcoreImage->parent()) newHardcoreImage->parent()->setLocalScale(0);
-  readRewardCounts();
-  currentRewardDay = rewardsReceived + 1;
-  setText(currentRewardText, std::to_string(currentRewardDay));
   for (Element* chest : chestsArray) {
     if (!chest) continue;
     chest->setActive(true);
@@ -55,10 +50,7 @@ void DailyRewardWindow::OnPressChest(int chosenChest) {
 }
 
 void DailyRewardWindow::SetImageAndShow() {
-  lastGranted_ = grantAndShowGift(engine(), newHardcoreImage, refreshNewLevelsBadge).has_value();
-  nameTheGift(newRewardsLabelFront, newProLevelUnlockedLabel, lastGranted_);
-  if (lastGranted_) {
-    ++granted_;
+  if (grantTodaysGift()) {
     // This window never asks in the game's own words, so the reminders follow the first gift at once.
     if (currentRewardDay == 1) requestGiftReminders(engine());
     Prefs prefs(engine().store());
@@ -66,7 +58,6 @@ void DailyRewardWindow::SetImageAndShow() {
     for (int n : prefs.getIntArray(keys::unlockedHardcoreIndexes)) list += (list.empty() ? "" : ", ") + std::to_string(n);
     logLine("FILENAMES = " + list);
   }
-  readRewardCounts();
   if (buttonHandler) buttonHandler->SetupButton();
 }
 
@@ -91,18 +82,14 @@ Sequence DailyRewardWindow::chestSequence(int chosen) {
   if (currentRewardDay == 1) {
     co_await wait(0.5);
     isPushWindowVisible = true;
-    Engine* e = &engine();
-    PlatformServices::of(*e).push().promptForPermission([e](bool accepted) {
-      if (auto* events = EventLogger::find(*e)) accepted ? events->LogSystemEnablePushYes() : events->LogSystemEnablePushNo();
-      if (auto* self = e->findComponent<DailyRewardWindow>()) self->isPushWindowVisible = false;
-    });
+    askSystemForReminders();
     if (isPushWindowVisible) co_await until([this] { return !isPushWindowVisible; });
   }
   if (newImageEffect) newImageEffect->playParticles();
 }
 
 void DailyRewardWindow::OnPressGreat() {
-  if (rewardsToGet <= 0 || !lastGranted_) {
+  if (!anotherGiftWaits()) {
     CloseWindow();
     return;
   }
@@ -111,11 +98,8 @@ void DailyRewardWindow::OnPressGreat() {
 }
 
 void DailyRewardWindow::CloseWindow() {
-  tapFeedback(engine());
-  stopAllSequences();
   choosing_ = false;
-  if (buttonHandler) buttonHandler->SetupButton();
-  show(window, false);
+  closeGiftWindow();
 }
 
 Json DailyRewardWindow::inspect() const {

@@ -34,8 +34,6 @@ class DailyRewardWindow : public DailyGiftWindow {
  private:
   Sequence chestSequence(int chosen);
   bool choosing_ = false;  // the chests wait for a choice
-  int granted_ = 0;
-  bool lastGranted_ = false;
 };
 
 }  // namespace qm

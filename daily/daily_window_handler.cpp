@@ -64,7 +64,7 @@ void DailyWindowHandler::update() {
   if (!loadingSlider) return;
   if (DailyLevelsLoader* loader = levelsLoader()) {
     if (loadingSlider->slider) loadingSlider->slider->value = loader->GetProgress();
-  } else if (LoadingLabel && LoadingLabel->activeSelf()) {
+  } else if (isShown(LoadingLabel)) {
     ReadyToPlay();
   }
 }

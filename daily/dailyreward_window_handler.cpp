@@ -95,15 +95,8 @@ Sequence DailyrewardWindowHandler::paySequence(int d) {
     if (Element* confetti = cell->findInChildren("DayConfetti")) confetti->destroy();
 }
 
-void DailyrewardWindowHandler::OpenWindow() {
-  tapFeedback(engine());
-  element().setActive(true);
-}
-
-void DailyrewardWindowHandler::OnCloseWindow() {
-  tapFeedback(engine());
-  element().setActive(false);
-}
+void DailyrewardWindowHandler::OpenWindow() { tapAndShow(engine(), &element(), true); }
+void DailyrewardWindowHandler::OnCloseWindow() { tapAndShow(engine(), &element(), false); }
 
 Json DailyrewardWindowHandler::inspect() const { return Json{{"paid", paid_}}; }
 

@@ -32,10 +32,7 @@ void MoneyboxWindow::OpenWindow() {
   update();
 }
 
-void MoneyboxWindow::CloseWindow() {
-  tapFeedback(engine());
-  show(window, false);
-}
+void MoneyboxWindow::CloseWindow() { tapAndShow(engine(), window, false); }
 
 void MoneyboxWindow::WithdrawnCoins() {
   update();  // pays what the box shows at this moment

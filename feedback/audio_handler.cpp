@@ -95,4 +95,9 @@ void tapFeedback(Engine& engine) {
   if (auto* a = engine.findComponent<AudioHandler>()) a->PlayTapMenuSound();
 }
 
+void tapAndShow(Engine& engine, Element* window, bool on) {
+  tapFeedback(engine);
+  show(window, on);
+}
+
 }  // namespace qm

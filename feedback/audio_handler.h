@@ -70,5 +70,7 @@ class AudioHandler : public Component {
 
 // A menu button's tap: the light vibration and the tap sound of the screen's AudioHandler.
 void tapFeedback(Engine& engine);
+// A button that opens or closes a window: the tap, then the window (which may be absent).
+void tapAndShow(Engine& engine, Element* window, bool on);
 
 }  // namespace qm

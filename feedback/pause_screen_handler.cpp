@@ -22,21 +22,17 @@ void PauseScreenHandler::onEnable() { refresh(); }
 void PauseScreenHandler::refresh() {
   // The arrow hint is refreshed with the others: a stale look would lie about the stored value.
   const Store& store = engine().store();
-  show(SoundButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::Sound));
-  show(VibrateButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::Vibration));
-  show(ParallaxButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::Parallax));
-  show(ArrowHintButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::ArrowHint));
-}
-
-void PauseScreenHandler::show(Element* image, bool on) const {
-  if (image) image->setSprite(on ? activeSwitchSprite : inactiveSwitchSprite);
+  switchLook.show(SoundButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::Sound));
+  switchLook.show(VibrateButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::Vibration));
+  switchLook.show(ParallaxButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::Parallax));
+  switchLook.show(ArrowHintButtonSwitch, playerSwitchShownOn(store, PlayerSwitch::ArrowHint));
 }
 
 void PauseScreenHandler::press(PlayerSwitch s, Element* image) {
   Engine& e = engine();
   takeSources();
   tapFeedback(e);
-  show(image, flipPlayerSwitch(e, s, {MusicSource, ClockSource}));
+  switchLook.show(image, flipPlayerSwitch(e, s, {MusicSource, ClockSource}));
 }
 
 void PauseScreenHandler::OnSoundPress() { press(PlayerSwitch::Sound, SoundButtonSwitch); }
@@ -45,11 +41,10 @@ void PauseScreenHandler::OnParallaxPress() { press(PlayerSwitch::Parallax, Paral
 void PauseScreenHandler::OnArrowHintPress() { press(PlayerSwitch::ArrowHint, ArrowHintButtonSwitch); }
 
 Json PauseScreenHandler::inspect() const {
-  auto on = [this](Element* image) { return image && image->sprite() && image->sprite() == activeSwitchSprite; };
-  return Json{{"sound", on(SoundButtonSwitch)},
-              {"vibrate", on(VibrateButtonSwitch)},
-              {"parallax", on(ParallaxButtonSwitch)},
-              {"arrowHint", on(ArrowHintButtonSwitch)},
+  return Json{{"sound", switchLook.showsOn(SoundButtonSwitch)},
+              {"vibrate", switchLook.showsOn(VibrateButtonSwitch)},
+              {"parallax", switchLook.showsOn(ParallaxButtonSwitch)},
+              {"arrowHint", switchLook.showsOn(ArrowHintButtonSwitch)},
               {"hasClock", ClockSource != nullptr}};
 }
 

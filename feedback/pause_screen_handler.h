@@ -3,7 +3,7 @@
 #pragma once
 #include "feedback/player_switches.h"
 #include "platform/component.h"
-#include "platform/texture_fwd.h"
+#include "platform/ui_kit_switch.h"
 
 namespace qm {
 
@@ -27,7 +27,7 @@ class PauseScreenHandler : public Component {
   Element* VibrateButtonSwitch = nullptr;
   Element* ParallaxButtonSwitch = nullptr;
   Element* ArrowHintButtonSwitch = nullptr;  // may be absent
-  SpritePtr activeSwitchSprite, inactiveSwitchSprite;
+  ui::SwitchLook switchLook;
   SoundSource* MusicSource = nullptr;
   SoundSource* ClockSource = nullptr;  // the pro clock; absent elsewhere
   // Whether ClockSource is taken from the screen's AudioHandler.
@@ -35,7 +35,6 @@ class PauseScreenHandler : public Component {
 
  private:
   void press(PlayerSwitch s, Element* image);
-  void show(Element* image, bool on) const;
   void refresh();
   void takeSources();
 };

@@ -80,6 +80,14 @@ Element& ScreenBuilder::label(Element& parent, const std::string& name, const st
   return e;
 }
 
+Element& ScreenBuilder::leftLabel(Element& parent, const std::string& name, const std::string& text, float fontSize,
+                                  Vec2 box, Vec3 at, Color colour, bool outlined) const {
+  Element& e = label(parent, name, text, fontSize, at, colour, outlined);
+  e.setSize(box);
+  e.text->align = TextAlign::Left;
+  return e;
+}
+
 Element& ScreenBuilder::button(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at,
                                std::function<void()> onClick, const std::string& caption) const {
   Element& holder = node(parent, name + "Holder", size, at);
@@ -115,26 +123,57 @@ Element& ScreenBuilder::cardWindow(Element& parent, const std::string& name, flo
   return card;
 }
 
-SpritePtr ScreenBuilder::roundedShape(Vec2 size, float radius) const {
+namespace {
+
+// A white rounded rectangle of this size in canvas units, drawn at half its pixel size; with a
+// stroke, only a band that wide along its edge.
+SpritePtr roundedPicture(const Engine& engine, Vec2 size, float radius, float stroke, const char* name) {
   const float k = engine.canvasScale() * 0.5f;
   const int w = std::max(2, static_cast<int>(std::lround(size.x * k)));
   const int h = std::max(2, static_cast<int>(std::lround(size.y * k)));
   const float r = std::min({radius * k, w / 2.f, h / 2.f});
+  const float band = stroke * k;
   auto t = std::make_shared<Texture>();
   t->width = w;
   t->height = h;
-  t->name = "RoundedShape";
+  t->name = name;
   t->rgba.assign(static_cast<size_t>(w) * h * 4, 255);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      // Distance outside the rounded rectangle, with one pixel of soft edge.
-      float px = std::max(std::fabs(x + 0.5f - w / 2.f) - (w / 2.f - r), 0.f);
-      float py = std::max(std::fabs(y + 0.5f - h / 2.f) - (h / 2.f - r), 0.f);
-      float d = std::sqrt(px * px + py * py) - r;
-      float a = std::clamp(0.5f - d, 0.f, 1.f);
-      t->rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
+  auto alpha = [&](int x, int y) {
+    // Distance outside the rounded rectangle, with one pixel of soft edge.
+    float px = std::max(std::fabs(x + 0.5f - w / 2.f) - (w / 2.f - r), 0.f);
+    float py = std::max(std::fabs(y + 0.5f - h / 2.f) - (h / 2.f - r), 0.f);
+    float d = std::sqrt(px * px + py * py) - r;
+    float a = std::clamp(0.5f - d, 0.f, 1.f);
+    if (band > 0) a *= std::clamp(0.5f + d + band, 0.f, 1.f);
+    t->rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255));
+  };
+  if (band > 0) {
+    // A frame is empty inside: every pixel is computed.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) alpha(x, y);
+    return Sprite::whole(t, name);
+  }
+  // Outside the corner squares a pixel lies at least half a pixel inside an edge: fully covered.
+  // Building a screen makes several card-sized shapes, so only the corners are computed.
+  const int c = std::min({static_cast<int>(std::ceil(r)) + 1, (w + 1) / 2, (h + 1) / 2});
+  for (int y = 0; y < c; ++y)
+    for (int x = 0; x < c; ++x) {
+      alpha(x, y);
+      alpha(w - 1 - x, y);
+      alpha(x, h - 1 - y);
+      alpha(w - 1 - x, h - 1 - y);
     }
-  return Sprite::whole(t, "RoundedShape");
+  return Sprite::whole(t, name);
+}
+
+}  // namespace
+
+SpritePtr ScreenBuilder::roundedShape(Vec2 size, float radius) const {
+  return roundedPicture(engine, size, radius, 0, "RoundedShape");
+}
+
+SpritePtr ScreenBuilder::roundedFrame(Vec2 size, float radius, float stroke) const {
+  return roundedPicture(engine, size, radius, stroke, "RoundedFrame");
 }
 
 std::unique_ptr<Element> screenContent(Engine& engine, const std::string& name) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui_kit.h"
+#include "platform/ui_kit_switch.h"
 
 namespace qm {
 
@@ -20,12 +21,17 @@ struct ScreenBuilder {
   Vec2 full() const { return {2 * halfW, 2 * halfH}; }
 
   SpritePtr ui(const std::string& name) const;
+  // The package's "switch_on" and "switch_off" pictures.
+  ui::SwitchLook switchLook() const { return {ui("switch_on"), ui("switch_off")}; }
   Element& node(Element& parent, const std::string& name, Vec2 size, Vec3 at = {}) const;
   Element& image(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at = {}) const;
   Element& panel(Element& parent, const std::string& name, Vec2 size, Vec3 at, Color colour, float radius) const;
   // White with a black outline on pictures and dark fills; ink without one on cards.
   Element& label(Element& parent, const std::string& name, const std::string& text, float fontSize, Vec3 at,
                  Color colour = look::kWhite, bool outlined = true, bool bold = true) const;
+  // A row's caption: the same label in a box of its own, read from the box's left edge.
+  Element& leftLabel(Element& parent, const std::string& name, const std::string& text, float fontSize, Vec2 box,
+                     Vec3 at, Color colour, bool outlined = true) const;
   // A pressable button with the spring press: the holder shrinks, and the label with it.
   Element& button(Element& parent, const std::string& name, const std::string& sprite, Vec2 size, Vec3 at,
                   std::function<void()> onClick, const std::string& caption = {}) const;
@@ -36,6 +42,8 @@ struct ScreenBuilder {
   Element& cardWindow(Element& parent, const std::string& name, float cardHeight) const;
   // A mask shape with rounded corners for an element of this size, drawn at half its pixel size.
   SpritePtr roundedShape(Vec2 sizeCanvasUnits, float radiusCanvasUnits) const;
+  // Its outline only, `strokeCanvasUnits` wide, in white for the element's colour to tint.
+  SpritePtr roundedFrame(Vec2 sizeCanvasUnits, float radiusCanvasUnits, float strokeCanvasUnits) const;
 };
 
 // A screen's content, built apart and attached whole with adopt() so every controller wakes with its

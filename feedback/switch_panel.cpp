@@ -13,9 +13,8 @@ Element& addSwitchRow(const ScreenBuilder& b, Element& parent, const std::string
                       float width, float y, std::function<void()> onPress) {
   const Vec2 toggle{168, 84};
   Element& line = b.node(parent, name + "Row", {width, kSwitchRowHeight}, {0, y, 0});
-  Element& text = b.label(line, name + "Caption", caption, look::kLabel, {-toggle.x / 2 - 12, 0, 0}, look::kInk, false);
-  text.setSize({width - toggle.x - 24, kSwitchRowHeight - 16});
-  text.text->align = TextAlign::Left;
+  b.leftLabel(line, name + "Caption", caption, look::kLabel, {width - toggle.x - 24, kSwitchRowHeight - 16},
+              {-toggle.x / 2 - 12, 0, 0}, look::kInk, false);
   // The whole row takes the press, so the caption is a target as well as the toggle.
   line.raycastTarget = true;
   line.onClick = std::move(onPress);
@@ -34,8 +33,7 @@ PauseScreenHandler& addSwitchPanel(const ScreenBuilder& b, Element& card, Vec3 a
   Element& panel = b.node(card, "SwitchPanel", {width, height}, at);
   auto& handler = panel.addComponent<PauseScreenHandler>();
   handler.hasClock = options.clock;
-  handler.activeSwitchSprite = b.ui("switch_on");
-  handler.inactiveSwitchSprite = b.ui("switch_off");
+  handler.switchLook = b.switchLook();
 
   // The arrow hint's row is the last, so a panel without it shows the first three.
   const SwitchRowOf<PauseScreenHandler> rows[] = {

@@ -29,6 +29,11 @@ VibroHandler* VibroHandler::find(Engine& engine) {
 void vibrateLight(Engine& engine) {
   if (auto* v = VibroHandler::find(engine)) v->OnVibrationPeekPress();
 }
+
+void vibrateAndShow(Engine& engine, Element* window, bool on) {
+  vibrateLight(engine);
+  show(window, on);
+}
 void vibratePop(Engine& engine) {
   if (auto* v = VibroHandler::find(engine)) v->OnVibrationPopPress();
 }

@@ -23,5 +23,7 @@ class VibroHandler : public Component {
 void vibrateLight(Engine& engine);
 void vibratePop(Engine& engine);
 void vibrateRefusal(Engine& engine);
+// A window opened or closed by a press that only vibrates; the window may be absent.
+void vibrateAndShow(Engine& engine, Element* window, bool on);
 
 }  // namespace qm

@@ -183,7 +183,7 @@ void MainCanvasHandler::layoutClassic(int level) {
 }
 
 void MainCanvasHandler::showProLock(int unlocked) {
-  if (Element* lock = engine().tryFind("ProLockIcon")) lock->setActive(unlocked <= 0 || (completeLevel10Label && completeLevel10Label->activeSelf()));
+  if (Element* lock = engine().tryFind("ProLockIcon")) lock->setActive(unlocked <= 0 || isShown(completeLevel10Label));
 }
 
 void MainCanvasHandler::showNewHardcoreBadge(int fresh) {
@@ -321,7 +321,7 @@ void MainCanvasHandler::SwitchMode(bool isZen) {
   Engine& e = engine();
   Prefs prefs(e.store());
   int unlocked = prefs.getInt(keys::unlockedHardcoreLevelsNumber, 0);
-  bool lockedShown = completeLevel10Label && completeLevel10Label->activeSelf();
+  bool lockedShown = isShown(completeLevel10Label);
   ModeSwitchAction action = modeSwitchAction(lockedShown, isZen, StaticFields::CurrentMode, unlocked);
   lastAction_ = modeSwitchActionName(action);
   if (action == ModeSwitchAction::ShowLockedLabel) {

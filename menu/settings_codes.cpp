@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "content/content_requests.h"
+#include "feedback/audio_handler.h"
 #include "feedback/scene_loader.h"
 #include "menu/code_rules.h"
 #include "menu/settings_handler.h"
@@ -24,7 +25,7 @@
 namespace qm {
 
 void SettingsHandler::ConfirmCodeInput() {
-  feedback();
+  tapFeedback(engine());
   if (isCheckingCode()) return;  // one server check at a time
   std::string typed;
   if (codeInput && codeInput->input)

@@ -28,70 +28,58 @@ void SettingsHandler::start() {
 
 void SettingsHandler::refreshSwitches() {
   const Store& store = engine().store();
-  show(SoundSwitchImage, playerSwitchShownOn(store, PlayerSwitch::Sound));
-  show(VibrateSwitchImage, playerSwitchShownOn(store, PlayerSwitch::Vibration));
-  show(ParallaxSwitchImage, playerSwitchShownOn(store, PlayerSwitch::Parallax));
-  show(PushSwitchImage, pushSwitchShownOn(store));
-  show(SyncSwitchImage, syncSwitchShownOn(store));
+  switchLook.show(SoundSwitchImage, playerSwitchShownOn(store, PlayerSwitch::Sound));
+  switchLook.show(VibrateSwitchImage, playerSwitchShownOn(store, PlayerSwitch::Vibration));
+  switchLook.show(ParallaxSwitchImage, playerSwitchShownOn(store, PlayerSwitch::Parallax));
+  switchLook.show(PushSwitchImage, pushSwitchShownOn(store));
+  switchLook.show(SyncSwitchImage, syncSwitchShownOn(store));
 }
 
-void SettingsHandler::show(Element* image, bool on) const {
-  if (image) image->setSprite(on ? activeSwitchSprite : inactiveSwitchSprite);
-}
-
-void SettingsHandler::feedback() { tapFeedback(engine()); }
-
-void SettingsHandler::feedbackAndShow(Element* window, bool on) {
-  feedback();
-  if (window) window->setActive(on);
-}
-
-void SettingsHandler::OpenWindow() { feedbackAndShow(SettingsWindow, true); }
+void SettingsHandler::OpenWindow() { tapAndShow(engine(), SettingsWindow, true); }
 
 void SettingsHandler::CloseWindow() {
-  feedback();
-  if (SettingsWindow) SettingsWindow->setActive(false);
+  tapAndShow(engine(), SettingsWindow, false);
   // On a screen of its own, a closed settings window leaves nothing to see: back to the menu.
   engine().loadScene(0);
 }
 
 void SettingsHandler::OnSoundPress() {
-  feedback();
-  show(SoundSwitchImage, flipPlayerSwitch(engine(), PlayerSwitch::Sound, {MusicSource, nullptr}));
+  tapFeedback(engine());
+  switchLook.show(SoundSwitchImage, flipPlayerSwitch(engine(), PlayerSwitch::Sound, {MusicSource, nullptr}));
 }
 
 void SettingsHandler::OnVibratePress() {
-  feedback();
-  show(VibrateSwitchImage, flipPlayerSwitch(engine(), PlayerSwitch::Vibration, {}));
+  tapFeedback(engine());
+  switchLook.show(VibrateSwitchImage, flipPlayerSwitch(engine(), PlayerSwitch::Vibration, {}));
 }
 
 void SettingsHandler::OnParallaxPress() {
-  feedback();
-  show(ParallaxSwitchImage, flipPlayerSwitch(engine(), PlayerSwitch::Parallax, {}));
+  tapFeedback(engine());
+  switchLook.show(ParallaxSwitchImage, flipPlayerSwitch(engine(), PlayerSwitch::Parallax, {}));
 }
 
 void SettingsHandler::OnPushPress() {
-  feedback();
-  show(PushSwitchImage, flipPushSwitch(engine()));
+  tapFeedback(engine());
+  switchLook.show(PushSwitchImage, flipPushSwitch(engine()));
 }
 
 void SettingsHandler::OnSyncPress() {
-  feedback();
+  tapFeedback(engine());
   const bool on = !syncSwitchShownOn(engine().store());
   setSyncSwitch(engine(), on);
-  show(SyncSwitchImage, on);
+  switchLook.show(SyncSwitchImage, on);
 }
 
-void SettingsHandler::openAbout() { feedbackAndShow(AboutWindow, true); }
+void SettingsHandler::openAbout() { tapAndShow(engine(), AboutWindow, true); }
 
-void SettingsHandler::closeAbout() { feedbackAndShow(AboutWindow, false); }
+void SettingsHandler::closeAbout() { tapAndShow(engine(), AboutWindow, false); }
 
-void SettingsHandler::OpenWhatsNewWindow() { feedbackAndShow(WhatsNewWindow, true); }
+void SettingsHandler::OpenWhatsNewWindow() { tapAndShow(engine(), WhatsNewWindow, true); }
 
-void SettingsHandler::CloseWhatsNewWindow() { feedbackAndShow(WhatsNewWindow, false); }
+void SettingsHandler::CloseWhatsNewWindow() { tapAndShow(engine(), WhatsNewWindow, false); }
 
 void SettingsHandler::OpenEnterCodeWindow() {
-  feedback();
+  tapFeedback(engine());
   if (codeInput) {
     if (codeInput->input) {
       codeInput->input->value.clear();
@@ -100,15 +88,13 @@ void SettingsHandler::OpenEnterCodeWindow() {
       codeInput->setText("");
     }
   }
-  if (EnterCodeWindow) EnterCodeWindow->setActive(true);
+  show(EnterCodeWindow, true);
   engine().focusInput(codeInput);  // the keyboard types into it at once
 }
 
-void SettingsHandler::CloseEnterCodeWindow() { feedbackAndShow(EnterCodeWindow, false); }
+void SettingsHandler::CloseEnterCodeWindow() { tapAndShow(engine(), EnterCodeWindow, false); }
 
-void SettingsHandler::CloseCodeResult() {
-  if (CodeResultWindow) CodeResultWindow->setActive(false);
-}
+void SettingsHandler::CloseCodeResult() { show(CodeResultWindow, false); }
 
 void SettingsHandler::SendEmail() {
   const std::string url = supportMailUrl(engine().settings().supportEmail);
@@ -121,24 +107,22 @@ void SettingsHandler::SendEmail() {
 }
 
 void SettingsHandler::showResult(const std::string& text) {
-  if (EnterCodeWindow) EnterCodeWindow->setActive(false);
+  show(EnterCodeWindow, false);
   if (CodeResultText) CodeResultText->setText(text);
-  if (CodeResultWindow) CodeResultWindow->setActive(true);
+  show(CodeResultWindow, true);
 }
 
 Json SettingsHandler::inspect() const {
-  auto on = [this](Element* image) { return image && image->sprite() && image->sprite() == activeSwitchSprite; };
-  auto shown = [](Element* window) { return window && window->activeSelf(); };
-  return Json{{"sound", on(SoundSwitchImage)},
-              {"vibrate", on(VibrateSwitchImage)},
-              {"parallax", on(ParallaxSwitchImage)},
-              {"push", on(PushSwitchImage)},
-              {"sync", on(SyncSwitchImage)},
-              {"aboutShown", shown(AboutWindow)},
-              {"whatsNewShown", shown(WhatsNewWindow)},
-              {"enterCodeShown", shown(EnterCodeWindow)},
-              {"codeResultShown", shown(CodeResultWindow)},
-              {"processingShown", shown(ProcessingWindow)},
+  return Json{{"sound", switchLook.showsOn(SoundSwitchImage)},
+              {"vibrate", switchLook.showsOn(VibrateSwitchImage)},
+              {"parallax", switchLook.showsOn(ParallaxSwitchImage)},
+              {"push", switchLook.showsOn(PushSwitchImage)},
+              {"sync", switchLook.showsOn(SyncSwitchImage)},
+              {"aboutShown", isShown(AboutWindow)},
+              {"whatsNewShown", isShown(WhatsNewWindow)},
+              {"enterCodeShown", isShown(EnterCodeWindow)},
+              {"codeResultShown", isShown(CodeResultWindow)},
+              {"processingShown", isShown(ProcessingWindow)},
               {"codeResult", CodeResultText && CodeResultText->textString() ? *CodeResultText->textString() : ""},
               {"checkingCode", isCheckingCode()}};
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/component.h"
-#include "platform/texture_fwd.h"
+#include "platform/ui_kit_switch.h"
 
 namespace qm {
 
@@ -46,7 +46,7 @@ class SettingsHandler : public Component {
   Element* VibrateSwitchImage = nullptr;
   Element* ParallaxSwitchImage = nullptr;
   Element* SyncSwitchImage = nullptr;
-  SpritePtr activeSwitchSprite, inactiveSwitchSprite;
+  ui::SwitchLook switchLook;
   Element* AboutWindow = nullptr;
   Element* EnterCodeWindow = nullptr;
   Element* codeInput = nullptr;
@@ -59,10 +59,6 @@ class SettingsHandler : public Component {
   bool isCheckingCode() const { return isRunning(checkSequence_); }
 
  private:
-  void feedback();
-  // A window of the screen opened or closed, with the tap's vibration and sound.
-  void feedbackAndShow(Element* window, bool on);
-  void show(Element* image, bool on) const;
   void refreshSwitches();
   void showResult(const std::string& text);
   // The maintenance commands; true when one ran and nothing else is to happen.

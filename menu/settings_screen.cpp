@@ -40,13 +40,7 @@ void buildAboutWindow(const ScreenBuilder& b, Element& root, SettingsHandler& h)
   windowTitle(b, card, "AboutTitle", "ABOUT", cardH / 2 - kPad - 55);
   bodyText(b, card, "AboutBody", "Quillmoor is made with pictures by these authors:", cardH / 2 - 230, 110);
   const Vec2 listSize{w - 2 * kPad, 920};
-  Element& list = b.node(card, "ContributorsList", listSize, {0, 0, 0});
-  list.isMask = true;
-  list.setSprite(b.roundedShape(listSize, 24));
-  list.raycastTarget = true;
-  Element& content = b.node(list, "ContributorsContent", {listSize.x, 0});
-  auto& scroll = list.addComponent<ScrollView>();
-  scroll.content = &content;
+  auto [list, content, scroll] = addScrollList(b, card, "ContributorsList", "ContributorsContent", listSize, 24);
 
   Element& templates = b.node(card, "AboutTemplates", {});
   Element& row = b.node(templates, "ContributorPrefab", {listSize.x, SetupContributorsList::kRowHeight});
@@ -128,8 +122,7 @@ void buildSettingsScreen(Element& screen) {
   Element& root = *content;
   auto& handler = root.addChild("SettingsController").addComponent<SettingsHandler>();
   SettingsHandler* h = &handler;
-  handler.activeSwitchSprite = b.ui("switch_on");
-  handler.inactiveSwitchSprite = b.ui("switch_off");
+  handler.switchLook = b.switchLook();
 
   b.panel(root, "SettingsBackdrop", b.full(), {}, look::kInk, 0);
   Element& window = b.node(root, "SettingsWindow", b.full());

@@ -60,8 +60,11 @@ Element& infoScreen(const ScreenBuilder& b, Element& root, const std::string& na
 void addZenButton(const ScreenBuilder& b, Element& main, MainCanvasHandler& menu, float y) {
   MainCanvasHandler* m = &menu;
   Element& button = b.button(main, "ZenButton", "button_secondary", {560, 120}, {0, y, 0}, [m] { m->OnZenPress(); }, "");
-  b.label(button, "ZenButtonText", "CLASSIC PLAY", look::kBodySize + 4, {30, 2, 0}, kWhite, false).setSize({420, 70});
-  Element& lock = b.image(button, "ZenLockIcon", "lock", {60, 60}, {-210, 2, 0});
+  // The lock and the caption make one group, centred whether or not the lock shows.
+  Element& group = b.node(button, "ZenButtonGroup", {520, 70}, {0, 2, 0});
+  Element& lock = b.image(group, "ZenLockIcon", "lock", {60, 60});
+  b.label(group, "ZenButtonText", "CLASSIC PLAY", look::kBodySize + 4, {}, kWhite, false).setSize({380, 70});
+  group.addComponent<ui::CentredRow>(14);
   Element& label = b.panel(main, "ZenLockedLabel", {2 * b.halfW - 2 * look::kSideMargin, 150}, {0, y + 170, 0},
                            {0, 0, 0, 0.8f}, 50);
   Element& text = b.label(label, "ZenLockedText", kZenLockedText, look::kBodySize, {}, kWhite, false);
@@ -163,14 +166,14 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   // The fast-play switch: off brings the well-done panel after every picture.
   y -= 60 + 40 + 70;
   Element& fastRow = b.panel(zen, "FastPlayRow", {w, 140}, {0, y, 0}, kTile, 40);
-  Element& fastText = b.label(fastRow, "FastPlayCaption", "Fast play (no results panel)", look::kBodySize, {-100, 0, 0},
-                              kWhite, false);
-  fastText.setSize({w - 280, 80});
-  fastText.text->align = TextAlign::Left;
+  b.leftLabel(fastRow, "FastPlayCaption", "Fast play (no results panel)", look::kBodySize, {w - 280, 80}, {-100, 0, 0},
+              kWhite, false);
   Element& fastHolder = b.node(fastRow, "FastPlaySwitchHolder", {168, 84}, {w / 2 - 40 - 84, 0, 0});
   Element& fast = b.image(fastHolder, "FastPlaySwitch", "switch_on", {168, 84});
   y -= 70 + 40 + 70;
   addSelectPackButton(b, zen, choose, y);
+  // A short screen shrinks the panel rather than push its last rows off the bottom.
+  ui::fitColumn(zen, 1, "ZenPanel", b.halfH - look::kTopMargin, y - 70, b.halfH);
   buildSelectPackWindow(b, zen, choose);
 
   // Windows.
@@ -206,8 +209,7 @@ Element& buildZenCanvas(const ScreenBuilder& b, Element& root, MainCanvasHandler
   handler.ZenMaskSlider = &slider;
   handler.ZenFactorText = &factor;
   handler.FastPlaySwitch = &fast;
-  handler.activeSwitchSprite = b.ui("switch_on");
-  handler.inactiveSwitchSprite = b.ui("switch_off");
+  handler.switchLook = b.switchLook();
   fastRow.raycastTarget = true;
   fastRow.onClick = [h] { h->OnFastPlayPress(); };
   fast.raycastTarget = true;

@@ -11,33 +11,25 @@ namespace qm {
 
 void ZenCanvasHandler::onEnable() {
   if (StaticFields::CurrentMask) showShapePreview(currentMask, ZenMaskSlider, ZenFactorText, StaticFields::CurrentMask);
-  if (FastPlaySwitch)
-    FastPlaySwitch->setSprite(playerSwitchShownOn(engine().store(), PlayerSwitch::FastMode) ? activeSwitchSprite
-                                                                                            : inactiveSwitchSprite);
+  switchLook.show(FastPlaySwitch, playerSwitchShownOn(engine().store(), PlayerSwitch::FastMode));
 }
 
-void ZenCanvasHandler::toggle(Element* screen, bool on) {
-  vibrateLight(engine());
-  if (screen) screen->setActive(on);
-}
-
-void ZenCanvasHandler::OpenInfoScreen() { toggle(InfoScreen, true); }
-void ZenCanvasHandler::CloseInfoScreen() { toggle(InfoScreen, false); }
-void ZenCanvasHandler::OpenShapesInfoScreen() { toggle(ShapesInfoScreen, true); }
-void ZenCanvasHandler::CloseShapesInfoScreen() { toggle(ShapesInfoScreen, false); }
+void ZenCanvasHandler::OpenInfoScreen() { vibrateAndShow(engine(), InfoScreen, true); }
+void ZenCanvasHandler::CloseInfoScreen() { vibrateAndShow(engine(), InfoScreen, false); }
+void ZenCanvasHandler::OpenShapesInfoScreen() { vibrateAndShow(engine(), ShapesInfoScreen, true); }
+void ZenCanvasHandler::CloseShapesInfoScreen() { vibrateAndShow(engine(), ShapesInfoScreen, false); }
 
 void ZenCanvasHandler::OnFastPlayPress() {
   Engine& e = engine();
   vibrateLight(e);
-  bool on = flipPlayerSwitch(e, PlayerSwitch::FastMode, {});
-  if (FastPlaySwitch) FastPlaySwitch->setSprite(on ? activeSwitchSprite : inactiveSwitchSprite);
+  switchLook.show(FastPlaySwitch, flipPlayerSwitch(e, PlayerSwitch::FastMode, {}));
 }
 
 Json ZenCanvasHandler::inspect() const {
   return Json{{"currentMask", currentMask && currentMask->sprite() ? Json(currentMask->sprite()->name) : Json()},
               {"fastModeOn", StaticFields::fastModeOn},
-              {"InfoScreen", InfoScreen && InfoScreen->activeSelf()},
-              {"ShapesInfoScreen", ShapesInfoScreen && ShapesInfoScreen->activeSelf()}};
+              {"InfoScreen", isShown(InfoScreen)},
+              {"ShapesInfoScreen", isShown(ShapesInfoScreen)}};
 }
 
 }  // namespace qm

@@ -2,7 +2,7 @@
 // carries the fast-play switch of classic play.
 #pragma once
 #include "platform/component.h"
-#include "platform/texture_fwd.h"
+#include "platform/ui_kit_switch.h"
 
 namespace qm {
 
@@ -26,10 +26,7 @@ class ZenCanvasHandler : public Component {
   Element* ZenMaskSlider = nullptr;
   Element* ZenFactorText = nullptr;
   Element* FastPlaySwitch = nullptr;
-  SpritePtr activeSwitchSprite, inactiveSwitchSprite;
-
- private:
-  void toggle(Element* screen, bool on);
+  ui::SwitchLook switchLook;
 };
 
 }  // namespace qm

@@ -17,7 +17,7 @@ namespace qm {
 
 void OnboardingImageLoader::awake() {
   board.find(engine());
-  truePositionMask = engine().tryFind("TruePositionMask");
+  findElements({{&truePositionMask, "TruePositionMask"}});
 }
 
 Json OnboardingImageLoader::inspect() const {
@@ -68,9 +68,7 @@ void OnboardingImageLoader::SetPieceMask() {
   if (!shape) logLine("tutorial: the basic piece shape is missing; the piece is square");
   SpritePtr sprite = shape ? Sprite::whole(shape, "BasicMask") : nullptr;
   forPieceShapes([&sprite](Element& el) { el.setSprite(sprite); });
-  // The piece's rim, shadow and flash take the same shape.
-  for (const char* name : {"PieceBackgroundMask", "FlashAnim", "PieceShadow", "PieceShadowSoft"})
-    if (Element* el = engine().tryFind(name)) el->setSprite(sprite);
+  board.setPieceShape(engine(), sprite);
 }
 
 void OnboardingImageLoader::SetBackgroundImage(const TexturePtr& texture) {

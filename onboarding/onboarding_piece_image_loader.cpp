@@ -42,9 +42,9 @@ Vec3 upperRightWorld(const Element& e, const Engine& engine) {
 
 void OnboardingPieceImageLoader::awake() {
   rig.bind(engine(), [this](Vec3 p) { return CheckIsRight(p); });
-  findElements({{&TruePositionMask, "TruePositionMask"}, {&DarkBack, "DarkBack"}, {&dots, "dots"},
-                 {&handHandler, "hand"}, {&TopRightCorner, "TopRightCorner"}, {&LeftBottomCorner, "LeftBottomCorner"},
-                 {&arrow, "arrow"}, {&whiteLabel, "whiteLabel"}});
+  requireHandles({{TruePositionMask, "TruePositionMask"}, {DarkBack, "DarkBack"}, {dots, "dots"},
+                  {handHandler, "hand"}, {TopRightCorner, "TopRightCorner"}, {LeftBottomCorner, "LeftBottomCorner"},
+                  {arrow, "arrow"}, {whiteLabel, "whiteLabel"}});
   for (int i = 0; i < kOnboardingSteps; ++i) answerPositions.push_back(onboardingAnswerPosition(i));
   // The drag behaviour asks this controller about its hint too.
   if (PieceMoverDragScript* m = mover()) {

@@ -29,6 +29,7 @@ class OnboardingPieceImageLoader : public LevelController {
   void HandleGoToClassic();
   static float GetAngle(Vec3 puzzlePos, Vec3 truePos);
 
+  // The tutorial's own scene objects, handed over by the screen builder that makes them.
   Element* TruePositionMask = nullptr;
   Element* DarkBack = nullptr;
   Element* dots = nullptr;

@@ -19,9 +19,15 @@ namespace qm {
 
 namespace {
 
-void board(ScreenBuilder& b, Element& root, float side) {
+// The dimmed picture and the mark on the hole, which the piece's controller takes over.
+struct HoleMarks {
+  Element* darkBack = nullptr;
+  Element* mark = nullptr;
+};
+
+HoleMarks board(ScreenBuilder& b, Element& root, float side) {
   Element& back = buildBoardCanvas(b, root);
-  b.panel(back, "DarkBack", b.full(), {}, {0.05f, 0.04f, 0.1f, 0.28f}, 0);
+  Element& dark = b.panel(back, "DarkBack", b.full(), {}, {0.05f, 0.04f, 0.1f, 0.28f}, 0);
   // The mark: the piece's own picture in its place, glowing so it reads as the target.
   Element& mark = b.node(back, "TruePositionMask", {side, side});
   mark.isMask = true;
@@ -33,12 +39,15 @@ void board(ScreenBuilder& b, Element& root, float side) {
   glow.animator->states.push_back({"Glow", Tween::Flash, 1.4f, true});
   glow.playState("Glow");
   back.addComponent<OnboardingImageLoader>();
+  return {&dark, &mark};
 }
 
-PieceParts piece(ScreenBuilder& b, Element& canvas, float side) {
+OnboardingPieceImageLoader& piece(ScreenBuilder& b, Element& canvas, float side, const HoleMarks& hole) {
   // The dots mark the way between the pointer marker and the shadow.
-  auto dots = [&b](Element& on) {
+  Element* madeDots = nullptr;
+  auto dots = [&b, &madeDots](Element& on) {
     Element& dots = b.node(on, "dots", {1, 1});
+    madeDots = &dots;
     for (int i = 0; i < 5; ++i) {
       Element& d = b.node(dots, "Dot" + std::to_string(i), {30, 30});
       b.panel(d, "DotShade", {30, 30}, {}, {0, 0, 0, 0.3f}, 15);
@@ -46,21 +55,26 @@ PieceParts piece(ScreenBuilder& b, Element& canvas, float side) {
     }
   };
   BuiltPiece built = buildPiece(b, canvas, side, {.shadowPops = true, .clearShadow = true}, dots);
-  built.image->addComponent<OnboardingPieceImageLoader>(built.parts);
-  return built.parts;
+  auto& level = built.image->addComponent<OnboardingPieceImageLoader>(built.parts);
+  level.DarkBack = hole.darkBack;
+  level.TruePositionMask = hole.mark;
+  level.dots = madeDots;
+  return level;
 }
 
-void hint(ScreenBuilder& b, Element& canvas) {
+void hint(ScreenBuilder& b, Element& canvas, OnboardingPieceImageLoader& level) {
   Element& arrow = b.node(canvas, "arrow", {150, 150});
+  level.arrow = &arrow;
   b.image(arrow, "ArrowShade", "arrow", {150, 150}, {4, -6, 0}).setColor({0, 0, 0, 0.35f});
   b.image(arrow, "ArrowImage", "arrow", {150, 150});
   arrow.setActive(false);
 
   // The path's two corners; the controller puts them on the piece's place and on the hole.
-  b.node(canvas, "LeftBottomCorner", {2, 2});
-  b.node(canvas, "TopRightCorner", {2, 2});
+  level.LeftBottomCorner = &b.node(canvas, "LeftBottomCorner", {2, 2});
+  level.TopRightCorner = &b.node(canvas, "TopRightCorner", {2, 2});
 
   Element& hand = b.node(canvas, "hand", {160, 160});
+  level.handHandler = &hand;
   hand.setOpacity(0);
   // The fingertip is the hand's point.
   b.image(hand, "HandImage", "hand", {180, 180}, {34, -76, 0});
@@ -70,7 +84,7 @@ void hint(ScreenBuilder& b, Element& canvas) {
   hand.addComponent<HandPathAnimation>();
 }
 
-void interface(ScreenBuilder& b, Element& canvas) {
+void interface(ScreenBuilder& b, Element& canvas, OnboardingPieceImageLoader& level) {
   Element& ui = b.node(canvas, "Interface", b.full());
   // The instruction, with the tutorial's progress under it.
   Element& pill = b.panel(ui, "InstructionPill", {2 * b.halfW - 2 * look::kSideMargin, 190},
@@ -94,6 +108,7 @@ void interface(ScreenBuilder& b, Element& canvas) {
 
   Element& white = b.panel(canvas, "whiteLabel", b.full(), {}, look::kWhite, 0);
   white.setActive(false);
+  level.whiteLabel = &white;
 }
 
 }  // namespace
@@ -105,15 +120,15 @@ void buildOnboardingScreen(Element& screen) {
   // Built apart and attached whole, so every controller wakes with its screen's objects there.
   auto content = screenContent(engine, "OnboardingScreenContent");
   Element& root = *content;
-  board(b, root, side);
+  HoleMarks hole = board(b, root, side);
   Element& canvas = b.node(root, "ButtonsCanvas", b.full());
   canvas.addComponent<BoardCanvas>();
-  PieceParts parts = piece(b, canvas, side);
+  OnboardingPieceImageLoader& level = piece(b, canvas, side, hole);
   Element& mover = b.node(canvas, "MoverPanel", b.full());
   mover.raycastTarget = true;
-  mover.addComponent<PieceMoverDragScript>(parts);
-  hint(b, canvas);
-  interface(b, canvas);
+  mover.addComponent<PieceMoverDragScript>(level.rig.parts);
+  hint(b, canvas, level);
+  interface(b, canvas, level);
   screen.adopt(std::move(content));
 }
 

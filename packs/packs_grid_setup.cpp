@@ -62,7 +62,7 @@ Json PacksGridSetup::inspect() const {
   for (const auto& child : element().children())
     if (!child->destroyed())
       if (auto* cell = child->getComponent<SetupPack>(); cell && cell->packModel) ids.push_back(cell->packModel->packPurchaseId);
-  return Json{{"cells", ids}, {"orChooseLabel", orChooseLabel && orChooseLabel->activeSelf()}};
+  return Json{{"cells", ids}, {"orChooseLabel", isShown(orChooseLabel)}};
 }
 
 }  // namespace qm

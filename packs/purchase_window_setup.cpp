@@ -5,6 +5,7 @@
 #include "feedback/vibro_handler.h"
 #include "content/stream_video.h"
 #include "packs/pack_media.h"
+#include "packs/pack_rules.h"
 #include "packs/setup_pack.h"
 #include "platform/engine.h"
 #include "platform/texture.h"
@@ -23,12 +24,24 @@ void PurchaseWindowSetup::SetupFields(const std::string& packTitle, const std::s
   if (packDescriptionText) packDescriptionText->setText(packDescription);
   if (DescBack) DescBack->setActive(packTitle.find("stay") != std::string::npos);
   if (unlockButtonText) unlockButtonText->setText(unlockLabel);
+  showCoin(cell && cell->packModel && packCoinPrice(*cell->packModel).has_value());
   if (levelsCountText) levelsCountText->setText(std::to_string(levelsCount) + " new levels");
   showBackPoster(bigPoster);
   currentPackPrefab = cell;
   if (purchaseButton) purchaseButton->onClick = [this] {
     if (currentPackPrefab) currentPackPrefab->OnPressPack();
   };
+}
+
+void PurchaseWindowSetup::showCoin(bool coins) {
+  if (!PurchaseCoin || !purchaseButton || !unlockButtonText) return;
+  PurchaseCoin->setActive(coins);
+  // Free: the caption spans the button as buttonFace made it; coins: it moves clear of the coin.
+  const float w = purchaseButton->size().x, h = purchaseButton->size().y;
+  const float left = coins ? PurchaseCoin->localPosition().x + PurchaseCoin->size().x / 2 + 16 : -w / 2 + h * 0.3f;
+  const float right = w / 2 - h * 0.3f;
+  unlockButtonText->setSize({right - left, unlockButtonText->size().y});
+  unlockButtonText->setLocalPosition({(left + right) / 2, 0, 0});
 }
 
 void PurchaseWindowSetup::showBackPoster(const TexturePtr& poster) {
@@ -90,7 +103,8 @@ Json PurchaseWindowSetup::inspect() const {
               {"packDescriptionText", text(packDescriptionText)},
               {"unlockButtonText", text(unlockButtonText)},
               {"levelsCountText", text(levelsCountText)},
-              {"DescBack", DescBack && DescBack->activeSelf()},
+              {"DescBack", isShown(DescBack)},
+              {"coinShown", isShown(PurchaseCoin)},
               {"RawBackTexture", RawBackTexture && RawBackTexture->sprite() ? Json(RawBackTexture->sprite()->name) : Json()},
               {"open", element().activeSelf()}};
 }

@@ -38,10 +38,12 @@ class PurchaseWindowSetup : public Component {
   Element* LevelsCountLabel = nullptr;
   Element* RawBackTexture = nullptr;
   Element* DescBack = nullptr;
+  Element* PurchaseCoin = nullptr;  // on the unlock button, shown for a price in coins
   SetupPack* currentPackPrefab = nullptr;
 
  private:
   void showBackPoster(const TexturePtr& poster);
+  void showCoin(bool coins);
   Sequence bigPosterArrives(PackPtr pack);
   SequenceHandle bigPoster_ = 0;
 };

@@ -3,31 +3,28 @@
 #pragma once
 #include <string>
 
-#include "platform/component.h"
+#include "packs/random_row_switch.h"
 #include "state/records.h"
 
 namespace qm {
 
 class Element;
 
-class RandomPackPrefabHandler : public Component {
+class RandomPackPrefabHandler : public RandomRowSwitch {
  public:
   const char* className() const override { return "RandomPackPrefabHandler"; }
   Json inspect() const override;
-  void start() override { showSwitch(); }
+  void start() override { showStored(); }
 
   void SetupOldPack(const PackPtr& packModel);
   void OnPressPack();
 
-  Element* tickIcon = nullptr;
-  Element* crossIcon = nullptr;
   Element* packTitle = nullptr;
   Element* packLevelsCountText = nullptr;
   std::string packId;
 
  private:
-  void showSwitch();
-  void showTick(bool on);
+  void showStored();
 };
 
 // The title as a row shows it: ASCII letters in upper case, every other byte as it is, so a title

@@ -34,10 +34,8 @@ RowParts switchRow(const ScreenBuilder& b, Element& parent, const std::string& n
   const float levelsW = 150;
   const float levelsX = iconX - kIconSize / 2 - 24 - levelsW / 2;
   const float titleW = levelsX - levelsW / 2 - 24 - (-w / 2 + 40);
-  p.title = &b.label(*p.row, prefix + "Title", title, look::kBodySize + 4, {-w / 2 + 40 + titleW / 2, 0, 0},
-                     look::kWhite, false);
-  p.title->setSize({titleW, kRowHeight - 30});
-  p.title->text->align = TextAlign::Left;
+  p.title = &b.leftLabel(*p.row, prefix + "Title", title, look::kBodySize + 4, {titleW, kRowHeight - 30},
+                         {-w / 2 + 40 + titleW / 2, 0, 0}, look::kWhite, false);
   p.levels = &b.label(*p.row, prefix + "Levels", "0\nLEVELS", look::kSmall, {levelsX, 0, 0}, look::kGold, false);
   p.levels->setSize({levelsW, kRowHeight - 20});
   p.tick = &b.panel(*p.row, prefix + "Tick", {kIconSize, kIconSize}, {iconX, 0, 0}, look::kSize, kIconSize / 2);
@@ -53,9 +51,7 @@ RowParts switchRow(const ScreenBuilder& b, Element& parent, const std::string& n
 
 Element& sectionLabel(const ScreenBuilder& b, Element& parent, const std::string& name, const std::string& text, float w) {
   Element& holder = b.node(parent, name, {w, 70});
-  Element& t = b.label(holder, name + "Text", text, look::kBodySize, {}, look::kGoldShade, false);
-  t.setSize({w - 20, 64});
-  t.text->align = TextAlign::Left;
+  b.leftLabel(holder, name + "Text", text, look::kBodySize, {w - 20, 64}, {}, look::kGoldShade, false);
   return holder;
 }
 
@@ -73,13 +69,8 @@ RandomSettingsWindowHandler& buildRandomSettingsWindow(const ScreenBuilder& b, E
           false, false)
       .setSize({w, 60});
 
-  Element& viewport = b.node(card, "RandomSettingsList", {w, 600});
-  viewport.isMask = true;
-  viewport.setSprite(b.roundedShape({w, 600}, RandomSettingsWindowHandler::kListRadius));
-  viewport.raycastTarget = true;
-  auto& scroll = viewport.addComponent<ScrollView>();
-  Element& content = b.node(viewport, "RandomSettingsRows", {w, 0});
-  scroll.content = &content;
+  auto [viewport, content, scroll] =
+      addScrollList(b, card, "RandomSettingsList", "RandomSettingsRows", {w, 600}, RandomSettingsWindowHandler::kListRadius);
 
   sectionLabel(b, content, "SeasonsHeaderPanel", "SEASONS", w);
   for (int n = 1; n <= StaticFields::seasonsNumber && n <= 9; ++n) {

@@ -119,15 +119,8 @@ void RandomSettingsWindowHandler::onTap(Vec2 p) {
   }
 }
 
-void RandomSettingsWindowHandler::OpenRandomSettingsWindow() {
-  vibrateLight(engine());
-  element().setActive(true);
-}
-
-void RandomSettingsWindowHandler::CloseRandomSettingsWindow() {
-  vibrateLight(engine());
-  element().setActive(false);
-}
+void RandomSettingsWindowHandler::OpenRandomSettingsWindow() { vibrateAndShow(engine(), &element(), true); }
+void RandomSettingsWindowHandler::CloseRandomSettingsWindow() { vibrateAndShow(engine(), &element(), false); }
 
 Json RandomSettingsWindowHandler::inspect() const {
   Json rows = Json::array();

@@ -159,6 +159,10 @@ void buildDetailsWindow(const ScreenBuilder& b, Element& parent, PacksGridSetup&
   unlock.raycastTarget = true;
   setup.purchaseButton = &unlock;
   setup.unlockButtonText = unlock.child(0);
+  // A price in coins shows the coin at the button's round left end; the caption takes the rest.
+  setup.PurchaseCoin = &b.image(unlock, "PurchaseCoin", "coin", {64, 64},
+                                {-unlock.size().x / 2 + look::kButtonHeight / 2 + 12, 0, 0});
+  setup.PurchaseCoin->setActive(false);
   col.add(unlock, look::kButtonHeight);
   const float h = col.finish();
   close.setLocalPosition({card.size().x / 2 - look::kCardPadding - look::kCloseSize / 2 + 20,
@@ -210,13 +214,8 @@ Element& buildSelectPackWindow(const ScreenBuilder& b, Element& zen, ChooseMask&
   const float top = y - 90 - 40;
   const float bottom = -b.halfH + look::kSideMargin;
   const Vec2 listSize{w, top - bottom};
-  Element& list = b.node(window, "PacksScroll", listSize, {0, (top + bottom) / 2, 0});
-  list.isMask = true;
-  list.setSprite(b.roundedShape(listSize, 40));
-  list.raycastTarget = true;
-  Element& content = b.node(list, "PacksContent", {w, 0});
-  auto& scroll = list.addComponent<ScrollView>();
-  scroll.content = &content;
+  auto [list, content, scroll] =
+      addScrollList(b, window, "PacksScroll", "PacksContent", listSize, 40, {0, (top + bottom) / 2, 0});
 
   sectionTitle(b, content, "MyPacksTitle", "MY PACKS", w);
   Element& owned = b.node(content, "PurchasedPacksGrid", {w, 0});

@@ -201,8 +201,8 @@ Json SetupPack::inspect() const {
               {"packDescription", packDescription},
               {"hooked", packLoader != nullptr},
               {"price", priceText && priceText->textString() ? *priceText->textString() : ""},
-              {"priceShown", PriceLabel && PriceLabel->activeSelf()},
-              {"loading", LoadingText && LoadingText->activeSelf() && LoadingText->textString()
+              {"priceShown", isShown(PriceLabel)},
+              {"loading", isShown(LoadingText) && LoadingText->textString()
                               ? *LoadingText->textString()
                               : ""}};
 }

@@ -175,7 +175,7 @@ Json SetupPurchasedPack::inspect() const {
   return Json{{"packPurchaseId", packModel ? packModel->packPurchaseId : ""},
               {"randomOn", randomImage && randomImage->sprite() == randomOn && randomOn != nullptr},
               {"isRandomChanging", isRandomChanging},
-              {"notice", AddedBackground && AddedBackground->activeSelf() && levelsCountAddedDesc &&
+              {"notice", isShown(AddedBackground) && levelsCountAddedDesc &&
                                  levelsCountAddedDesc->textString()
                              ? *levelsCountAddedDesc->textString()
                              : ""}};

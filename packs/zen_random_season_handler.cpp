@@ -7,7 +7,6 @@
 #include "classic/random_play_rules.h"
 #include "classic/zen_textures_loader.h"
 #include "feedback/vibro_handler.h"
-#include "packs/random_settings_window_handler.h"
 #include "platform/engine.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
@@ -33,11 +32,6 @@ SeasonSwitch readSwitch(const Prefs& prefs, const std::string& season) {
 
 }  // namespace
 
-void ZenRandomSeasonHandler::showSwitch(bool on) {
-  show(tickIcon, on);
-  show(crossIcon, !on);
-}
-
 void ZenRandomSeasonHandler::showRow() {
   Prefs prefs(engine().store());
   SeasonSwitch s = readSwitch(prefs, seasonId);
@@ -55,8 +49,7 @@ void ZenRandomSeasonHandler::showRow() {
     return;
   }
   showSwitch(look == RandomRowLook::On);
-  if (unlockedLevelsText)
-    unlockedLevelsText->setText(std::to_string(seasonPoolNames(prefs, seasonId).size()) + "\nLEVELS");
+  if (unlockedLevelsText) unlockedLevelsText->setText(levelsCaption(seasonPoolNames(prefs, seasonId).size()));
 }
 
 void ZenRandomSeasonHandler::OnPressSeason() {
@@ -68,19 +61,16 @@ void ZenRandomSeasonHandler::OnPressSeason() {
     vibrateRefusal(e);
     return;
   }
-  vibrateLight(e);
   // Seasons switched on go in front: the list is newest first.
-  showSwitch(storeRowPress(prefs, press, keys::randomSeasons, keys::seasonRandomChanged(seasonId), seasonId, true));
-  if (auto* window = RandomSettingsWindowHandler::of(element())) window->SetLevelsCount();
+  storePress(prefs, press, keys::randomSeasons, keys::seasonRandomChanged(seasonId), seasonId, true);
 }
 
 Json ZenRandomSeasonHandler::inspect() const {
-  auto shown = [](Element* el) { return el && el->activeSelf(); };
-  return Json{{"seasonId", seasonId},
-              {"tick", shown(tickIcon)},
-              {"cross", shown(crossIcon)},
-              {"lock", shown(lockIcon)},
-              {"levels", unlockedLevelsText && unlockedLevelsText->textString() ? *unlockedLevelsText->textString() : ""}};
+  Json j = switchFields();
+  j["seasonId"] = seasonId;
+  j["lock"] = isShown(lockIcon);
+  j["levels"] = textOf(unlockedLevelsText);
+  return j;
 }
 
 }  // namespace qm

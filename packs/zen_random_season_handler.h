@@ -3,13 +3,13 @@
 #pragma once
 #include <string>
 
-#include "platform/component.h"
+#include "packs/random_row_switch.h"
 
 namespace qm {
 
 class Element;
 
-class ZenRandomSeasonHandler : public Component {
+class ZenRandomSeasonHandler : public RandomRowSwitch {
  public:
   const char* className() const override { return "ZenRandomSeasonHandler"; }
   Json inspect() const override;
@@ -18,15 +18,12 @@ class ZenRandomSeasonHandler : public Component {
   void OnPressSeason();
 
   std::string seasonId = "1";
-  Element* tickIcon = nullptr;
-  Element* crossIcon = nullptr;
   Element* lockIcon = nullptr;
   Element* seasonTitleText = nullptr;
   Element* unlockedLevelsText = nullptr;
 
  private:
   void showRow();
-  void showSwitch(bool on);
 };
 
 }  // namespace qm

@@ -236,6 +236,8 @@ T* Element::getComponent() const {
 inline void show(Element* e, bool on) {
   if (e) e->setActive(on);
 }
+// Whether an element that may be absent is switched on itself, whatever its parents are.
+inline bool isShown(const Element* e) { return e && e->activeSelf(); }
 // An element's text as the driver's inspect reports it: "" (or null) without the element or a text.
 inline std::string textOf(const Element* e) { return e && e->textString() ? *e->textString() : std::string(); }
 inline Json textOrNull(const Element* e) { return e && e->textString() ? Json(*e->textString()) : Json(nullptr); }

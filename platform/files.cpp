@@ -66,24 +66,22 @@ static std::optional<Bytes> readWhole(const std::string& path) {
   return out;
 }
 
-AppDataFolder::AppDataFolder(std::string dir) : dir_(std::move(dir)) {
-  if (!dir_.empty()) {
-    std::error_code ec;
-    fs::create_directories(dir_, ec);
-  }
-}
-
-std::string AppDataFolder::pathOf(const std::string& name) const { return dir_ + "/" + name; }
-
-bool AppDataFolder::exists(const std::string& name) const {
-  if (!isSafeFileName(name, false)) return false;
+bool FolderReader::exists(const std::string& name) const {
+  if (!accepts_(name, false)) return false;
   std::error_code ec;
   return fs::is_regular_file(pathOf(name), ec);
 }
 
-std::optional<Bytes> AppDataFolder::read(const std::string& name) const {
-  if (!isSafeFileName(name)) return std::nullopt;
+std::optional<Bytes> FolderReader::read(const std::string& name) const {
+  if (!accepts_(name, true)) return std::nullopt;
   return readWhole(pathOf(name));
+}
+
+AppDataFolder::AppDataFolder(std::string dir) : FolderReader(std::move(dir), isSafeFileName) {
+  if (!dir_.empty()) {
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+  }
 }
 
 std::optional<Bytes> AppDataFolder::readHead(const std::string& name, size_t n) const {
@@ -194,23 +192,15 @@ int AppDataFolder::removeUnfinishedWrites() {
   return removed;
 }
 
-AssetFolder::AssetFolder(std::string dir) : dir_(std::move(dir)) {}
-
-std::string AssetFolder::pathOf(const std::string& relative) const { return dir_ + "/" + relative; }
-
-bool AssetFolder::exists(const std::string& relative) const {
-  if (relative.find("..") != std::string::npos) return false;
-  std::error_code ec;
-  return fs::is_regular_file(pathOf(relative), ec);
+namespace {
+bool isInsidePackage(const std::string& relative, bool log) {
+  if (relative.find("..") == std::string::npos) return true;
+  if (log) logLine("refused asset path \"" + relative + "\"");
+  return false;
 }
+}  // namespace
 
-std::optional<Bytes> AssetFolder::read(const std::string& relative) const {
-  if (relative.find("..") != std::string::npos) {
-    logLine("refused asset path \"" + relative + "\"");
-    return std::nullopt;
-  }
-  return readWhole(pathOf(relative));
-}
+AssetFolder::AssetFolder(std::string dir) : FolderReader(std::move(dir), isInsidePackage) {}
 
 std::vector<std::string> AssetFolder::listJpg(const std::string& folder) const {
   for (auto& [f, names] : listCache_)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -24,13 +25,27 @@ void treatFileSizeLimitAsWriteError();
 // the system refuses.
 bool syncFolder(const std::string& dir, std::string* why);
 
-class AppDataFolder {
+// What both folders share: a root and reading the files below it. Each folder brings its own rule
+// for the names it accepts (`log` asks for a line when it refuses); a refused name reads as absent.
+class FolderReader {
  public:
-  explicit AppDataFolder(std::string dir = {});
   const std::string& dir() const { return dir_; }
-  std::string pathOf(const std::string& name) const;
+  std::string pathOf(const std::string& name) const { return dir_ + "/" + name; }
   bool exists(const std::string& name) const;
   std::optional<Bytes> read(const std::string& name) const;
+
+ protected:
+  using NameRule = bool (*)(const std::string& name, bool log);
+  FolderReader(std::string dir, NameRule accepts) : dir_(std::move(dir)), accepts_(accepts) {}
+  std::string dir_;
+
+ private:
+  NameRule accepts_;
+};
+
+class AppDataFolder : public FolderReader {
+ public:
+  explicit AppDataFolder(std::string dir = {});
   std::optional<std::string> readText(const std::string& name) const;
   // At most the first n bytes.
   std::optional<Bytes> readHead(const std::string& name, size_t n) const;
@@ -48,25 +63,18 @@ class AppDataFolder {
   int removeUnfinishedWrites();
   // The temp name a write of `name` by this process uses; unfinished ones start with ".tmp-".
   std::string tempNameFor(const std::string& name) const;
-
- private:
-  std::string dir_;
 };
 
-class AssetFolder {
+// Names are paths relative to the package root; none may climb out of it with "..".
+class AssetFolder : public FolderReader {
  public:
   explicit AssetFolder(std::string dir = {});
-  const std::string& dir() const { return dir_; }
-  std::string pathOf(const std::string& relative) const;
-  bool exists(const std::string& relative) const;
-  std::optional<Bytes> read(const std::string& relative) const;
   // Relative paths ("Season1/001_adventureLevel.jpg") of the ".jpg" files at the top of a folder, sorted.
   std::vector<std::string> listJpg(const std::string& folder) const;
   // The first listed ".jpg" path of the folder that contains fileName; empty when none.
   std::string findInFolder(const std::string& folder, const std::string& fileName) const;
 
  private:
-  std::string dir_;
   mutable std::vector<std::pair<std::string, std::vector<std::string>>> listCache_;
 };
 

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/log.h"
@@ -64,7 +65,9 @@ int jpegScaleFor(const uint8_t* data, size_t size, int minWidth) {
   return denom;
 }
 
-TexturePtr decodeJpeg(const uint8_t* data, size_t size, int scaleDenom, std::string* error) {
+namespace {
+// Decodes at TurboJPEG's scaling factor num/denom (one it offers).
+TexturePtr decodeJpegScaled(const uint8_t* data, size_t size, tjscalingfactor factor, std::string* error) {
   if (!data || size == 0) {
     setError(error, "empty JPEG data");
     return nullptr;
@@ -79,8 +82,7 @@ TexturePtr decodeJpeg(const uint8_t* data, size_t size, int scaleDenom, std::str
     setError(error, "JPEG refused: " + why);
     return nullptr;
   }
-  if (scaleDenom != 1 && scaleDenom != 2 && scaleDenom != 4 && scaleDenom != 8) scaleDenom = 1;
-  int sw = (w + scaleDenom - 1) / scaleDenom, sh = (hgt + scaleDenom - 1) / scaleDenom;
+  int sw = TJSCALED(w, factor), sh = TJSCALED(hgt, factor);
   auto t = std::make_shared<Texture>();
   t->width = sw;
   t->height = sh;
@@ -94,6 +96,74 @@ TexturePtr decodeJpeg(const uint8_t* data, size_t size, int scaleDenom, std::str
     }
   }
   t->opaque = true;
+  return t;
+}
+
+// The full-size pixels of a picture decoded for its shown size, decoded when something needs them.
+struct FullSizeOnDemand : PendingPixels {
+  explicit FullSizeOnDemand(Bytes b) : bytes(std::move(b)) {}
+  Bytes bytes;
+  bool done() const override { return false; }  // nothing decodes them behind the frames
+  void finish(Texture& t) override {
+    std::string error;
+    TexturePtr full = decodeJpegScaled(bytes.data(), bytes.size(), {1, 1}, &error);
+    if (full && full->width == t.width && full->height == t.height)
+      t.rgba = std::move(full->rgba);  // the same picture: the version (and what was cut from it) holds
+    else
+      logLine("could not decode " + t.name + " at full size" + (error.empty() ? "" : ": " + error) +
+              "; it shows only at its shown size");
+    bytes = {};
+  }
+};
+}  // namespace
+
+TexturePtr decodeJpeg(const uint8_t* data, size_t size, int scaleDenom, std::string* error) {
+  if (scaleDenom != 1 && scaleDenom != 2 && scaleDenom != 4 && scaleDenom != 8) scaleDenom = 1;
+  return decodeJpegScaled(data, size, {1, scaleDenom}, error);
+}
+
+int jpegEighthsCovering(int width, int height, float scale) {
+  if (width <= 0 || height <= 0 || !(scale > 0) || scale >= 1) return 8;
+  const long needW = std::max(1L, std::lround(width * static_cast<double>(scale)));
+  const long needH = std::max(1L, std::lround(height * static_cast<double>(scale)));
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  int best = 8;
+  for (int i = 0; factors && i < count; ++i) {
+    const tjscalingfactor f = factors[i];
+    if (f.denom <= 0 || (f.num * 8) % f.denom != 0) continue;
+    const int eighths = f.num * 8 / f.denom;
+    if (eighths != 1 && eighths != 2 && eighths != 4) continue;  // the fast ones
+    if (eighths < best && TJSCALED(width, f) >= needW && TJSCALED(height, f) >= needH) best = eighths;
+  }
+  return best;
+}
+
+TexturePtr decodeJpegShown(Bytes bytes, float shownScale, std::string* error) {
+  const ImageCache::Scaler scale = scaler.load();
+  if (!scale || !(shownScale > 0.05f && shownScale < 0.999f)) return decodeJpeg(bytes.data(), bytes.size(), 1, error);
+  int w = 0, h = 0, sub = 0, cs = 0;
+  if (tjDecompressHeader3(decoder().h, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &sub, &cs) != 0)
+    return decodeJpeg(bytes.data(), bytes.size(), 1, error);  // says why
+  const int eighths = jpegEighthsCovering(w, h, shownScale);
+  // Nothing smaller covers it: the full picture. A copy of all of it would cost more than drawing
+  // what shows of it.
+  if (eighths == 8) return decodeJpeg(bytes.data(), bytes.size(), 1, error);
+  TexturePtr small = decodeJpegScaled(bytes.data(), bytes.size(), {eighths, 8}, error);
+  if (!small) return nullptr;
+  // Scaled so that the copy has the size one made from the full picture would have.
+  const long shownW = std::max(1L, std::lround(w * static_cast<double>(shownScale)));
+  scale(*small, static_cast<float>(static_cast<double>(shownW) / small->width));
+  if (!small->shown) return decodeJpeg(bytes.data(), bytes.size(), 1, error);
+  // Only this function holds the copy it just made.
+  auto copy = std::const_pointer_cast<ShownCopy>(small->shown);
+  copy->scale = shownScale;
+  auto t = std::make_shared<Texture>();
+  t->width = w;
+  t->height = h;
+  t->opaque = true;
+  t->shown = std::move(copy);
+  t->pending = std::make_shared<FullSizeOnDemand>(std::move(bytes));
   return t;
 }
 
@@ -326,15 +396,15 @@ TexturePtr ImageCache::load(const std::string& key, const std::optional<Bytes>& 
   return t;
 }
 
-TexturePtr ImageCache::asset(const std::string& path) {
-  std::string real = path;
-  if (real.find('.') == std::string::npos) {
+std::string ImageCache::assetFile(const std::string& path) const {
+  if (path.find('.') == std::string::npos)
     for (const char* ext : {".png", ".jpg"})
-      if (assets_.exists(path + ext)) {
-        real = path + ext;
-        break;
-      }
-  }
+      if (assets_.exists(path + ext)) return path + ext;
+  return path;
+}
+
+TexturePtr ImageCache::asset(const std::string& path) {
+  const std::string real = assetFile(path);
   if (auto it = cache_.find("asset:" + path); it != cache_.end()) return it->second;
   if (TexturePtr t = preparer_->take("asset:" + path)) return cache_["asset:" + path] = t;
   auto t = load("asset:" + path, assets_.read(real), real, 0, 0, 0);
@@ -342,6 +412,38 @@ TexturePtr ImageCache::asset(const std::string& path) {
 }
 
 void ImageCache::setScaler(Scaler s) { scaler = s; }
+
+TexturePtr ImageCache::shownFile(const std::string& key, std::optional<Bytes> bytes, const std::string& name,
+                                 const ShownScale& shownScale) {
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
+  int w = 0, h = 0, sub = 0, cs = 0;
+  if (!bytes || !shownScale || !(endsWith(name, ".jpg") || endsWith(name, ".JPG") || endsWith(name, ".jpeg")) ||
+      tjDecompressHeader3(decoder().h, bytes->data(), static_cast<unsigned long>(bytes->size()), &w, &h, &sub, &cs) != 0)
+    return load(key, bytes, name, 0, 0, 0);  // decodes as usual, or says why it cannot
+  std::string error;
+  TexturePtr t = decodeJpegShown(std::move(*bytes), shownScale(w, h), &error);
+  if (!t) {
+    logLine("could not decode " + name + ": " + error);
+    return nullptr;
+  }
+  t->name = name.substr(name.find_last_of('/') + 1);
+  return cache_[key] = t;
+}
+
+TexturePtr ImageCache::assetShown(const std::string& path, const ShownScale& shownScale) {
+  const std::string key = "asset:" + path;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  const std::string real = assetFile(path);
+  return shownFile(key, assets_.read(real), real, shownScale);
+}
+
+TexturePtr ImageCache::appDataShown(const std::string& name, const ShownScale& shownScale) {
+  const std::string key = "data:" + name;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (!isSafeFileName(name)) return nullptr;
+  return shownFile(key, appData_.read(name), name, shownScale);
+}
 
 void ImageCache::prepareFile(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name,
                              ShownScale shownScale) {
@@ -394,15 +496,31 @@ bool ImageCache::assetDecoded(const std::string& path) {
 
 namespace {
 struct LaterPixels : PendingPixels {
+  explicit LaterPixels(Bytes b) : bytes(std::move(b)) {}
   std::mutex m;
   std::condition_variable cv;
+  bool claimed = false;  // a decode has begun, on the worker or where the pixels were needed
   bool ready = false;
+  Bytes bytes;
   PixelBuffer rgba;  // empty when the picture could not be decoded
+  bool claim() {
+    std::lock_guard<std::mutex> l(m);
+    return !std::exchange(claimed, true);
+  }
+  void decode() {
+    TexturePtr made = decodeJpeg(bytes.data(), bytes.size());
+    std::lock_guard<std::mutex> l(m);
+    if (made) rgba = std::move(made->rgba);
+    bytes = {};
+    ready = true;
+    cv.notify_all();
+  }
   bool done() const override {
     std::lock_guard<std::mutex> l(const_cast<std::mutex&>(m));
     return ready;
   }
   void finish(Texture& t) override {
+    if (claim()) decode();  // not begun (held, or the worker not there yet): decoded here
     std::unique_lock<std::mutex> l(m);
     cv.wait(l, [&] { return ready; });
     if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
@@ -427,17 +545,23 @@ TexturePtr ImageCache::later(const std::string& key, std::function<std::optional
   t->height = h;
   t->opaque = true;
   t->name = name.substr(name.find_last_of('/') + 1);
-  auto p = std::make_shared<LaterPixels>();
+  auto p = std::make_shared<LaterPixels>(std::move(*bytes));
   t->pending = p;
-  worker_->post([p, bytes = std::move(*bytes)] {
-    TexturePtr made = decodeJpeg(bytes.data(), bytes.size());
-    std::lock_guard<std::mutex> l(p->m);
-    if (made) p->rgba = std::move(made->rgba);
-    p->ready = true;
-    p->cv.notify_all();
-  });
+  std::function<void()> job = [p] {
+    if (p->claim()) p->decode();
+  };
+  if (holding_)
+    held_.push_back(std::move(job));
+  else
+    worker_->post(std::move(job));
   later_.push_back(t);
   return cache_[key] = t;
+}
+
+void ImageCache::releaseBackground() {
+  holding_ = false;
+  for (auto& job : held_) worker_->post(std::move(job));
+  held_.clear();
 }
 
 TexturePtr ImageCache::assetLater(const std::string& path) {
@@ -459,10 +583,11 @@ TexturePtr ImageCache::appDataLater(const std::string& name) {
 }
 
 ImageCache::~ImageCache() {
-  // Pictures may outlive the cache (a static holds one): none is left waiting for a worker that is gone.
+  // Pictures may outlive the cache (a static holds one): none is left waiting for a worker that is
+  // gone. One still held is decoded by whoever needs it, if anyone does.
   waitForBackground();
   for (auto& w : later_)
-    if (TexturePtr t = w.lock()) t->needPixels();
+    if (TexturePtr t = w.lock(); t && t->pending && t->pending->done()) t->needPixels();
 }
 
 void ImageCache::frameStarts() {

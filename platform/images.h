@@ -30,6 +30,18 @@ TexturePtr decodeImageFile(const std::string& name, const Bytes& bytes, int widt
                            std::string* error = nullptr);
 // Smallest TurboJPEG scale denominator whose result is still at least minWidth wide.
 int jpegScaleFor(const uint8_t* data, size_t size, int minWidth);
+// The smallest of TurboJPEG's DCT scaling factors n/8 at which a width × height JPEG still covers
+// `scale` of its size on both sides, among 1/8, 2/8, 4/8 and 8/8: n is 1, 2, 4 or 8 (8 when nothing
+// smaller covers it). The others (7/8, 3/4...) run through slower inverse DCTs: decoding this
+// library's 2048×3072 pictures at 7/8 took twice as long as a full decode, at 3/4 three times.
+int jpegEighthsCovering(int width, int height, float scale);
+// A JPEG for showing at shownScale of its size. The DCT decodes it at the smallest n/8 that covers
+// that scale and the drawing back end's scaler resamples the rest into the texture's shown copy,
+// which drawing at that scale cuts from. The texture keeps the picture's own size, so sprite
+// rectangles and layout are those of a full decode; its full-size pixels are decoded only when
+// something needs them (Texture::needPixels). Without a scaler, or when no factor below 8/8 covers
+// the scale: a full decode, as decodeJpeg.
+TexturePtr decodeJpegShown(Bytes bytes, float shownScale, std::string* error = nullptr);
 
 // Textures keyed by where they came from. The cache holds one reference; "release images no
 // longer in use" drops every texture that only the cache holds.
@@ -46,14 +58,19 @@ class ImageCache {
   TexturePtr appData(const std::string& name, int width = 0, int height = 0);
   TexturePtr appDataScaled(const std::string& name, int minWidth);
   TexturePtr assetScaled(const std::string& path, int minWidth);
+  // A JPEG decoded for the scale it is shown at (decodeJpegShown), the scale chosen from its size
+  // once that is read; cached under the same name as asset() and appData(), which then return it.
+  // Other formats, and pictures held or prepared, are loaded as usual.
+  using ShownScale = std::function<float(int w, int h)>;
+  TexturePtr assetShown(const std::string& path, const ShownScale& shownScale);
+  TexturePtr appDataShown(const std::string& name, const ShownScale& shownScale);
   void put(const std::string& key, TexturePtr t) { cache_[key] = std::move(t); }
   // The picture as held now, without decoding: a level start keeps the one the screen before it
   // showed across "release images no longer in use". Null when it is not held.
   TexturePtr heldAsset(const std::string& path) const { return held("asset:" + path); }
   TexturePtr heldAppData(const std::string& name) const { return held("data:" + name); }
 
-  // The scale a picture of w × h pixels is shown at; below 1 it is worth a smaller copy.
-  using ShownScale = std::function<float(int w, int h)>;
+  // ShownScale: the scale a picture of w × h pixels is shown at; below 1 it is worth a smaller copy.
   // Makes a package picture (or an app data one) ready on a worker thread, taken by the next
   // asset() or appData() of the same name; with shownScale it is also scaled there.
   void prepareAsset(const std::string& path, ShownScale shownScale = {});
@@ -73,6 +90,12 @@ class ImageCache {
   TexturePtr appDataLater(const std::string& name);
   // Waits for every picture being prepared or decoded behind the frames.
   void waitForBackground();
+  // Pictures asked for later (assetLater, appDataLater) from now on are not started until
+  // releaseBackground(): at a launch, nothing the first frame does not show is decoded before it.
+  // Drawing one still gets its pixels, decoded there and then.
+  void holdBackground() { holding_ = true; }
+  void releaseBackground();
+  size_t heldBackground() const { return held_.size(); }
   // Engines without a window (the driver, tests) wait for it before every frame, so what a run
   // shows does not depend on the machine's speed; the window leaves it to the idle time.
   void setWaitsEachFrame(bool on) { waitsEachFrame_ = on; }
@@ -103,8 +126,13 @@ class ImageCache {
   };
   std::map<std::string, std::shared_ptr<Pending>> pending_;
   bool waitsEachFrame_ = true;
+  std::string assetFile(const std::string& path) const;  // the file name, its ending found when left out
+  TexturePtr shownFile(const std::string& key, std::optional<Bytes> bytes, const std::string& name,
+                       const ShownScale& shownScale);
   TexturePtr later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name);
   std::vector<std::weak_ptr<Texture>> later_;  // pictures whose pixels are on their way
+  bool holding_ = false;
+  std::vector<std::function<void()>> held_;  // their decodes, while held
   std::unique_ptr<PicturePreparer> preparer_ = std::make_unique<PicturePreparer>();
   std::unique_ptr<IdleWorker> worker_ = std::make_unique<IdleWorker>();
 };

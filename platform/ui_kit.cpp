@@ -155,6 +155,20 @@ Element& dim(Element& parent, const std::string& name, Vec2 size, float opacity)
   return e;
 }
 
+Element& fitColumn(Element& parent, size_t first, const std::string& name, float top, float bottom, float halfHeight) {
+  std::vector<Element*> moved;
+  for (size_t i = first; i < parent.children().size(); ++i) moved.push_back(parent.children()[i].get());
+  Element& column = node(parent, name, parent.size());
+  for (Element* c : moved) column.adopt(parent.detach(c));
+  const float room = 2 * (halfHeight - look::kTopMargin), need = top - bottom;
+  if (need > room && need > 0) {
+    const float s = room / need;
+    column.setLocalScale(s);
+    column.setLocalPosition({0, (halfHeight - look::kTopMargin) - s * top, 0});
+  }
+  return column;
+}
+
 void CentredRow::layOut() {
   float total = 0;
   int shown = 0;

@@ -103,6 +103,12 @@ class CardColumn {
   std::vector<std::pair<Element*, float>> rows_;  // element and the top of its row from the column top
   float used_ = 0;
 };
+// Moves every child of `parent` from `first` on into one node called `name` and, when the rows they
+// make (from `top` down to `bottom`, in parent units) are taller than the space between the top and
+// bottom margins of a screen `halfHeight` high, scales that node down, its top kept, to fit.
+// Returns the node.
+Element& fitColumn(Element& parent, size_t first, const std::string& name, float top, float bottom, float halfHeight);
+
 // Keeps its element's active children side by side, `gap` apart, the group centred on the element:
 // an icon beside a caption stays centred when the icon is hidden.
 class CentredRow : public Component {

@@ -1,84 +1,80 @@
-// VideoDecoder over libavformat, libavcodec and libswscale.
+// VideoDecoder: the file checks here, the decoding in the FFmpeg module, loaded on first use.
 #include "platform/video_decoder.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cstring>
+#include <filesystem>
 #include <mutex>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/mem.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/log.h"
+#include "platform/video_codec.h"
+
+#ifndef QM_VIDEO_CODEC_MODULE
+#define QM_VIDEO_CODEC_MODULE "libqm_video_codec.so"
+#endif
+
+// Defined when the FFmpeg code is linked into the program itself (the fuzz builds); the game loads it.
+extern "C" __attribute__((weak)) const qm::VideoCodecModule* qm_video_codec_module();
 
 namespace qm {
 
 namespace {
-
-std::string avError(int code) {
-  char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, buf, sizeof buf);
-  return buf;
-}
-
-int interruptRequested(void* opaque) {
-  auto* stop = static_cast<const std::atomic<bool>*>(opaque);
-  return stop && stop->load(std::memory_order_relaxed) ? 1 : 0;
-}
-
-// Broken files make FFmpeg talk on stderr; our callers log one line of their own instead.
-void quietLibraries() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
 
 bool fail(std::string* error, std::string why) {
   if (error) *error = std::move(why);
   return false;
 }
 
-// A pass over the file in which every packet fails to decode is not worth waiting through.
-constexpr int kMaxBadPacketsInARow = 64;
+// Beside the executable, found through /proc: no search path that someone else could put a file on.
+std::string modulePath() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (ec ? std::filesystem::path(".") : exe.parent_path()) / QM_VIDEO_CODEC_MODULE;
+}
+
+const VideoCodecModule* theModule(std::string* error) {
+  static std::once_flag once;
+  static const VideoCodecModule* module = nullptr;
+  static std::string why;
+  std::call_once(once, [] {
+    if (qm_video_codec_module) {
+      module = qm_video_codec_module();
+      return;
+    }
+    const std::string path = modulePath();
+    module = loadVideoCodecModule(path, &why);
+    if (!module) logLine("video: cannot load " + path + " (" + why + "); videos show their still pictures");
+  });
+  if (!module) fail(error, "no video decoder (" + why + ")");
+  return module;
+}
 
 }  // namespace
 
-struct VideoDecoder::Impl {
-  AVFormatContext* format = nullptr;
-  AVCodecContext* codec = nullptr;
-  SwsContext* scaler = nullptr;
-  AVPacket* packet = nullptr;
-  AVFrame* frame = nullptr;
-  int stream = -1;
-  const std::atomic<bool>* stop = nullptr;
-  bool draining = false;
-  int64_t inPass = 0;
-  int badPackets = 0;
-  // The converter's vector loops write whole blocks of pixels past a row's end, so it writes into
-  // rows with room to spare and only the picture is copied out.
-  uint8_t* converted = nullptr;
-  int convertedStride = 0;
-
-  ~Impl() {
-    av_free(converted);
-    sws_freeContext(scaler);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+const VideoCodecModule* loadVideoCodecModule(const std::string& path, std::string* error) {
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = ::dlerror();
+    fail(error, why ? why : "cannot be opened");
+    return nullptr;
   }
-  bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
-};
+  auto entry = reinterpret_cast<const VideoCodecModule* (*)()>(::dlsym(handle, "qm_video_codec_module"));
+  const VideoCodecModule* m = entry ? entry() : nullptr;
+  if (!m || m->abi != kVideoCodecAbi || m->stringSize != sizeof(std::string) || m->bufferSize != sizeof(PixelBuffer) ||
+      !m->open) {
+    fail(error, entry ? "a module of another build" : "not a video module");
+    ::dlclose(handle);
+    return nullptr;
+  }
+  return m;  // kept open: its code backs every decoder made from it
+}
 
-VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+VideoDecoder::VideoDecoder(std::unique_ptr<VideoCodec> codec) : codec_(std::move(codec)), info_(codec_->info()) {}
 VideoDecoder::~VideoDecoder() = default;
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::string* error,
                                                  const std::atomic<bool>* stop) {
-  quietLibraries();
   struct stat st{};
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     fail(error, "no such file");
@@ -88,142 +84,17 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     fail(error, "file of " + std::to_string(st.st_size) + " bytes is larger than a preview may be");
     return nullptr;
   }
-
-  auto impl = std::make_unique<Impl>();
-  impl->stop = stop;
-  impl->format = avformat_alloc_context();
-  if (!impl->format) {
-    fail(error, "out of memory");
-    return nullptr;
-  }
-  impl->format->interrupt_callback.callback = interruptRequested;
-  impl->format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(stop);
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
-  const AVInputFormat* mp4 = av_find_input_format("mp4");
-  int rc = avformat_open_input(&impl->format, path.c_str(), mp4, &options);
-  av_dict_free(&options);
-  if (rc < 0) {
-    impl->format = nullptr;  // freed by the failed open
-    fail(error, "not an MP4 video (" + avError(rc) + ")");
-    return nullptr;
-  }
-  if ((rc = avformat_find_stream_info(impl->format, nullptr)) < 0) {
-    fail(error, "unreadable stream information (" + avError(rc) + ")");
-    return nullptr;
-  }
-  const AVCodec* codec = nullptr;
-  impl->stream = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-  if (impl->stream < 0 || !codec) {
-    fail(error, "no video stream");
-    return nullptr;
-  }
-  AVStream* stream = impl->format->streams[impl->stream];
-  if (codec->id != AV_CODEC_ID_MPEG4 && codec->id != AV_CODEC_ID_H264) {
-    fail(error, std::string("video codec ") + codec->name + " is not one previews use");
-    return nullptr;
-  }
-  const int w = stream->codecpar->width, h = stream->codecpar->height;
-  if (w <= 0 || h <= 0 || w > kMaxVideoSide || h > kMaxVideoSide) {
-    fail(error, "picture of " + std::to_string(w) + "x" + std::to_string(h) + " is beyond " +
-                    std::to_string(kMaxVideoSide) + " a side");
-    return nullptr;
-  }
-  for (unsigned i = 0; i < impl->format->nb_streams; ++i)
-    if (static_cast<int>(i) != impl->stream) impl->format->streams[i]->discard = AVDISCARD_ALL;
-
-  impl->codec = avcodec_alloc_context3(codec);
-  if (!impl->codec || avcodec_parameters_to_context(impl->codec, stream->codecpar) < 0) {
-    fail(error, "decoder set-up failed");
-    return nullptr;
-  }
-  impl->codec->thread_count = 1;  // one worker per player is enough for a preview
-  if ((rc = avcodec_open2(impl->codec, codec, nullptr)) < 0) {
-    fail(error, "decoder would not open (" + avError(rc) + ")");
-    return nullptr;
-  }
-  impl->packet = av_packet_alloc();
-  impl->frame = av_frame_alloc();
-  impl->convertedStride = ((w + 63) / 64) * 64 * 4;
-  impl->converted = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(impl->convertedStride) * (h + 2)));
-  if (!impl->packet || !impl->frame || !impl->converted) {
-    fail(error, "out of memory");
-    return nullptr;
-  }
-
-  AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-  double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 30.0;
-  if (!(fps >= 1 && fps <= 120)) fps = 30.0;
-
-  std::unique_ptr<VideoDecoder> decoder(new VideoDecoder(std::move(impl)));
-  decoder->info_ = {w, h, fps};
-  return decoder;
+  const VideoCodecModule* module = theModule(error);
+  if (!module) return nullptr;
+  std::unique_ptr<VideoCodec> codec = module->open(path, error, stop);
+  if (!codec) return nullptr;
+  return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(codec)));
 }
 
 bool VideoDecoder::next(PixelBuffer& rgba, std::string* error) {
-  Impl& d = *impl_;
-  for (;;) {
-    if (d.stopped()) return fail(error, "stopped");
-    int rc = avcodec_receive_frame(d.codec, d.frame);
-    if (rc == 0) {
-      const int fw = d.frame->width, fh = d.frame->height;
-      if (fw <= 0 || fh <= 0 || fw > kMaxVideoSide || fh > kMaxVideoSide) {
-        av_frame_unref(d.frame);
-        return fail(error, "a frame of " + std::to_string(fw) + "x" + std::to_string(fh) + " is beyond the limit");
-      }
-      // A stream whose frames change size mid-way is scaled to the size it declared.
-      d.scaler = sws_getCachedContext(d.scaler, fw, fh, static_cast<AVPixelFormat>(d.frame->format), info_.width,
-                                      info_.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-      if (!d.scaler) {
-        av_frame_unref(d.frame);
-        return fail(error, "no conversion from the frame's pixel format");
-      }
-      uint8_t* planes[4] = {d.converted, nullptr, nullptr, nullptr};
-      int strides[4] = {d.convertedStride, 0, 0, 0};
-      sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, fh, planes, strides);
-      av_frame_unref(d.frame);
-      const size_t rowBytes = static_cast<size_t>(info_.width) * 4;
-      rgba.resize(rowBytes * info_.height);
-      for (int y = 0; y < info_.height; ++y)
-        std::memcpy(rgba.data() + rowBytes * y, d.converted + static_cast<size_t>(d.convertedStride) * y, rowBytes);
-      ++d.inPass;
-      ++delivered_;
-      d.badPackets = 0;
-      return true;
-    }
-    if (rc == AVERROR(EAGAIN)) {
-      rc = av_read_frame(d.format, d.packet);
-      if (rc < 0) {
-        // The end of the file, or where a cut file breaks off: what was read still decodes.
-        if (d.stopped()) return fail(error, "stopped");
-        avcodec_send_packet(d.codec, nullptr);
-        d.draining = true;
-        continue;
-      }
-      if (d.packet->stream_index == d.stream) {
-        const int sent = avcodec_send_packet(d.codec, d.packet);
-        if (sent < 0 && sent != AVERROR(EAGAIN) && ++d.badPackets > kMaxBadPacketsInARow) {
-          av_packet_unref(d.packet);
-          return fail(error, "the video data does not decode (" + avError(sent) + ")");
-        }
-      }
-      av_packet_unref(d.packet);
-      continue;
-    }
-    if (rc == AVERROR_EOF) {
-      if (d.inPass == 0) return fail(error, delivered_ == 0 ? "no frame decodes" : "no frame on starting over");
-      AVStream* stream = d.format->streams[d.stream];
-      const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-      if ((rc = av_seek_frame(d.format, d.stream, start, AVSEEK_FLAG_BACKWARD)) < 0)
-        return fail(error, "cannot start over (" + avError(rc) + ")");
-      avcodec_flush_buffers(d.codec);
-      d.draining = false;
-      d.inPass = 0;
-      continue;
-    }
-    return fail(error, "decoding failed (" + avError(rc) + ")");
-  }
+  if (!codec_->next(rgba, error)) return false;
+  ++delivered_;
+  return true;
 }
 
 }  // namespace qm

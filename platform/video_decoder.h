@@ -22,6 +22,10 @@ struct VideoInfo {
   double fps = 30;
 };
 
+class VideoCodec;
+
+// Opening the first video loads the FFmpeg module (libqm_video_codec.so beside the executable); when
+// it cannot be loaded, every open fails with the reason, logged once.
 class VideoDecoder {
  public:
   // Null with the reason in *error when the file is missing, too large, not a video we play, or
@@ -41,9 +45,8 @@ class VideoDecoder {
   int64_t framesDecoded() const { return delivered_; }
 
  private:
-  struct Impl;
-  explicit VideoDecoder(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+  explicit VideoDecoder(std::unique_ptr<VideoCodec> codec);
+  std::unique_ptr<VideoCodec> codec_;
   VideoInfo info_;
   int64_t delivered_ = 0;
 };

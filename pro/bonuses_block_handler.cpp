@@ -30,7 +30,7 @@ void BonusesBlockHandler::awake() {
   findElements({{&CompassLogo, "CompassLogo"}, {&ResizeLogo, "ResizeLogo"}, {&FreezeLogo, "FreezeLogo"},
                  {&CompassCount, "CompassCount"}, {&ResizeCount, "ResizeCount"},
                  {&FreezeCount, "FreezeCount"}}, &root);
-  BonusFlashImage = engine().tryFind("BonusFlashImage");
+  findElements({{&BonusFlashImage, "BonusFlashImage"}});
 }
 
 void BonusesBlockHandler::onEnable() { SetupButtons(); }

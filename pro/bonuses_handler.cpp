@@ -14,7 +14,7 @@ namespace qm {
 void BonusesHandler::awake() {
   bonusesCanvas = &element();
   bonusPrefab = element().findInChildren("BonusPrefab");
-  currentLevelLabel = engine().tryFind("CurrentTurnLabel");
+  findElements({{&currentLevelLabel, "CurrentTurnLabel"}});
   audioSource = std::make_unique<SoundSource>(engine());
 }
 

@@ -20,12 +20,8 @@ namespace qm {
 void CrossWindowHandler::awake() {
   UnlockForAdButton = element().findInChildren("UnlockForAdButton");
   NextLevelButton = element().findInChildren("CrossNextLevelButton");
-  if (auto* ads = AdsController::find(engine())) {
-    AdReportTarget target;
-    target.earned = [](Component& c) { static_cast<CrossWindowHandler&>(c).adRewardAchieved(); };
-    target.closed = [](Component& c) { static_cast<CrossWindowHandler&>(c).rewardedDismissed(); };
-    ads->registerReportTarget(AdsController::kCrossWindow, std::move(target));
-  }
+  takeAdvertReports(engine(), AdsController::kCrossWindow, &CrossWindowHandler::adRewardAchieved,
+                    &CrossWindowHandler::rewardedDismissed);
 }
 
 HardcorePieceImageLoader* CrossWindowHandler::piece() {

@@ -449,7 +449,11 @@ Element& buildHardcoreSelectWindow(Element& parent) {
   Element& card = addCard(w, "HardcoreSelectCard", {972, cardH});
 
   const float cellW = 276, cellH = 386;
-  Element& content = card.addChild("HardcoreScrollContent");
+  // The cells never show past the card's edges, however far the list runs.
+  Element& clip = card.addChild("HardcoreScrollClip");
+  clip.setSize({972, cardH});
+  clip.isMask = true;
+  Element& content = clip.addChild("HardcoreScrollContent");
   content.setSize({900, 10});
   content.setLocalPosition({0, top - 470 - cellH / 2, 0});
   addButton(content, "PlayMoreLabel", "", {860, 130}, {0, 0}, ButtonStyle::Secondary,
@@ -460,10 +464,8 @@ Element& buildHardcoreSelectWindow(Element& parent) {
   // The header and footer hide the cells scrolled under them.
   Element& head = addPanel(card, "HardcoreSelectHeader", {972, 420}, {0, top - 210}, look::kCard, 48);
   addLabel(head, "HardcoreSelectTitle", "PRO LEVELS", look::kTitle, {700, 130}, {-60, 105}, look::kInk, false);
-  addButton(head, "HardcoreSelectClose", "", {look::kCloseSize, look::kCloseSize}, {972 / 2 - 48 - 55, 105},
-            ButtonStyle::Icon, tapTo(engine, &HardcoreSelectLevelHandler::CloseWindow), "UI/cross");
-  // The same ink cross as every other window's close button.
-  if (Element* cross = head.findInChildren("HardcoreSelectCloseIcon")) cross->setColor(look::kInk);
+  ScreenBuilder(engine).closeButton(head, "HardcoreSelectClose", {972 / 2 - 48 - 55, 105, 0},
+                                    tapTo(engine, &HardcoreSelectLevelHandler::CloseWindow));
   Element& panel = head.addChild("HardcoreSettingsPanel");
   panel.setSize({860, 170});
   panel.setLocalPosition({0, -85, 0});
@@ -478,7 +480,9 @@ Element& buildHardcoreSelectWindow(Element& parent) {
                                   tapTo(engine, &HardcoreSettingsPanelHandler::OnPressSize));
   addLabel(sizeButton, "SizeCaption", "SIZE", look::kBodySize, {160, 60}, {-80, 0}, look::kInk, false);
   addImage(sizeButton, "SizeImage", {130, 70}, {80, 0}, "UI/switch_on");
-  addPanel(card, "HardcoreSelectFooter", {972, look::kCardPadding}, {0, -top + look::kCardPadding / 2}, look::kCard, 24);
+  // As wide as the grid, so it stays clear of the card's round corners.
+  addPanel(card, "HardcoreSelectFooter", {972 - 2 * look::kCardRadius, look::kCardPadding},
+           {0, -top + look::kCardPadding / 2}, look::kCard, 0);
 
   // The cell template, outside the grid.
   Element& cell = w.addChild("HardcoreLevelCellPrefab");

@@ -23,8 +23,7 @@ std::string turnLabelText(int turn) { return "TURN " + std::to_string(turn) + "/
 void HardcoreImageLoader::awake() {
   Engine& e = engine();
   board.find(e, "PieceBackgroundMask");
-  currentTurnLabel = e.tryFind("CurrentTurnLabel");
-  starsPanel = e.tryFind("StarsPanel");
+  findElements({{&currentTurnLabel, "CurrentTurnLabel"}, {&starsPanel, "StarsPanel"}});
 }
 
 Json HardcoreImageLoader::inspect() const {

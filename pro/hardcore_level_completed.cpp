@@ -71,12 +71,8 @@ void HardcoreLevelCompleted::awake() {
                  {&resultText, "ResultTurnsText"}, {&scoreText, "ResultScoreText"},
                  {&highscoreText, "ResultHighscoreText"}, {&coinsText, "ResultCoinsText"},
                  {&totalTimeText, "ResultTimeText"}}, &root);
-  if (auto* ads = AdsController::find(engine())) {
-    AdReportTarget target;
-    target.earned = [](Component& c) { static_cast<HardcoreLevelCompleted&>(c).AdRewardAchieved(); };
-    target.closed = [](Component& c) { static_cast<HardcoreLevelCompleted&>(c).RewardedDismissed(); };
-    ads->registerReportTarget(AdsController::kResultsWindow, std::move(target));
-  }
+  takeAdvertReports(engine(), AdsController::kResultsWindow, &HardcoreLevelCompleted::AdRewardAchieved,
+                    &HardcoreLevelCompleted::RewardedDismissed);
 }
 
 Json HardcoreLevelCompleted::inspect() const {

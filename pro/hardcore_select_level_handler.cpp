@@ -121,6 +121,7 @@ void HardcoreSelectLevelHandler::fitCard() {
   shownGridHeight_ = std::min({gridHeight, maxCardHeight_ - chrome, std::max(contentHeight_, cellHeight)});
   const float h = chrome + shownGridHeight_;
   card->setSize({card->size().x, h});
+  if (Element* clip = scrollContent->parent(); clip && clip->isMask) clip->setSize(card->size());
   if (shadow) shadow->setSize({card->size().x + look::kShadowSpread, h + look::kShadowSpread});
   const float top = h / 2;
   header->setLocalPosition({0, top - header->size().y / 2, 0});

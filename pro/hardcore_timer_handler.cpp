@@ -17,7 +17,7 @@ void HardcoreTimerHandler::awake() {
   fillGradient = bar;
   sosulki = element().findInChildren("Sosulki");
   timerText = element().findInChildren("TimerText");
-  currentTurnLabel = engine().tryFind("CurrentTurnLabel");
+  findElements({{&currentTurnLabel, "CurrentTurnLabel"}});
 }
 
 void HardcoreTimerHandler::start() { InitialTimerSetup(); }

@@ -60,4 +60,17 @@ class AdsController : public Component {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// A screen's controller takes the two reports in two of its own member functions; nothing happens
+// where no advert controller lives.
+template <class Screen>
+void takeAdvertReports(const Engine& engine, const std::string& className, void (Screen::*earned)(),
+                       void (Screen::*closed)()) {
+  AdsController* ads = AdsController::find(engine);
+  if (!ads) return;
+  AdReportTarget target;
+  target.earned = [earned](Component& c) { (static_cast<Screen&>(c).*earned)(); };
+  target.closed = [closed](Component& c) { (static_cast<Screen&>(c).*closed)(); };
+  ads->registerReportTarget(className, std::move(target));
+}
+
 }  // namespace qm

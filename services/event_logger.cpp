@@ -37,6 +37,10 @@ void EventLogger::send(const std::string& name, std::optional<double> value) {
   PlatformServices::of(engine()).events().logEvent(name, value);
 }
 
+void EventLogger::sendWhenReady(const std::string& name, std::optional<double> value) {
+  if (initialized()) send(name, value);
+}
+
 Json EventLogger::inspect() const {
   auto* services = PlatformServices::find(engine());
   return Json{{"initialized", services && services->events().isInitialized()}};
@@ -48,9 +52,7 @@ void EventLogger::LogEnterProLevel() {
   send(EnterProLevel);
 }
 
-void EventLogger::LogReachedZenLevel(int levelNumber) {
-  if (initialized()) send(ReachedZenLevel, levelNumber);
-}
+void EventLogger::LogReachedZenLevel(int levelNumber) { sendWhenReady(ReachedZenLevel, levelNumber); }
 
 void EventLogger::LogLevelSpentTime(int levelNumber, float spentTime) {
   if (!initialized()) return;
@@ -58,9 +60,7 @@ void EventLogger::LogLevelSpentTime(int levelNumber, float spentTime) {
   send("level_" + std::to_string(levelNumber) + "_average_time", floatValue(spentTime));
 }
 
-void EventLogger::LogLevelExit(int levelNumber) {
-  if (initialized()) send("level_" + std::to_string(levelNumber) + "_cross_exit");
-}
+void EventLogger::LogLevelExit(int levelNumber) { sendWhenReady("level_" + std::to_string(levelNumber) + "_cross_exit"); }
 
 void EventLogger::LogProTurnsAndStarsCount(int turnsCount, int starsCount, int score) {
   if (!initialized()) return;
@@ -69,53 +69,18 @@ void EventLogger::LogProTurnsAndStarsCount(int turnsCount, int starsCount, int s
   send(ProScore, score);
 }
 
-void EventLogger::LogUnlockedHardcoreLevelsCount(int levelsCount) {
-  if (initialized()) send(HardcoreLevelsCount, levelsCount);
-}
-
-void EventLogger::LogProAdUnlock() {
-  if (initialized()) send(AdUnlockPro);
-}
-
-void EventLogger::LogProBonuses(int count) {
-  if (initialized()) send(ProBonuses, count);
-}
-
-void EventLogger::LogSkipZen() {
-  if (initialized()) send(SkipZen);
-}
-
-void EventLogger::LogOpenDaily() {
-  if (initialized()) send(OpenDaily);
-}
-
-void EventLogger::LogUnlockedDailyLevels(int count) {
-  if (initialized()) send(UnlockedDailyLevels, count);
-}
-
-void EventLogger::LogCustomEnablePushYes() {
-  if (initialized()) send(CustomEnablePushYes);
-}
-
-void EventLogger::LogCustomEnablePushNo() {
-  if (initialized()) send(CustomEnablePushNo);
-}
-
-void EventLogger::LogSystemEnablePushYes() {
-  if (initialized()) send(SystemEnablePushYes);
-}
-
-void EventLogger::LogSystemEnablePushNo() {
-  if (initialized()) send(SystemEnablePushNo);
-}
-
-void EventLogger::LogOnboardingCompleted() {
-  if (initialized()) send(OnboardingCompleted);
-}
-
-void EventLogger::LogProModeUnlocked() {
-  if (initialized()) send(ProModeUnlocked);
-}
+void EventLogger::LogUnlockedHardcoreLevelsCount(int levelsCount) { sendWhenReady(HardcoreLevelsCount, levelsCount); }
+void EventLogger::LogProAdUnlock() { sendWhenReady(AdUnlockPro); }
+void EventLogger::LogProBonuses(int count) { sendWhenReady(ProBonuses, count); }
+void EventLogger::LogSkipZen() { sendWhenReady(SkipZen); }
+void EventLogger::LogOpenDaily() { sendWhenReady(OpenDaily); }
+void EventLogger::LogUnlockedDailyLevels(int count) { sendWhenReady(UnlockedDailyLevels, count); }
+void EventLogger::LogCustomEnablePushYes() { sendWhenReady(CustomEnablePushYes); }
+void EventLogger::LogCustomEnablePushNo() { sendWhenReady(CustomEnablePushNo); }
+void EventLogger::LogSystemEnablePushYes() { sendWhenReady(SystemEnablePushYes); }
+void EventLogger::LogSystemEnablePushNo() { sendWhenReady(SystemEnablePushNo); }
+void EventLogger::LogOnboardingCompleted() { sendWhenReady(OnboardingCompleted); }
+void EventLogger::LogProModeUnlocked() { sendWhenReady(ProModeUnlocked); }
 
 std::string levelNumberParameters(int levelNumber) {
   return "{\"level_number\":\"" + std::to_string(levelNumber) + "\"}";

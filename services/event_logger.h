@@ -54,6 +54,8 @@ class EventLogger : public Component {
  private:
   bool initialized();
   void send(const std::string& name, std::optional<double> value = std::nullopt);
+  // The events that are one send and nothing else.
+  void sendWhenReady(const std::string& name, std::optional<double> value = std::nullopt);
 };
 
 // The second service's parameter text for the adventure level events: {"level_number":"N"}.

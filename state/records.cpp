@@ -1,8 +1,10 @@
 // Record constructors, the shape factor rule and the records' JSON form.
 #include "state/records.h"
 
+#include <concepts>
 #include <cstdint>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/log.h"
 #include "state/json_helper.h"
@@ -110,96 +112,87 @@ void requireObject(const Json& j, const char* record) {
   if (!j.is_object()) throw std::invalid_argument(std::string("a ") + record + " entry is not an object");
 }
 
+// Each record's fields, listed once for both directions: the key a field is stored under and the
+// member. `R` is the record, const when it is written.
+template <class R>
+concept RecordOf = std::same_as<std::remove_const_t<R>, ImageModel> || std::same_as<std::remove_const_t<R>, MaskModel> ||
+                   std::same_as<std::remove_const_t<R>, Pack> || std::same_as<std::remove_const_t<R>, AuthorInfo> ||
+                   std::same_as<std::remove_const_t<R>, PromocodeInfo>;
+
+template <class R, class Visit>
+void eachField(R& r, Visit&& v) {
+  using Record = std::remove_const_t<R>;
+  if constexpr (std::same_as<Record, ImageModel>) {
+    v("title", r.title);
+    v("packTitle", r.packTitle);
+    v("packPurchaseId", r.packPurchaseId);
+    v("authorId", r.authorId);
+    v("fullPathOrUrl", r.fullPathOrUrl);
+    v("imgWidth", r.imgWidth);
+    v("imgHeight", r.imgHeight);
+    v("isLocal", r.isLocal);
+    v("originalTitle", r.originalTitle);
+  } else if constexpr (std::same_as<Record, MaskModel>) {
+    v("title", r.title);
+    v("packTitle", r.packTitle);
+    v("factor", r.factor);
+  } else if constexpr (std::same_as<Record, Pack>) {
+    v("packPurchaseId", r.packPurchaseId);
+    v("packTitle", r.packTitle);
+    v("packDescription", r.packDescription);
+    v("imagesIds", r.imagesIds);
+    v("posterId", r.posterId);
+    v("bigPosterId", r.bigPosterId);
+    v("promoVideoUrl", r.promoVideoUrl);
+    v("promoVideoMinUrl", r.promoVideoMinUrl);
+    v("price", r.price);
+    v("isFree", r.isFree);
+    v("isAvailable", r.isAvailable);
+    v("isHidden", r.isHidden);
+  } else if constexpr (std::same_as<Record, AuthorInfo>) {
+    v("id", r.id);
+    v("nickname", r.nickname);
+    v("name", r.name);
+    v("url", r.url);
+  } else {
+    v("id", r.id);
+    v("publicId", r.publicId);
+    v("privateId", r.privateId);
+  }
+}
+
+template <class T>
+Json written(const T& value) {
+  return Json(value);
+}
+// A float is written as its shortest decimal, so 1.2f is stored as 1.2.
+Json written(float value) { return jsonFloat(value); }
+
+template <RecordOf R>
+Json writeRecord(const R& r) {
+  Json j = Json::object();
+  eachField(r, [&j](const char* key, const auto& value) { j[key] = written(value); });
+  return j;
+}
+
+// `record` names the kind in the error for a non-object.
+template <RecordOf R>
+void readRecord(const Json& j, R& r, const char* record) {
+  requireObject(j, record);
+  eachField(r, [&j](const char* key, auto& value) { read(j, key, value); });
+}
+
 }  // namespace
 
-void to_json(Json& j, const ImageModel& r) {
-  j = Json{{"title", r.title},
-           {"packTitle", r.packTitle},
-           {"packPurchaseId", r.packPurchaseId},
-           {"authorId", r.authorId},
-           {"fullPathOrUrl", r.fullPathOrUrl},
-           {"imgWidth", r.imgWidth},
-           {"imgHeight", r.imgHeight},
-           {"isLocal", r.isLocal},
-           {"originalTitle", r.originalTitle}};
-}
-
-void from_json(const Json& j, ImageModel& r) {
-  requireObject(j, "picture");
-  read(j, "title", r.title);
-  read(j, "packTitle", r.packTitle);
-  read(j, "packPurchaseId", r.packPurchaseId);
-  read(j, "authorId", r.authorId);
-  read(j, "fullPathOrUrl", r.fullPathOrUrl);
-  read(j, "imgWidth", r.imgWidth);
-  read(j, "imgHeight", r.imgHeight);
-  read(j, "isLocal", r.isLocal);
-  read(j, "originalTitle", r.originalTitle);
-}
-
-void to_json(Json& j, const MaskModel& r) {
-  j = Json{{"title", r.title}, {"packTitle", r.packTitle}, {"factor", jsonFloat(r.factor)}};
-}
-
-void from_json(const Json& j, MaskModel& r) {
-  requireObject(j, "shape");
-  read(j, "title", r.title);
-  read(j, "packTitle", r.packTitle);
-  read(j, "factor", r.factor);
-}
-
-void to_json(Json& j, const Pack& r) {
-  j = Json{{"packPurchaseId", r.packPurchaseId},
-           {"packTitle", r.packTitle},
-           {"packDescription", r.packDescription},
-           {"imagesIds", r.imagesIds},
-           {"posterId", r.posterId},
-           {"bigPosterId", r.bigPosterId},
-           {"promoVideoUrl", r.promoVideoUrl},
-           {"promoVideoMinUrl", r.promoVideoMinUrl},
-           {"price", r.price},
-           {"isFree", r.isFree},
-           {"isAvailable", r.isAvailable},
-           {"isHidden", r.isHidden}};
-}
-
-void from_json(const Json& j, Pack& r) {
-  requireObject(j, "pack");
-  read(j, "packPurchaseId", r.packPurchaseId);
-  read(j, "packTitle", r.packTitle);
-  read(j, "packDescription", r.packDescription);
-  read(j, "imagesIds", r.imagesIds);
-  read(j, "posterId", r.posterId);
-  read(j, "bigPosterId", r.bigPosterId);
-  read(j, "promoVideoUrl", r.promoVideoUrl);
-  read(j, "promoVideoMinUrl", r.promoVideoMinUrl);
-  read(j, "price", r.price);
-  read(j, "isFree", r.isFree);
-  read(j, "isAvailable", r.isAvailable);
-  read(j, "isHidden", r.isHidden);
-}
-
-void to_json(Json& j, const AuthorInfo& r) {
-  j = Json{{"id", r.id}, {"nickname", r.nickname}, {"name", r.name}, {"url", r.url}};
-}
-
-void from_json(const Json& j, AuthorInfo& r) {
-  requireObject(j, "author");
-  read(j, "id", r.id);
-  read(j, "nickname", r.nickname);
-  read(j, "name", r.name);
-  read(j, "url", r.url);
-}
-
-void to_json(Json& j, const PromocodeInfo& r) {
-  j = Json{{"id", r.id}, {"publicId", r.publicId}, {"privateId", r.privateId}};
-}
-
-void from_json(const Json& j, PromocodeInfo& r) {
-  requireObject(j, "code answer");
-  read(j, "id", r.id);
-  read(j, "publicId", r.publicId);
-  read(j, "privateId", r.privateId);
-}
+void to_json(Json& j, const ImageModel& r) { j = writeRecord(r); }
+void from_json(const Json& j, ImageModel& r) { readRecord(j, r, "picture"); }
+void to_json(Json& j, const MaskModel& r) { j = writeRecord(r); }
+void from_json(const Json& j, MaskModel& r) { readRecord(j, r, "shape"); }
+void to_json(Json& j, const Pack& r) { j = writeRecord(r); }
+void from_json(const Json& j, Pack& r) { readRecord(j, r, "pack"); }
+void to_json(Json& j, const AuthorInfo& r) { j = writeRecord(r); }
+void from_json(const Json& j, AuthorInfo& r) { readRecord(j, r, "author"); }
+void to_json(Json& j, const PromocodeInfo& r) { j = writeRecord(r); }
+void from_json(const Json& j, PromocodeInfo& r) { readRecord(j, r, "code answer"); }
 
 }  // namespace qm

@@ -90,14 +90,34 @@ void scalarOver(uint8_t* d, const uint8_t* s, size_t n, uint32_t k) {
   }
 }
 
-template <class Fn>
-void overBench(benchmark::State& state, Fn fn) {
+// A band of the frame small enough to stay in one core's cache, to tell the kernels' own cost from
+// the memory's (the machine's memory is shared with other work; its cache is not).
+constexpr int kBandH = 48;
+constexpr size_t kBandBytes = static_cast<size_t>(kW) * kBandH * 4;
+
+void perBand(benchmark::State& state) { state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBandBytes); }
+
+void BM_MemcpyBand(benchmark::State& state) {
   Frames& f = frames();
   for (auto _ : state) {
-    for (int y = 0; y < kH; ++y) fn(&f.dst[static_cast<size_t>(y) * kW * 4], &f.src[static_cast<size_t>(y) * kW * 4], kW);
+    std::memcpy(f.dst.data(), f.src.data(), kBandBytes);
     benchmark::ClobberMemory();
   }
-  perFrame(state);
+  perBand(state);
+}
+BENCHMARK(BM_MemcpyBand)->Unit(benchmark::kMicrosecond);
+
+template <class Fn>
+void overBench(benchmark::State& state, Fn fn, int rows = kH) {
+  Frames& f = frames();
+  for (auto _ : state) {
+    for (int y = 0; y < rows; ++y) fn(&f.dst[static_cast<size_t>(y) * kW * 4], &f.src[static_cast<size_t>(y) * kW * 4], kW);
+    benchmark::ClobberMemory();
+  }
+  if (rows == kH)
+    perFrame(state);
+  else
+    perBand(state);
 }
 
 void BM_OverScalar(benchmark::State& s) { overBench(s, [](uint8_t* d, const uint8_t* p, int n) { scalarOver(d, p, n, 255); }); }
@@ -108,6 +128,12 @@ void BM_FadedOverScalar(benchmark::State& s) { overBench(s, [](uint8_t* d, const
 void BM_FadedOverVectorExt(benchmark::State& s) { overBench(s, [](uint8_t* d, const uint8_t* p, int n) { qmbench::vectorOverRow(d, p, n, 153); }); }
 void BM_FadedOverOwn(benchmark::State& s) { overBench(s, [](uint8_t* d, const uint8_t* p, int n) { blendOverRow(d, p, n, Mul8{{153, 153, 153, 153}}); }); }
 void BM_FadedOverHighway(benchmark::State& s) { overBench(s, [](uint8_t* d, const uint8_t* p, int n) { qmbench::hwyOverRow(d, p, n, 153); }); }
+void BM_OverOwnBand(benchmark::State& s) { overBench(s, [](uint8_t* d, const uint8_t* p, int n) { blendOverRow(d, p, n, Mul8{}); }, kBandH); }
+void BM_FadedOverOwnBand(benchmark::State& s) {
+  overBench(s, [](uint8_t* d, const uint8_t* p, int n) { blendOverRow(d, p, n, Mul8{{153, 153, 153, 153}}); }, kBandH);
+}
+BENCHMARK(BM_OverOwnBand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FadedOverOwnBand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OverScalar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverVectorExt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverOwn)->Unit(benchmark::kMillisecond);
@@ -142,24 +168,31 @@ BENCHMARK(BM_OverPixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FadedOverPixman)->Unit(benchmark::kMillisecond);
 
 // A full-screen opaque picture drawn 5% larger (a zoom) or turned by 3 degrees, through the canvas.
-void canvasDraw(benchmark::State& state, float scale, float rot) {
+void canvasDraw(benchmark::State& state, float scale, float rot, int rows = kH) {
   Frames& f = frames();
-  Canvas c{f.dst.data(), kW, kH, kW * 4};
+  Canvas c{f.dst.data(), kW, rows, kW * 4};
   Placement p;
   p.cx = kW / 2.f;
   p.cy = kH / 2.f;
   p.w = kW * scale;
   p.h = kH * scale;
   p.rotDeg = rot;
+  // A band: the rows of the frame's middle, which read only the picture rows under them.
+  if (rows != kH) c.px = f.dst.data() + static_cast<size_t>(kH - rows) / 2 * kW * 4, p.cy = rows / 2.f;
   for (auto _ : state) {
     drawImage(c, f.opaque, p, {1, 1, 1, 1}, 1);
     benchmark::ClobberMemory();
   }
-  perFrame(state);
+  if (rows == kH)
+    perFrame(state);
+  else
+    perBand(state);
 }
 void BM_ScaledOwn(benchmark::State& s) { canvasDraw(s, 1.05f, 0); }
 void BM_TurnedOwn(benchmark::State& s) { canvasDraw(s, 1.05f, 3); }
+void BM_ScaledOwnBand(benchmark::State& s) { canvasDraw(s, 1.05f, 0, kBandH); }
 BENCHMARK(BM_ScaledOwn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaledOwnBand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TurnedOwn)->Unit(benchmark::kMillisecond);
 
 void pixmanDraw(benchmark::State& state, float scale, float rot, pixman_format_code_t fmt = PIXMAN_a8b8g8r8) {

@@ -4,7 +4,9 @@
 //  - menu: until the first frame in which the loading screen has gone and the menu shows (frames
 //    run back to back, so this is the work of the intro's frames, not its 60 Hz duration).
 // A returning player (tutorial done) on a data folder prepared once; offline. Medians of N runs.
-//   bench_startup [--runs N]   (benchmark-library flags are ignored)
+// With --compare, another build's game (the tree before a change, say) takes turns with this one
+// in the same run, each on its own data folder, and its figures are given beside.
+//   bench_startup [--runs N] [--compare OTHER_QUILLMOOR]   (benchmark-library flags are ignored)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -86,32 +88,26 @@ double median(std::vector<double> v) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  int runs = 9;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
-  if (!fs::exists(fs::path(QM_ASSETS_FULL) / "Season1")) {
-    std::cerr << "bench_startup: full assets not generated (cmake --build build --target assets_full)\n";
-    return 1;
-  }
-  fs::path dir = fs::temp_directory_path() / ("qm-bench-startup-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::vector<std::string> game = {QM_BIN, "--headless", "--draw-frames", "--data-dir", dir.string(), "--assets",
-                                   QM_ASSETS_FULL, "--config", (dir / "none.json").string(), "--script", "-"};
-  run(game, "store set onboardingProgress int 1\nstore set currentAdventureLevel int 12\n");
+namespace {
 
-  // One frame, then a query answered only once that frame is painted; then frame by frame until
-  // the loading screen is done.
-  std::string script = "network offline\nstart\nframes 1\nstate fastModeOn\n";
-  for (int i = 0; i < 600; ++i) script += "frames 1\ninspect LoadingScreenLoader\n";
-  std::vector<double> bare, first, menu;
+struct Launches {
+  Launches(std::string b, fs::path d) : bin(std::move(b)), dir(std::move(d)) {}
+  std::string bin;
+  fs::path dir;
+  std::vector<double> first, menu;
   int menuFrames = 0;
-  for (int r = 0; r < runs; ++r) {
-    Timed b = run({QM_BARE}, "", {"SDL_VIDEODRIVER=dummy"});
-    if (!b.lines.empty()) bare.push_back(b.lines.front().second);
-    Timed g = run(game, script);
-    if (g.lines.empty()) continue;
+  std::vector<std::string> args() const {
+    return {bin, "--headless", "--draw-frames", "--data-dir", dir.string(), "--assets", QM_ASSETS_FULL, "--config",
+            (dir / "none.json").string(), "--script", "-"};
+  }
+  void prepare() {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    run(args(), "store set onboardingProgress int 1\nstore set currentAdventureLevel int 12\n");
+  }
+  void launch(const std::string& script) {
+    Timed g = run(args(), script);
+    if (g.lines.empty()) return;
     first.push_back(g.lines.front().second);
     for (size_t i = 1; i < g.lines.size(); ++i) {
       const std::string& l = g.lines[i].first;
@@ -122,12 +118,51 @@ int main(int argc, char** argv) {
       }
     }
   }
+  void report(const char* what, double anchor) const {
+    double f = median(first), m = median(menu);
+    std::printf("%s to its first painted frame: %.1f ms = %.2fx the bare program\n", what, f, anchor > 0 ? f / anchor : 0);
+    std::printf("%s to the first frame with the menu uncovered (%d frames): %.1f ms = %.2fx\n", what, menuFrames, m,
+                anchor > 0 ? m / anchor : 0);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 9;
+  std::string other;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    if (std::string(argv[i]) == "--compare") other = argv[i + 1];
+  }
+  if (!fs::exists(fs::path(QM_ASSETS_FULL) / "Season1")) {
+    std::cerr << "bench_startup: full assets not generated (cmake --build build --target assets_full)\n";
+    return 1;
+  }
+  fs::path dir = fs::temp_directory_path() / ("qm-bench-startup-" + std::to_string(::getpid()));
+  std::vector<Launches> games;
+  games.emplace_back(QM_BIN, dir / "this");
+  if (!other.empty()) games.emplace_back(other, dir / "other");
+  for (auto& g : games) g.prepare();
+
+  // One frame, then a query answered only once that frame is painted; then frame by frame until
+  // the loading screen is done.
+  std::string script = "network offline\nstart\nframes 1\nstate fastModeOn\n";
+  for (int i = 0; i < 600; ++i) script += "frames 1\ninspect LoadingScreenLoader\n";
+  std::vector<double> bare;
+  for (int r = 0; r < runs; ++r) {
+    Timed b = run({QM_BARE}, "", {"SDL_VIDEODRIVER=dummy"});
+    if (!b.lines.empty()) bare.push_back(b.lines.front().second);
+    // Turn about, so neither build always runs right after the anchor.
+    for (size_t k = 0; k < games.size(); ++k) games[r % 2 ? games.size() - 1 - k : k].launch(script);
+  }
   fs::remove_all(dir);
-  double a = median(bare), f = median(first), m = median(menu);
+  double a = median(bare);
   std::printf("bare SDL program, window + one presented frame (dummy video driver): %.1f ms\n", a);
-  std::printf("quillmoor to its first painted frame: %.1f ms = %.2fx the bare program\n", f, a > 0 ? f / a : 0);
-  std::printf("quillmoor to the first frame with the menu uncovered (%d frames): %.1f ms = %.2fx\n", menuFrames, m,
-              a > 0 ? m / a : 0);
+  games[0].report("quillmoor", a);
+  if (games.size() > 1) games[1].report(other.c_str(), a);
   std::printf("(medians of %d runs each)\n", runs);
-  return bare.empty() || first.empty() ? 1 : 0;
+  bool ok = !bare.empty();
+  for (auto& g : games) ok = ok && !g.first.empty();
+  return ok ? 0 : 1;
 }

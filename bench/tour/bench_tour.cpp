@@ -3,7 +3,10 @@
 // (p50, p99, max; frames while a finger is down apart) and a plot of every frame:
 //   build/bench-tour.md, build/bench-tour.svg
 // The anchor, measured in the same run: a memcpy of one full frame.
-//   bench_tour [--out-dir DIR] [--assets DIR]   (benchmark-library flags are ignored)
+//   bench_tour [--out-dir DIR] [--assets DIR] [--frame-times FILE]   (benchmark-library flags are ignored)
+// --frame-times writes each frame's start and end on the monotonic clock, in seconds (to find a slow
+// frame's samples in a profile recorded beside it: perf record -k CLOCK_MONOTONIC; perf report
+// --time), its screen, update and paint ms, pixels repainted, resamples, masks and texts.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -29,14 +32,22 @@ namespace {
 
 struct FrameCost {
   std::string screen;
-  bool dragging;
-  double update, draw;
+  bool dragging = false;
+  double update = 0, draw = 0;
   // What the paint did, to tell a slow frame's cause: pictures resampled (and of them cut from a
   // copy made ahead), texts rendered, masks composed, pixels repainted.
   uint64_t resamples = 0, shownCuts = 0, texts = 0, masks = 0;
   long long repainted = 0;
+  std::string slowestMade;  // the costliest picture, text or mask it made, and its ms
+  double slowestMadeMs = 0;
   double total() const { return update + draw; }
 };
+
+std::string fixed2(double v) {
+  std::ostringstream o;
+  o << std::fixed << std::setprecision(2) << v;
+  return o.str();
+}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -94,11 +105,12 @@ void writeSvg(const std::string& path, const std::vector<FrameCost>& frames, con
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string outDir = QM_BUILD_DIR, assets = QM_ASSETS_FULL;
+  std::string outDir = QM_BUILD_DIR, assets = QM_ASSETS_FULL, frameTimes;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--out-dir" && i + 1 < argc) outDir = argv[++i];
     else if (a == "--assets" && i + 1 < argc) assets = argv[++i];
+    else if (a == "--frame-times" && i + 1 < argc) frameTimes = argv[++i];
   }
   if (!fs::exists(fs::path(assets) / "Season1")) {
     std::cerr << "bench_tour: full assets not generated (cmake --build build --target assets_full)\n";
@@ -122,14 +134,22 @@ int main(int argc, char** argv) {
   opts.headless = true;
   opts.drawFrames = true;
   DrawStats seen;
+  std::vector<double> ends;
   opts.frameObserver = [&](Engine& e, double update, double draw, const FrameRenderer* r) {
-    FrameCost f{e.sceneName(), e.pointerHeld(), update, draw};
+    ends.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    FrameCost f;
+    f.screen = e.sceneName();
+    f.dragging = e.pointerHeld();
+    f.update = update;
+    f.draw = draw;
     if (const DrawStats* s = r ? drawStatsOf(*r) : nullptr) {
       f.resamples = s->resamples - seen.resamples;
       f.shownCuts = s->shownCuts - seen.shownCuts;
       f.texts = s->textRenders - seen.textRenders;
       f.masks = s->maskComposes - seen.maskComposes;
       f.repainted = s->repaintedPixels;
+      f.slowestMade = s->slowestMade;
+      f.slowestMadeMs = s->slowestMadeMs;
       seen = *s;
     }
     frames.push_back(f);
@@ -139,6 +159,14 @@ int main(int argc, char** argv) {
   std::ostringstream answers;
   int rc = runScript(scriptIn, answers, opts);
   fs::remove_all(scratch);
+  if (!frameTimes.empty()) {
+    std::ofstream o(frameTimes);
+    o << std::fixed << std::setprecision(6);
+    for (size_t i = 0; i < frames.size(); ++i)
+      o << i << ' ' << ends[i] - frames[i].total() / 1000 << ' ' << ends[i] << ' ' << frames[i].screen << ' '
+        << frames[i].update << ' ' << frames[i].draw << ' ' << frames[i].repainted << ' ' << frames[i].resamples << ' '
+        << frames[i].masks << ' ' << frames[i].texts << '\n';
+  }
   double anchor = memcpyFrameMs(1080, 2340);
   if (rc != 0) std::cerr << "bench_tour: the tour reported a failed command (the trace is still written)\n";
 
@@ -175,12 +203,13 @@ int main(int argc, char** argv) {
   std::sort(worst.begin(), worst.end(), [&](size_t a, size_t b) { return frames[a].total() > frames[b].total(); });
   worst.resize(std::min<size_t>(worst.size(), 20));
   t << "\nThe 20 slowest frames:\n\n| frame | screen | update ms | paint ms | resampled (cut from a copy made ahead) | texts "
-       "| masks | repainted Mpx |\n|---|---|---|---|---|---|---|---|\n";
+       "| masks | repainted Mpx | costliest made (ms) |\n|---|---|---|---|---|---|---|---|---|\n";
   for (size_t i : worst) {
     const FrameCost& f = frames[i];
     t << "| " << i << " | " << f.screen << (f.dragging ? " (finger down)" : "") << " | " << f.update << " | " << f.draw
       << " | " << f.resamples << " (" << f.shownCuts << ") | " << f.texts << " | " << f.masks << " | "
-      << f.repainted / 1e6 << " |\n";
+      << f.repainted / 1e6 << " | " << (f.slowestMade.empty() ? "" : f.slowestMade + " (" + fixed2(f.slowestMadeMs) + ")")
+      << " |\n";
   }
   t << "\nAnchor in the same run: memcpy of a 1080x2340 frame " << std::setprecision(3) << anchor << " ms.\n";
   std::cout << t.str();

@@ -6,6 +6,7 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "platform/sdl/blend.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #ifndef QM_BLEND_SCALAR_ONCE
@@ -113,66 +114,126 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
 
-template <class D, class V>
-HWY_INLINE V Div255(D d, V x) {
-  x = hn::Add(x, hn::Set(d, 128));
-  return hn::ShiftRight<8>(hn::Add(x, hn::ShiftRight<8>(x)));
+// Pixels stay where they are in memory: each 16-bit lane holds two channels, the low byte red or
+// blue, the high byte green or alpha, so splitting into even and odd bytes needs no shuffles and
+// a frame streams through at one load or store per vector.
+template <class D16, class V>
+HWY_INLINE V Even(D16 d, V v) {
+  return hn::And(v, hn::Set(d, 0x00FF));
+}
+template <class V>
+HWY_INLINE V Odd(V v) {
+  return hn::ShiftRight<8>(v);
+}
+template <class V>
+HWY_INLINE V Join(V even, V odd) {
+  return hn::Or(even, hn::ShiftLeft<8>(odd));
+}
+
+// x / 255 rounded, x ≤ 255·255: with t = x + 128, (t + (t >> 8)) >> 8 equals t·257 >> 16.
+template <class D16, class V>
+HWY_INLINE V Div255(D16 d, V x) {
+  return hn::MulHigh(hn::Add(x, hn::Set(d, 128)), hn::Set(d, 257));
+}
+
+// A value below 1 << 16 in each 32-bit lane, copied into both of its 16-bit halves.
+template <class D32, class V>
+HWY_INLINE hn::Vec<hn::Repartition<uint16_t, D32>> Spread(D32, V v) {
+  return hn::BitCast(hn::Repartition<uint16_t, D32>(), hn::Or(v, hn::ShiftLeft<16>(v)));
+}
+
+// Each channel times its multiplier / 255: `even` holds red's and blue's in each pixel, `odd` green's and alpha's.
+template <class D16, class V>
+HWY_INLINE V Scale(D16 d, V px, V even, V odd) {
+  return Join(Div255(d, hn::Mul(Even(d, px), even)), Div255(d, hn::Mul(Odd(px), odd)));
+}
+
+// 255 − alpha of each pixel in both of its 16-bit lanes: one byte shuffle of the complement.
+template <class D8, class V>
+HWY_INLINE hn::Vec<hn::Repartition<uint16_t, D8>> InverseAlpha(D8 d8, V s) {
+  alignas(16) static constexpr uint8_t kPick[16] = {3, 0x80, 3, 0x80, 7, 0x80, 7, 0x80, 11, 0x80, 11, 0x80, 15, 0x80, 15, 0x80};
+  return hn::BitCast(hn::Repartition<uint16_t, D8>(), hn::TableLookupBytesOr0(hn::Not(s), hn::LoadDup128(d8, kPick)));
+}
+
+// s + d·(1 − alpha of s), premultiplied; saturating, for a source that is not truly premultiplied.
+template <class D8, class V>
+HWY_INLINE V OverPx(D8 d8, V s, V dst) {
+  const hn::Repartition<uint16_t, D8> d16;
+  auto inv = InverseAlpha(d8, s);
+  auto dv = hn::BitCast(d16, dst);
+  auto rest = Join(Div255(d16, hn::Mul(Even(d16, dv), inv)), Div255(d16, hn::Mul(Odd(dv), inv)));
+  return hn::SaturatedAdd(s, hn::BitCast(d8, rest));
+}
+
+struct Multipliers {
+  uint32_t even, odd;  // red | blue << 16, green | alpha << 16
+  explicit Multipliers(const Mul8& m) : even(m.c[0] | m.c[2] << 16u), odd(m.c[1] | m.c[3] << 16u) {}
+};
+
+// Whole vectors of n pixels; returns how many pixels it did. Vectors of clear pixels are skipped and
+// of opaque ones copied. Testing four vectors at once computes less but, measured over a whole
+// frame, streams slower; fetching a frame row ahead streams faster.
+template <bool Plain, class D8>
+HWY_INLINE int OverSpan(D8 d8, uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, int n, const Mul8& mul) {
+  const hn::Repartition<uint16_t, D8> d16;
+  const hn::Repartition<uint32_t, D8> d32;
+  const int px = static_cast<int>(hn::Lanes(d32));
+  const Multipliers k(mul);
+  const auto even = hn::BitCast(d16, hn::Set(d32, k.even)), odd = hn::BitCast(d16, hn::Set(d32, k.odd));
+  const auto alpha = hn::Set(d32, 0xFF000000u), none = hn::Zero(d32);
+  int i = 0;
+  for (; i + px <= n; i += px) {
+    const uint8_t* from = s + i * 4;
+    uint8_t* to = d + i * 4;
+    hwy::Prefetch(from + 4096);
+    hwy::Prefetch(to + 4096);
+    auto sv = hn::LoadU(d8, from);
+    auto a = hn::And(hn::BitCast(d32, sv), alpha);
+    // A multiplier only lowers alpha: clear stays clear, opaque need not stay opaque.
+    if (hn::AllTrue(d32, hn::Eq(a, none))) continue;
+    if (Plain && hn::AllTrue(d32, hn::Eq(a, alpha))) {
+      hn::StoreU(sv, d8, to);
+      continue;
+    }
+    if (!Plain) sv = hn::BitCast(d8, Scale(d16, hn::BitCast(d16, sv), even, odd));
+    hn::StoreU(OverPx(d8, sv, hn::LoadU(d8, to)), d8, to);
+  }
+  return i;
+}
+
+template <bool Plain>
+HWY_INLINE void OverRowT(uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, int n, const Mul8& mul) {
+  int i = OverSpan<Plain>(hn::ScalableTag<uint8_t>(), d, s, n, mul);
+  // The tail of a wide vector in 128-bit steps, then pixel by pixel.
+  i += OverSpan<Plain>(hn::CappedTag<uint8_t, 16>(), d + i * 4, s + i * 4, n - i, mul);
+  blend_detail::overRowScalar(d + i * 4, s + i * 4, n - i, mul);
 }
 
 void OverRow(uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, int n, const Mul8& mul) {
-  const hn::ScalableTag<uint16_t> d16;
-  const hn::Rebind<uint8_t, decltype(d16)> d8;
-  const hn::Repartition<uint64_t, decltype(d16)> d64;
-  const hn::RebindToSigned<decltype(d16)> di16;
-  const int lanes = static_cast<int>(hn::Lanes(d16)), px = lanes / 4;
-  const bool plain = mul.plain();
-  uint16_t m[4] = {mul.c[0], mul.c[1], mul.c[2], mul.c[3]};
-  uint64_t m64;
-  std::memcpy(&m64, m, 8);
-  const auto vm = hn::BitCast(d16, hn::Set(d64, m64));
-  const auto v255 = hn::Set(d16, 255);
-  const auto a255 = hn::Set(d64, 255);
+  if (mul.plain())
+    OverRowT<true>(d, s, n, mul);
+  else
+    OverRowT<false>(d, s, n, mul);
+}
+
+template <class D8>
+HWY_INLINE int FillSpan(D8 d8, uint8_t* HWY_RESTRICT d, int n, const uint8_t* HWY_RESTRICT color) {
+  const hn::Repartition<uint32_t, D8> d32;
+  const int px = static_cast<int>(hn::Lanes(d32));
+  uint32_t cv;
+  std::memcpy(&cv, color, 4);
+  const auto c = hn::BitCast(d8, hn::Set(d32, cv));
   int i = 0;
-  for (; i + px <= n; i += px, d += lanes, s += lanes) {
-    auto s8 = hn::LoadU(d8, s);
-    auto sv = hn::PromoteTo(d16, s8);
-    if (!plain) sv = Div255(d16, hn::Mul(sv, vm));
-    // Alpha is the top 16-bit lane of each pixel: spread it over the pixel's four lanes.
-    auto a = hn::ShiftRight<48>(hn::BitCast(d64, sv));
-    if (hn::AllTrue(d64, hn::Eq(a, hn::Zero(d64)))) continue;
-    if (plain && hn::AllTrue(d64, hn::Eq(a, a255))) {
-      hn::StoreU(s8, d8, d);
-      continue;
-    }
-    a = hn::Or(a, hn::ShiftLeft<16>(a));
-    a = hn::Or(a, hn::ShiftLeft<32>(a));
-    auto dv = hn::PromoteTo(d16, hn::LoadU(d8, d));
-    auto out = hn::Add(sv, Div255(d16, hn::Mul(dv, hn::Sub(v255, hn::BitCast(d16, a)))));
-    // Saturates, for a source that is not truly premultiplied.
-    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, hn::Min(out, v255))), d8, d);
-  }
-  blend_detail::overRowScalar(d, s, n - i, mul);
+  for (; i + px <= n; i += px) hn::StoreU(OverPx(d8, c, hn::LoadU(d8, d + i * 4)), d8, d + i * 4);
+  return i;
 }
 
 void FillRow(uint8_t* HWY_RESTRICT d, int n, const uint8_t* HWY_RESTRICT color) {
-  const hn::ScalableTag<uint16_t> d16;
-  const hn::Rebind<uint8_t, decltype(d16)> d8;
-  const hn::Repartition<uint64_t, decltype(d16)> d64;
-  const hn::RebindToSigned<decltype(d16)> di16;
-  const int lanes = static_cast<int>(hn::Lanes(d16)), px = lanes / 4;
-  uint16_t c[4] = {color[0], color[1], color[2], color[3]};
-  uint64_t c64;
-  std::memcpy(&c64, c, 8);
-  const auto add = hn::BitCast(d16, hn::Set(d64, c64));
-  const auto inv = hn::Set(d16, static_cast<uint16_t>(255 - color[3]));
-  int i = 0;
-  for (; i + px <= n; i += px, d += lanes) {
-    auto out = hn::Add(add, Div255(d16, hn::Mul(hn::PromoteTo(d16, hn::LoadU(d8, d)), inv)));
-    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, out)), d8, d);
-  }
+  int i = FillSpan(hn::ScalableTag<uint8_t>(), d, n, color);
+  i += FillSpan(hn::CappedTag<uint8_t, 16>(), d + i * 4, n - i, color);
   uint32_t cv;
   std::memcpy(&cv, color, 4);
-  for (; i < n; ++i, d += 4) {
+  for (d += i * 4; i < n; ++i, d += 4) {
     uint32_t dv;
     std::memcpy(&dv, d, 4);
     dv = blend_detail::over(cv, dv);
@@ -180,18 +241,13 @@ void FillRow(uint8_t* HWY_RESTRICT d, int n, const uint8_t* HWY_RESTRICT color) 
   }
 }
 
-template <class D, class V>
-HWY_INLINE V Lerp(D d, V a, V b, V f) {
-  const auto m = hn::Set(d, blend_detail::kM);
+// a·(256 − f) + b·f over 256 in every channel, f given per 16-bit lane.
+template <class D16, class V>
+HWY_INLINE V Lerp(D16 d, V a, V b, V f) {
   const auto g = hn::Sub(hn::Set(d, 256), f);
-  auto rb = hn::And(hn::ShiftRight<8>(hn::Add(hn::Mul(hn::And(a, m), g), hn::Mul(hn::And(b, m), f))), m);
-  auto ag = hn::AndNot(m, hn::Add(hn::Mul(hn::And(hn::ShiftRight<8>(a), m), g), hn::Mul(hn::And(hn::ShiftRight<8>(b), m), f)));
-  return hn::Or(rb, ag);
-}
-
-template <class D, class V>
-HWY_INLINE V Channel(D d, V p, int c, uint32_t k) {
-  return hn::ShiftLeftSame(Div255(d, hn::Mul(hn::And(hn::ShiftRightSame(p, 8 * c), hn::Set(d, 255u)), hn::Set(d, k))), 8 * c);
+  auto even = hn::ShiftRight<8>(hn::Add(hn::Mul(Even(d, a), g), hn::Mul(Even(d, b), f)));
+  auto odd = hn::And(hn::Add(hn::Mul(Odd(a), g), hn::Mul(Odd(b), f)), hn::Set(d, 0xFF00));
+  return hn::Or(even, odd);
 }
 
 // A texel and its right neighbour at each index, as one 64-bit gather.
@@ -210,24 +266,115 @@ HWY_INLINE void GatherPairs(DU du, const uint32_t* base, VI idx, hn::Vec<DU>& le
 }
 
 // Two picture rows blended into one, for a line that stays on one picture row (no turn).
-void LerpRows(uint32_t* HWY_RESTRICT out, const uint8_t* a, const uint8_t* b, int n, uint32_t f) {
-  const hn::ScalableTag<uint16_t> d16;
-  const hn::Rebind<uint8_t, decltype(d16)> d8;
-  const hn::RebindToSigned<decltype(d16)> di16;
-  const int lanes = static_cast<int>(hn::Lanes(d16));
-  const auto vf = hn::Set(d16, static_cast<uint16_t>(f)), vg = hn::Set(d16, static_cast<uint16_t>(256 - f));
-  uint8_t* o = reinterpret_cast<uint8_t*>(out);
-  int i = 0, bytes = n * 4;
+template <class D8>
+HWY_INLINE int LerpSpan(D8 d8, uint8_t* HWY_RESTRICT o, const uint8_t* a, const uint8_t* b, int bytes, uint32_t f) {
+  const hn::Repartition<uint16_t, D8> d16;
+  const int lanes = static_cast<int>(hn::Lanes(d8));
+  const auto vf = hn::Set(d16, static_cast<uint16_t>(f));
+  int i = 0;
   for (; i + lanes <= bytes; i += lanes) {
-    auto x = hn::Add(hn::Mul(hn::PromoteTo(d16, hn::LoadU(d8, a + i)), vg), hn::Mul(hn::PromoteTo(d16, hn::LoadU(d8, b + i)), vf));
-    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, hn::ShiftRight<8>(x))), d8, o + i);
+    // The next line down reads this one's lower row as its upper: fetch the row below that.
+    hwy::Prefetch(b + i + (b - a));
+    auto x = Lerp(d16, hn::BitCast(d16, hn::LoadU(d8, a + i)), hn::BitCast(d16, hn::LoadU(d8, b + i)), vf);
+    hn::StoreU(hn::BitCast(d8, x), d8, o + i);
   }
+  return i;
+}
+
+void LerpRows(uint32_t* HWY_RESTRICT out, const uint8_t* a, const uint8_t* b, int n, uint32_t f) {
+  uint8_t* o = reinterpret_cast<uint8_t*>(out);
+  int bytes = n * 4;
+  int i = LerpSpan(hn::ScalableTag<uint8_t>(), o, a, b, bytes, f);
+  i += LerpSpan(hn::CappedTag<uint8_t, 16>(), o + i, a + i, b + i, bytes - i, f);
   for (; i < bytes; ++i) o[i] = static_cast<uint8_t>((a[i] * (256 - f) + b[i] * f) >> 8);
+}
+
+// Where each vector of pixels along an upright line of at most one texel a pixel reads: a window of
+// a vector of texels and, per pixel, its lane in it and its weight. It depends only on where the
+// line lies, so every row of a picture drawn upright reuses it.
+struct Columns {
+  int32_t u = 0, du = 0, n = -1, width = 0;
+  int col0 = 0, cols = 0;
+  std::vector<int32_t> window;   // per vector: its first texel, counted from col0
+  std::vector<int32_t> lane;     // per pixel, the last vector filled up with the last pixel
+  std::vector<uint32_t> weight;  // per pixel: the right texel's share, in both 16-bit halves
+};
+
+const Columns& ColumnsFor(const SampleLine& l, int n, int lanes, int32_t maxU) {
+  static thread_local Columns c;
+  if (c.u == l.u && c.du == l.du && c.n == n && c.width == l.width) return c;
+  c.u = l.u;
+  c.du = l.du;
+  c.n = n;
+  c.width = l.width;
+  auto at = [&](int k) { return std::clamp<int64_t>(l.u + static_cast<int64_t>(k) * l.du, 0, maxU); };
+  c.col0 = static_cast<int>(std::min(at(0), at(n - 1)) >> 16);
+  c.cols = static_cast<int>(std::max(at(0), at(n - 1)) >> 16) - c.col0 + 2;
+  const int blocks = (n + lanes - 1) / lanes;
+  c.window.resize(blocks);
+  c.lane.resize(static_cast<size_t>(blocks) * lanes);
+  c.weight.resize(c.lane.size());
+  for (int b = 0; b < blocks; ++b) {
+    const int end = std::min(n, (b + 1) * lanes);
+    int first = static_cast<int>(std::min(at(b * lanes), at(end - 1)) >> 16);
+    c.window[b] = first - c.col0;
+    for (int k = b * lanes; k < (b + 1) * lanes; ++k) {
+      int64_t u = at(std::min(k, n - 1));
+      c.lane[k] = static_cast<int32_t>(u >> 16) - first;
+      uint32_t f = (u >> 8) & 255;
+      c.weight[k] = f | f << 16;
+    }
+  }
+  return c;
+}
+
+template <bool Store, bool Plain>
+HWY_NOINLINE void ShuffledRow(uint8_t* HWY_RESTRICT d, const uint32_t* HWY_RESTRICT texels, const Columns& c, const Mul8& mul) {
+  const hn::ScalableTag<uint32_t> du;
+  const hn::RebindToSigned<decltype(du)> di;
+  const hn::Repartition<uint16_t, decltype(du)> d16;
+  const hn::Repartition<uint8_t, decltype(du)> d8;
+  const int lanes = static_cast<int>(hn::Lanes(du));
+  const Multipliers k(mul);
+  const auto even = hn::BitCast(d16, hn::Set(du, k.even)), odd = hn::BitCast(d16, hn::Set(du, k.odd));
+  const int32_t* lane = c.lane.data();
+  const int32_t* window = c.window.data();
+  const uint32_t* weight = c.weight.data();
+  const int n = c.n, whole = n / lanes;
+  auto sample = [&](int b) {
+    const uint32_t* win = texels + window[b];
+    auto idx = hn::IndicesFromVec(du, hn::LoadU(di, lane + b * lanes));
+    auto left = hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, win), idx));
+    auto right = hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, win + 1), idx));
+    auto s = Lerp(d16, left, right, hn::BitCast(d16, hn::LoadU(du, weight + b * lanes)));
+    if (!Plain) s = Scale(d16, s, even, odd);
+    return hn::BitCast(d8, s);
+  };
+  for (int b = 0; b < whole; ++b, d += lanes * 4) {
+    // Claims the lines about to be written, as a stream of stores alone is not fetched ahead.
+    __builtin_prefetch(d + 2048, 1);
+    auto s = sample(b);
+    if (Store)
+      hn::StoreU(s, d8, d);
+    else
+      hn::StoreU(OverPx(d8, s, hn::LoadU(d8, d)), d8, d);
+  }
+  // The last part of a vector through a copy, so no pixel past the line is read or written.
+  if (const int rest = n - whole * lanes; rest > 0) {
+    HWY_ALIGN uint8_t tmp[HWY_MAX_BYTES];
+    const size_t bytes = static_cast<size_t>(rest) * 4;
+    std::memcpy(tmp, d, bytes);
+    auto s = sample(whole);
+    hn::Store(Store ? s : OverPx(d8, s, hn::Load(d8, tmp)), d8, tmp);
+    std::memcpy(d, tmp, bytes);
+  }
 }
 
 void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8& mul) {
   const hn::ScalableTag<uint32_t> du;
   const hn::RebindToSigned<decltype(du)> di;
+  const hn::Repartition<uint16_t, decltype(du)> d16;
+  const hn::Repartition<uint8_t, decltype(du)> d8;
   const int lanes = static_cast<int>(hn::Lanes(du));
   if (l.width < 2 || l.height < 2 || n < lanes) {
     blend_detail::sampledRowScalar(d, n, l, mul);
@@ -235,63 +382,105 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
   }
   const int32_t maxU = ((l.width - 1) << 16) - 1, maxV = ((l.height - 1) << 16) - 1;
   const uint32_t* src = reinterpret_cast<const uint32_t*>(l.src);
+  const bool plain = mul.plain(), store = l.opaque && plain;
   // An upright line reads two picture rows: blend them once, then only along the row.
   static thread_local std::vector<uint32_t> rowBuf;
   const bool flat = l.dv == 0;
-  int col0 = 0;
-  if (flat) {
-    int64_t last = l.u + static_cast<int64_t>(n - 1) * l.du;
-    int64_t lo = std::clamp<int64_t>(std::min<int64_t>(l.u, last), 0, maxU), hi = std::clamp<int64_t>(std::max<int64_t>(l.u, last), 0, maxU);
-    col0 = static_cast<int>(lo >> 16);
-    int cols = static_cast<int>(hi >> 16) - col0 + 2;
+  auto blendRows = [&](int col0, int cols) {
     int32_t v = std::clamp(l.v, 0, maxV);
     size_t row = static_cast<size_t>(v >> 16) * l.width + col0;
-    if (rowBuf.size() < static_cast<size_t>(cols)) rowBuf.resize(cols);
+    // Room for a whole vector loaded from the last texel.
+    if (rowBuf.size() < static_cast<size_t>(cols + lanes)) rowBuf.resize(cols + lanes);
     LerpRows(rowBuf.data(), l.src + row * 4, l.src + (row + l.width) * 4, cols, (v >> 8) & 255);
-  }
-  const auto iota = hn::Iota(di, 0);
-  auto vu = hn::Add(hn::Set(di, l.u), hn::Mul(iota, hn::Set(di, l.du)));
-  auto vv = hn::Add(hn::Set(di, l.v), hn::Mul(iota, hn::Set(di, l.dv)));
-  const auto stepU = hn::Set(di, l.du * lanes), stepV = hn::Set(di, l.dv * lanes);
-  // Short of the last texel, so the right and lower neighbours always exist.
-  const auto vMaxU = hn::Set(di, maxU), vMaxV = hn::Set(di, maxV);
-  const auto zero = hn::Zero(di), w = hn::Set(di, l.width), f255 = hn::Set(di, 255), c0 = hn::Set(di, col0);
-  const bool plain = mul.plain(), store = l.opaque && plain;
-  const auto m = hn::Set(du, blend_detail::kM), bias = hn::Set(du, 0x00800080u);
+  };
   int i = 0;
-  for (; i + lanes <= n; i += lanes, d += lanes * 4) {
-    auto cu = hn::Min(hn::Max(vu, zero), vMaxU);
-    vu = hn::Add(vu, stepU);
-    auto fu = hn::BitCast(du, hn::And(hn::ShiftRight<8>(cu), f255));
-    hn::Vec<decltype(du)> s, a, b;
+  if (flat && l.du >= -65536 && l.du <= 65536) {
+    // At most a texel a pixel, a vector of pixels reads within a vector of texels: a lane shuffle
+    // of one load instead of a gather.
+    const Columns& c = ColumnsFor(l, n, lanes, maxU);
+    blendRows(c.col0, c.cols);
+    if (store)
+      ShuffledRow<true, true>(d, rowBuf.data(), c, mul);
+    else if (plain)
+      ShuffledRow<false, true>(d, rowBuf.data(), c, mul);
+    else
+      ShuffledRow<false, false>(d, rowBuf.data(), c, mul);
+    return;
+  } else {
+    int col0 = 0;
     if (flat) {
-      GatherPairs(du, rowBuf.data(), hn::Sub(hn::ShiftRight<16>(cu), c0), a, b);
-      s = Lerp(du, a, b, fu);
-    } else {
-      auto cv = hn::Min(hn::Max(vv, zero), vMaxV);
-      vv = hn::Add(vv, stepV);
-      auto idx = hn::Add(hn::Mul(hn::ShiftRight<16>(cv), w), hn::ShiftRight<16>(cu));
-      auto fv = hn::BitCast(du, hn::And(hn::ShiftRight<8>(cv), f255));
-      GatherPairs(du, src, idx, a, b);
-      auto top = Lerp(du, a, b, fu);
-      GatherPairs(du, src + l.width, idx, a, b);
-      s = Lerp(du, top, Lerp(du, a, b, fu), fv);
+      int64_t last = l.u + static_cast<int64_t>(n - 1) * l.du;
+      int64_t lo = std::clamp<int64_t>(std::min<int64_t>(l.u, last), 0, maxU), hi = std::clamp<int64_t>(std::max<int64_t>(l.u, last), 0, maxU);
+      col0 = static_cast<int>(lo >> 16);
+      blendRows(col0, static_cast<int>(hi >> 16) - col0 + 2);
     }
-    if (!plain)
-      s = hn::Or(hn::Or(Channel(du, s, 0, mul.c[0]), Channel(du, s, 1, mul.c[1])),
-                 hn::Or(Channel(du, s, 2, mul.c[2]), Channel(du, s, 3, mul.c[3])));
-    uint32_t* out = reinterpret_cast<uint32_t*>(d);
-    if (store) {
-      hn::StoreU(s, du, out);
-      continue;
+    const auto iota = hn::Iota(di, 0);
+    auto vu = hn::Add(hn::Set(di, l.u), hn::Mul(iota, hn::Set(di, l.du)));
+    auto vv = hn::Add(hn::Set(di, l.v), hn::Mul(iota, hn::Set(di, l.dv)));
+    const auto stepU = hn::Set(di, l.du * lanes), stepV = hn::Set(di, l.dv * lanes);
+    // Short of the last texel, so the right and lower neighbours always exist.
+    const auto vMaxU = hn::Set(di, maxU), vMaxV = hn::Set(di, maxV);
+    const auto zero = hn::Zero(di), w = hn::Set(di, l.width), f255 = hn::Set(di, 255), c0 = hn::Set(di, col0);
+    const Multipliers k(mul);
+    const auto even = hn::BitCast(d16, hn::Set(du, k.even)), odd = hn::BitCast(d16, hn::Set(du, k.odd));
+    for (; i + lanes <= n; i += lanes, d += lanes * 4) {
+      auto cu = hn::Min(hn::Max(vu, zero), vMaxU);
+      vu = hn::Add(vu, stepU);
+      auto fu = Spread(du, hn::BitCast(du, hn::And(hn::ShiftRight<8>(cu), f255)));
+      hn::Vec<decltype(du)> a, b;
+      hn::Vec<decltype(d16)> s;
+      if (flat) {
+        GatherPairs(du, rowBuf.data(), hn::Sub(hn::ShiftRight<16>(cu), c0), a, b);
+        s = Lerp(d16, hn::BitCast(d16, a), hn::BitCast(d16, b), fu);
+      } else {
+        auto cv = hn::Min(hn::Max(vv, zero), vMaxV);
+        vv = hn::Add(vv, stepV);
+        auto fv = Spread(du, hn::BitCast(du, hn::And(hn::ShiftRight<8>(cv), f255)));
+        // A slightly turned line: a vector of pixels reads a vector of columns on at most three
+        // rows, so lane shuffles of row loads replace the gathers (far slower, here and on phones).
+        auto clampedAt = [&](int32_t start, int32_t step, int k, int32_t hi) {
+          return std::clamp<int64_t>(start + static_cast<int64_t>(k) * step, 0, hi) >> 16;
+        };
+        int64_t ua = clampedAt(l.u, l.du, i, maxU), ub = clampedAt(l.u, l.du, i + lanes - 1, maxU);
+        int64_t va = clampedAt(l.v, l.dv, i, maxV), vb = clampedAt(l.v, l.dv, i + lanes - 1, maxV);
+        const int col = static_cast<int>(std::min(ua, ub)), row = static_cast<int>(std::min(va, vb));
+        const int rows = static_cast<int>(std::max(va, vb)) - row + 2;
+        const size_t end = static_cast<size_t>(row + rows - 1) * l.width + col + lanes + 1;  // past the last texel loaded
+        if (std::abs(ub - ua) < lanes && rows <= 3 && end <= static_cast<size_t>(l.width) * l.height) {
+          // The line crosses picture rows that no stream prefetcher follows: fetch a few vectors ahead.
+          const int ahead = i + 8 * lanes;
+          if (ahead < n) {
+            const uint32_t* p = src + clampedAt(l.v, l.dv, ahead, maxV) * l.width + clampedAt(l.u, l.du, ahead, maxU);
+            for (int r = 0; r < 3; ++r) hwy::Prefetch(p + static_cast<size_t>(r) * l.width);
+          }
+          auto lane = hn::IndicesFromVec(du, hn::Sub(hn::ShiftRight<16>(cu), hn::Set(di, col)));
+          auto along = [&](int r) {
+            const uint32_t* p = src + static_cast<size_t>(r) * l.width + col;
+            auto left = hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, p), lane));
+            return hn::BitCast(du, Lerp(d16, left, hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, p + 1), lane)), fu));
+          };
+          auto r0 = along(row), r1 = along(row + 1);
+          if (rows == 3) {
+            auto upper = hn::RebindMask(du, hn::Eq(hn::ShiftRight<16>(cv), hn::Set(di, row)));
+            auto r2 = along(row + 2);
+            r0 = hn::IfThenElse(upper, r0, r1);
+            r1 = hn::IfThenElse(upper, r1, r2);
+          }
+          s = Lerp(d16, hn::BitCast(d16, r0), hn::BitCast(d16, r1), fv);
+        } else {
+          auto idx = hn::Add(hn::Mul(hn::ShiftRight<16>(cv), w), hn::ShiftRight<16>(cu));
+          GatherPairs(du, src, idx, a, b);
+          auto top = Lerp(d16, hn::BitCast(d16, a), hn::BitCast(d16, b), fu);
+          GatherPairs(du, src + l.width, idx, a, b);
+          s = Lerp(d16, top, Lerp(d16, hn::BitCast(d16, a), hn::BitCast(d16, b), fu), fv);
+        }
+      }
+      if (!plain) s = Scale(d16, s, even, odd);
+      if (store)
+        hn::StoreU(hn::BitCast(d8, s), d8, d);
+      else
+        hn::StoreU(OverPx(d8, hn::BitCast(d8, s), hn::LoadU(d8, d)), d8, d);
     }
-    auto dst = hn::LoadU(du, out);
-    auto inv = hn::Sub(hn::Set(du, 255u), hn::ShiftRight<24>(s));
-    auto rb = hn::Add(hn::Mul(hn::And(dst, m), inv), bias);
-    auto ag = hn::Add(hn::Mul(hn::And(hn::ShiftRight<8>(dst), m), inv), bias);
-    rb = hn::And(hn::ShiftRight<8>(hn::Add(rb, hn::And(hn::ShiftRight<8>(rb), m))), m);
-    ag = hn::AndNot(m, hn::Add(ag, hn::And(hn::ShiftRight<8>(ag), m)));
-    hn::StoreU(hn::Add(s, hn::Or(rb, ag)), du, out);
   }
   SampleLine rest = l;
   rest.u += l.du * i;
@@ -336,7 +525,6 @@ void TapRow(uint32_t* HWY_RESTRICT out, const uint32_t* src, const int32_t* inde
   }
   blend_detail::tapRowScalar(out, src, index, weight, taps, n, j);
 }
-
 #else  // one lane cannot hold a pixel
 
 void OverRow(uint8_t* d, const uint8_t* s, int n, const Mul8& mul) { blend_detail::overRowScalar(d, s, n, mul); }

@@ -173,7 +173,7 @@ void drawPie(Canvas& c, const Image& img, const Placement& p, const Mul& m, cons
       if (p.flipX) u = img.width - u;
       if (p.flipY) v = img.height - v;
       SampleLine one;
-      one.src = img.px.data();
+      one.src = img.packed();
       one.width = img.width;
       one.height = img.height;
       one.u = static_cast<int32_t>(std::lround((u - 0.5f) * 65536));
@@ -202,6 +202,27 @@ Image Image::fromStraight(int width, int height, std::vector<uint8_t> rgba, bool
   return img;
 }
 
+Image Image::window(std::shared_ptr<const void> owner, const uint8_t* first, size_t stride, int width, int height) {
+  Image img;
+  img.width = width;
+  img.height = height;
+  img.opaque = true;
+  img.viewOwner = std::move(owner);
+  img.view = first;
+  img.viewStride = stride;
+  return img;
+}
+
+const uint8_t* Image::packed() const {
+  if (!view) return px.data();
+  if (packedCopy.empty()) {
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    packedCopy.resize(rowBytes * height);
+    for (int y = 0; y < height; ++y) std::memcpy(&packedCopy[y * rowBytes], row(y), rowBytes);
+  }
+  return packedCopy.data();
+}
+
 void clearCanvas(Canvas& c, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   const uint8_t px[4] = {r, g, b, a};
   uint32_t v;
@@ -220,9 +241,13 @@ void clearCanvas(Canvas& c, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 
 bool coversCanvas(const Canvas& c, const Image& img, const Placement& p, float alpha, Color tint) {
   if (!sane(p.cx) || !sane(p.cy) || !sane(p.w) || !sane(p.h)) return false;
+  if (!img.opaque || p.fill < 1 || !Mul(tint, alpha).identity) return false;
   Blit b;
-  if (!img.opaque || !fastBlit(img, p, b) || p.fill < 1 || !Mul(tint, alpha).identity) return false;
-  return b.dx <= 0 && b.dy <= 0 && b.dx + b.w >= c.width && b.dy + b.h >= c.height;
+  if (fastBlit(img, p, b)) return b.dx <= 0 && b.dy <= 0 && b.dx + b.w >= c.width && b.dy + b.h >= c.height;
+  // Scaled (a zoom, a glide) but not turned: bilinear samples of opaque pixels are opaque, and every
+  // pixel centre inside the rectangle is drawn.
+  if (std::fmod(std::abs(p.rotDeg), 360.f) != 0) return false;
+  return p.cx - p.w / 2 <= 0 && p.cy - p.h / 2 <= 0 && p.cx + p.w / 2 >= c.width && p.cy + p.h / 2 >= c.height;
 }
 
 void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, float alpha) {
@@ -236,7 +261,7 @@ void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, floa
     if (b.w <= 0 || b.h <= 0) return;
     for (int y = 0; y < b.h; ++y) {
       uint8_t* d = c.px + static_cast<size_t>(b.dy + y) * c.pitch + static_cast<size_t>(b.dx) * 4;
-      const uint8_t* s = &img.px[(static_cast<size_t>(b.sy + y) * img.width + b.sx) * 4];
+      const uint8_t* s = img.row(b.sy + y) + static_cast<size_t>(b.sx) * 4;
       if (img.opaque && m.identity)
         std::memcpy(d, s, static_cast<size_t>(b.w) * 4);
       else
@@ -265,7 +290,7 @@ void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, floa
   double sxScale = static_cast<double>(img.width) / p.w, syScale = static_cast<double>(img.height) / p.h;
   double du = cs * sxScale * (p.flipX ? -1 : 1), dv = sn * syScale * (p.flipY ? -1 : 1);
   SampleLine line;
-  line.src = img.px.data();
+  line.src = img.packed();
   line.width = img.width;
   line.height = img.height;
   line.opaque = img.opaque;

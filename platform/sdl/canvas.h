@@ -7,20 +7,34 @@
 // multiply-add per channel, and composing onto a clear buffer (masks) needs no special case.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/element.h"
 
 namespace qm {
 
-// A prepared picture: premultiplied RGBA, rows from the top.
+// A prepared picture: premultiplied RGBA, rows from the top. Its own pixels (px, rows packed), or a
+// window onto opaque pixels held elsewhere (a copy of the level's picture made ahead), so cutting
+// the part that shows costs no copy.
 struct Image {
   int width = 0, height = 0;
   std::vector<uint8_t> px;
   bool opaque = false;  // every alpha is 255
+  std::shared_ptr<const void> viewOwner;  // keeps the window's pixels
+  const uint8_t* view = nullptr;          // the window's first pixel
+  size_t viewStride = 0;                  // bytes from one of its rows to the next
   // From straight-alpha pixels.
   static Image fromStraight(int width, int height, std::vector<uint8_t> rgba, bool opaque);
-  size_t bytes() const { return px.size(); }
+  static Image window(std::shared_ptr<const void> owner, const uint8_t* first, size_t stride, int width, int height);
+  const uint8_t* row(int y) const {
+    return view ? view + static_cast<size_t>(y) * viewStride : px.data() + static_cast<size_t>(y) * width * 4;
+  }
+  // Rows packed, as the samplers read them: a window is copied once, when first drawn turned or
+  // scaled.
+  const uint8_t* packed() const;
+  size_t bytes() const { return px.size() + packedCopy.size(); }
+  mutable std::vector<uint8_t> packedCopy;
 };
 
 // Premultiplied RGBA pixels to draw into, rows from the top. Coordinates below are canvas pixels

@@ -325,22 +325,28 @@ void makeShownCopy(Texture& tex, float scale) {
   tex.shown = std::move(copy);
 }
 
-Resampled cutShownCopy(const Texture& tex, Rect src, int dstW, int dstH) {
-  Resampled out;
+const uint8_t* findShownCut(const Texture& tex, Rect src, int dstW, int dstH) {
   const ShownCopy* c = tex.shown.get();
-  if (!c || !(src.w > 0) || !(src.h > 0) || dstW <= 0 || dstH <= 0) return out;
+  if (!c || !(src.w > 0) || !(src.h > 0) || dstW <= 0 || dstH <= 0) return nullptr;
   // Within a few hundredths of a pixel across the picture: the same pixels, offset by under one.
   float kx = dstW / src.w, ky = dstH / src.h;
-  if (std::abs(kx - c->scale) * src.w > 1.5f || std::abs(ky - c->scale) * src.h > 1.5f) return out;
+  if (std::abs(kx - c->scale) * src.w > 1.5f || std::abs(ky - c->scale) * src.h > 1.5f) return nullptr;
   long x0 = std::lround(src.x * c->scale), y0 = std::lround((tex.height - src.y - src.h) * c->scale);
-  if (x0 < 0 || y0 < 0 || x0 + dstW > c->width || y0 + dstH > c->height) return out;
+  if (x0 < 0 || y0 < 0 || x0 + dstW > c->width || y0 + dstH > c->height) return nullptr;
+  return &c->rgba[(static_cast<size_t>(y0) * c->width + x0) * 4];
+}
+
+Resampled cutShownCopy(const Texture& tex, Rect src, int dstW, int dstH) {
+  Resampled out;
+  const uint8_t* first = findShownCut(tex, src, dstW, dstH);
+  if (!first) return out;
+  const size_t stride = static_cast<size_t>(tex.shown->width) * 4;
   out.width = dstW;
   out.height = dstH;
   out.opaque = tex.opaque;
   out.rgba.resize(static_cast<size_t>(dstW) * dstH * 4);
   for (int y = 0; y < dstH; ++y)
-    std::memcpy(&out.rgba[static_cast<size_t>(y) * dstW * 4], &c->rgba[(static_cast<size_t>(y0 + y) * c->width + x0) * 4],
-                static_cast<size_t>(dstW) * 4);
+    std::memcpy(&out.rgba[static_cast<size_t>(y) * dstW * 4], first + y * stride, static_cast<size_t>(dstW) * 4);
   return out;
 }
 

@@ -33,5 +33,8 @@ void makeShownCopy(Texture& tex, float scale);
 // The part of a shown copy that is `src` (as above) drawn at dstW × dstH, when the copy has that
 // scale; empty otherwise.
 Resampled cutShownCopy(const Texture& tex, Rect src, int dstW, int dstH);
+// Where that part starts in the shown copy (its rows are the copy's, tex.shown->width pixels
+// apart), or null when cutShownCopy would be empty.
+const uint8_t* findShownCut(const Texture& tex, Rect src, int dstW, int dstH);
 
 }  // namespace qm

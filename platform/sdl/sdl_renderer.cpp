@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -16,6 +17,7 @@
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/damage.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/mask_shape.h"
 #include "platform/sdl/particles.h"
 #include "platform/sdl/png_write.h"
 #include "platform/sdl/resample.h"
@@ -143,6 +145,10 @@ struct MaskState {
   bool valid = false;
   ScaledKey shapeKey;
   std::vector<uint8_t> shapeAlpha;
+  // Per row of the shape, the runs [x0, x1) that are not opaque: rowRuns[y] to rowRuns[y + 1].
+  std::vector<std::pair<int, int>> runs;
+  std::vector<size_t> rowRuns;
+  std::vector<uint8_t> under;  // the frame under those runs, while the children are drawn over it
   uint64_t lastFrame = 0;
 };
 
@@ -176,13 +182,14 @@ struct Target {
     ox = oy = 0;
     fullH = h;
   }
-  // Draws only into box b of `frame`, in the frame's coordinates.
+  // Draws only into box b of `frame` (itself the frame or a window onto it), in the pixels of
+  // frame's canvas.
   void window(const Target& frame, const Box& b) {
     release();
     canvas = {frame.canvas.px + static_cast<size_t>(b.y0) * frame.canvas.pitch + static_cast<size_t>(b.x0) * 4,
               b.x1 - b.x0, b.y1 - b.y0, frame.canvas.pitch};
-    ox = b.x0;
-    oy = b.y0;
+    ox = frame.ox + b.x0;
+    oy = frame.oy + b.y0;
     fullH = frame.fullH;
   }
   SDL_Renderer* triangles() {
@@ -200,6 +207,27 @@ struct Target {
   }
 };
 
+// Times one picture, text or mask being made, for the frame's figures.
+class Made {
+ public:
+  Made(DrawStats& stats, std::string what, int w, int h)
+      : stats_(stats), what_(std::move(what)), w_(w), h_(h), t0_(std::chrono::steady_clock::now()) {}
+  ~Made() {
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_).count();
+    if (ms <= stats_.slowestMadeMs) return;
+    stats_.slowestMadeMs = ms;
+    stats_.slowestMade = w_ > 0 ? what_ + " " + std::to_string(w_) + "x" + std::to_string(h_) : what_;
+  }
+  Made(const Made&) = delete;
+  Made& operator=(const Made&) = delete;
+
+ private:
+  DrawStats& stats_;
+  std::string what_;
+  int w_, h_;
+  std::chrono::steady_clock::time_point t0_;
+};
+
 Image imageFromResampled(Resampled&& r) { return Image::fromStraight(r.width, r.height, std::move(r.rgba), r.opaque); }
 
 }  // namespace
@@ -215,6 +243,8 @@ class FramePainter {
     stats.frames = frame_;
     stats.elementsDrawn = 0;
     stats.elementsHidden = 0;
+    stats.slowestMade.clear();
+    stats.slowestMadeMs = 0;
     Frame root;
     visit_ = 0;
     coverIndex_ = -1;
@@ -426,7 +456,8 @@ class FramePainter {
   // --- pictures at their drawn size ------------------------------------------------------------
 
   const Image* scaledFor(const Element& e, const TexturePtr& tex, Rect rect, int dw, int dh, float border = 0) {
-    tex->needPixels();
+    // A picture decoded for its shown size gets its full-size pixels only if a draw misses its copy.
+    if (!tex->shown) tex->needPixels();
     ScaledKey key{tex->id, tex->version, rect.x, rect.y, rect.w, rect.h, dw, dh, border};
     ElementState& st = elements_[&e];
     st.lastFrame = frame_;
@@ -452,20 +483,28 @@ class FramePainter {
     st.lastWanted = key;
     // Pixels that changed make every copy of their older version useless.
     std::erase_if(scaled_, [&](auto& kv) { return kv.first.texId == key.texId && kv.first.version != key.version; });
-    // A copy made ahead at this scale (the level's picture, on the worker) is only cut.
-    Resampled r = border > 0 ? Resampled{} : cutShownCopy(*tex, rect, dw, dh);
-    if (r.rgba.empty())
-      r = border > 0 ? resampleSliced(*tex, rect, border, dw, dh) : resampleRegion(*tex, rect, dw, dh);
-    else
-      ++stats.shownCuts;
-    if (r.rgba.empty()) {
-      logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
-              "x" + std::to_string(tex->height) + ") has no pixels for that rectangle");
-      return nullptr;
+    // A copy made ahead at this scale (the level's picture, on the worker) is only cut: an opaque
+    // one is drawn from where it lies, with no copy.
+    Made made(stats, "picture " + e.name(), dw, dh);
+    Image img;
+    const uint8_t* cut = border > 0 ? nullptr : findShownCut(*tex, rect, dw, dh);
+    if (!cut) tex->needPixels();
+    if (cut && tex->opaque) {
+      img = Image::window(tex->shown, cut, static_cast<size_t>(tex->shown->width) * 4, dw, dh);
+    } else {
+      Resampled r = cut ? cutShownCopy(*tex, rect, dw, dh)
+                        : border > 0 ? resampleSliced(*tex, rect, border, dw, dh) : resampleRegion(*tex, rect, dw, dh);
+      if (r.rgba.empty()) {
+        logOnce("draw: cannot draw " + e.name() + ": its picture \"" + tex->name + "\" (" + std::to_string(tex->width) +
+                "x" + std::to_string(tex->height) + ") has no pixels for that rectangle");
+        return nullptr;
+      }
+      img = imageFromResampled(std::move(r));
     }
+    if (cut) ++stats.shownCuts;
     ++stats.resamples;
     Scaled& s = scaled_[key];
-    s.img = imageFromResampled(std::move(r));
+    s.img = std::move(img);
     s.source = tex;
     s.lastUsed = frame_;
     st.lastBuilt = key;
@@ -549,6 +588,7 @@ class FramePainter {
     auto it = texts_.find(key);
     if (it == texts_.end()) {
       if (texts_.size() > 512) dropOldestTexts();
+      Made made(stats, "text " + e.name(), 0, 0);
       TextImage ri = text_.render(ti.text, style);
       TextEntry entry;
       entry.padPx = ri.outlinePx;
@@ -725,12 +765,7 @@ class FramePainter {
     Hasher h;
     h.exact = true;
     hashOwn(e, p, opacity, h);
-    if (auto it = elements_.find(&e); it != elements_.end()) {
-      // Kept warm while shown, drawn or not; a copy made for another size is replaced next frame.
-      it->second.lastFrame = frame_;
-      if (auto sc = scaled_.find(it->second.lastWanted); sc != scaled_.end()) sc->second.lastUsed = frame_;
-      if (it->second.approximate) h.add(frame_);
-    }
+    keepWarm(e, h);
     if (e.isMask) {
       if (auto m = masks_.find(&e); m != masks_.end()) m->second.lastFrame = frame_;
       Frame mf = Frame::make(1, -e.worldRotation(), p.rawCenter, {std::round(p.baseW) / 2.f, std::round(p.baseH) / 2.f});
@@ -743,12 +778,18 @@ class FramePainter {
       d.bounds = static_cast<size_t>(index) < last_.size() && !last_[index].bounds.empty()
                      ? last_[index].bounds
                      : Box{0, 0, t.canvas.width, t.canvas.height};
-    else
+    else if (drawsItself(e))
       d.bounds = Box::around(p.center.x, canvasY(t, p.center.y), p.w, p.h, p.rot, 3);
+    // A group that shows nothing itself (a screen's interface fading in) repaints nothing for
+    // itself: its children's looks carry its opacity and place, and they repaint where they draw.
     now_.push_back(d);
     if (e.isMask) return;
     Frame cf = childFrame(f, p);
     for (auto& c : e.children()) survey(*c, cf, opacity, t);
+  }
+
+  static bool drawsItself(const Element& e) {
+    return e.isMask || e.sprite() || e.drawBackground || e.slider || e.text || (e.particles && e.particles->playing);
   }
 
   // Whether the element's own content paints every pixel of the target opaquely.
@@ -775,6 +816,17 @@ class FramePainter {
     return p.center.x - w / 2 <= 0 && p.center.x + w / 2 >= t.canvas.width && top <= 0 && top + h >= t.canvas.height;
   }
 
+  // An element's copies are kept while it is shown, drawn or not: a mask's children are drawn only
+  // when it is composed again, and that must not start from nothing. A copy made for another size
+  // is replaced next frame, so the look changes until then.
+  void keepWarm(const Element& e, Hasher& h) {
+    auto it = elements_.find(&e);
+    if (it == elements_.end()) return;
+    it->second.lastFrame = frame_;
+    if (auto sc = scaled_.find(it->second.lastWanted); sc != scaled_.end()) sc->second.lastUsed = frame_;
+    if (it->second.approximate) h.add(frame_);
+  }
+
   // Everything that decides how a mask's children look, in the mask's own frame.
   void hashTree(const Element& e, const Frame& f, float parentOpacity, Hasher& h) {
     if (!e.activeSelf() || e.destroyed()) return;
@@ -783,6 +835,7 @@ class FramePainter {
     Placed p = place(e, f);
     if (!placeable(e, p)) return;
     hashOwn(e, p, opacity, h);
+    keepWarm(e, h);
     Frame cf = childFrame(f, p);
     for (auto& c : e.children()) hashTree(*c, cf, opacity, h);
   }
@@ -869,25 +922,109 @@ class FramePainter {
     h.add(q8(shapeKey.h));
     for (auto& c : e.children()) hashTree(*c, mf, 1, h);
 
+    Placement pl = placement(t, p.center, p.w, p.h, p.rot);
+    // A mask over a large part of the screen (a card's window, a list) is drawn in place when its
+    // composed picture would only be copied 1:1 (upright, at its own size, opaque): composing it
+    // copies that much of the frame whenever its content changes (a card opening: every frame) and
+    // holds the copy. A small one (a piece) is composed once and copied as it moves.
+    Blit at;
+    const long long screen = static_cast<long long>(engine_->screenWidth()) * engine_->screenHeight();
+    if (static_cast<long long>(cw) * ch * 4 >= screen && opacity >= 0.999f && !p.flipX && !p.flipY &&
+        wholePixels(pl, cw, ch, at)) {
+      ensureShape(e, st, cw, ch, shapeKey);
+      drawMaskedInPlace(e, st, p, cw, ch, at, t);
+      return;
+    }
     if (!st.valid || st.hash != h.h) {
+      Made made(stats, "mask " + e.name(), cw, ch);
       compose(e, st, mf, cw, ch, shapeKey);
       st.hash = h.h;
       st.valid = true;
     }
-    image(t, st.composite, placement(t, p.center, p.w, p.h, p.rot), {1, 1, 1, 1}, opacity);
+    image(t, st.composite, pl, {1, 1, 1, 1}, opacity);
+  }
+
+  struct Blit {
+    int x = 0, y = 0;  // where a cw × ch picture's first pixel lands in the target
+  };
+  static bool wholePixels(const Placement& pl, int cw, int ch, Blit& at) {
+    float r = std::fmod(std::abs(pl.rotDeg), 360.f);
+    if ((r > 0.01f && r < 359.99f) || std::abs(pl.w - cw) >= 0.5f || std::abs(pl.h - ch) >= 0.5f) return false;
+    at.x = static_cast<int>(std::floor(pl.cx - pl.w / 2 + 0.5f));
+    at.y = static_cast<int>(std::floor(pl.cy - pl.h / 2 + 0.5f));
+    return true;
+  }
+
+  // The children over the frame, then each pixel the shape does not cover fully taken back toward
+  // what was there: frame + shape·(children over frame − frame) is the composed picture, clipped
+  // by its shape, laid over the frame.
+  void drawMaskedInPlace(const Element& e, MaskState& st, const Placed& p, int cw, int ch, const Blit& at, Target& t) {
+    const Box inT = Box{at.x, at.y, at.x + cw, at.y + ch}.clipped({0, 0, t.canvas.width, t.canvas.height});
+    reach(t, Box{at.x + t.ox, at.y + t.oy, at.x + cw + t.ox, at.y + ch + t.oy});
+    if (inT.empty()) return;
+    prepare(t);
+    auto eachRun = [&](auto&& f) {
+      for (int y = inT.y0; y < inT.y1; ++y) {
+        const int sy = y - at.y;
+        uint8_t* row = t.canvas.px + static_cast<size_t>(y) * t.canvas.pitch;
+        for (size_t k = st.rowRuns[sy]; k < st.rowRuns[sy + 1]; ++k) {
+          int x0 = std::max(st.runs[k].first + at.x, inT.x0), x1 = std::min(st.runs[k].second + at.x, inT.x1);
+          if (x0 < x1) f(row + static_cast<size_t>(x0) * 4, &st.shapeAlpha[static_cast<size_t>(sy) * cw + (x0 - at.x)], x1 - x0);
+        }
+      }
+    };
+    st.under.clear();
+    eachRun([&](const uint8_t* px, const uint8_t*, int n) { st.under.insert(st.under.end(), px, px + n * 4); });
+    {
+      Target clip;
+      clip.window(t, inT);
+      const Frame df = Frame::make(1, -e.worldRotation(), p.rawCenter,
+                                   {cw / 2.f + at.x + t.ox, ch / 2.f + (t.fullH - at.y - t.oy - ch)});
+      for (auto& c : e.children()) drawTree(*c, df, 1, clip, true);
+      if (clip.sw) SDL_RenderFlush(clip.sw);
+    }
+    const uint8_t* was = st.under.data();
+    eachRun([&](uint8_t* px, const uint8_t* alpha, int n) {
+      for (int i = 0; i < n; ++i, was += 4) {
+        const uint32_t a = alpha[i];
+        for (int c = 0; c < 4; ++c) px[i * 4 + c] = static_cast<uint8_t>((px[i * 4 + c] * a + was[c] * (255 - a) + 127) / 255);
+      }
+    });
+  }
+
+  // The shape's alpha at the mask's size, and its rows' runs that are not opaque.
+  void ensureShape(const Element& e, MaskState& st, int cw, int ch, const ScaledKey& shapeKey) {
+    if (st.shapeKey == shapeKey && st.shapeAlpha.size() == static_cast<size_t>(cw) * ch) return;
+    st.shapeKey = shapeKey;
+    st.shapeAlpha.clear();
+    const SpritePtr& sp = e.sprite();
+    if (sp && sp->texture) {
+      sp->texture->needPixels();
+      st.shapeAlpha = shapeAlpha(*sp->texture, sp->rect, cw, ch);
+    }
+    // No sprite (or no pixels for it): the rectangle clips.
+    if (st.shapeAlpha.size() != static_cast<size_t>(cw) * ch) st.shapeAlpha.assign(static_cast<size_t>(cw) * ch, 255);
+    st.runs.clear();
+    st.rowRuns.assign(static_cast<size_t>(ch) + 1, 0);
+    for (int y = 0; y < ch; ++y) {
+      st.rowRuns[y] = st.runs.size();
+      const uint8_t* row = &st.shapeAlpha[static_cast<size_t>(y) * cw];
+      for (int x = 0; x < cw;) {
+        if (row[x] == 255) {
+          ++x;
+          continue;
+        }
+        int x1 = x + 1;
+        while (x1 < cw && row[x1] != 255) ++x1;
+        st.runs.emplace_back(x, x1);
+        x = x1;
+      }
+    }
+    st.rowRuns[ch] = st.runs.size();
   }
 
   void compose(const Element& e, MaskState& st, const Frame& mf, int cw, int ch, const ScaledKey& shapeKey) {
-    if (!(st.shapeKey == shapeKey) || st.shapeAlpha.size() != static_cast<size_t>(cw) * ch) {
-      st.shapeKey = shapeKey;
-      st.shapeAlpha.assign(static_cast<size_t>(cw) * ch, 255);  // no sprite: the rectangle clips
-      const SpritePtr& sp = e.sprite();
-      if (sp && sp->texture) {
-        Resampled shape = resampleRegion(*sp->texture, sp->rect, cw, ch);
-        if (!shape.rgba.empty())
-          for (size_t i = 0; i < st.shapeAlpha.size(); ++i) st.shapeAlpha[i] = shape.rgba[i * 4 + 3];
-      }
-    }
+    ensureShape(e, st, cw, ch, shapeKey);
     // Room to grow, so a mask that grows frame by frame (a card opening) does not allocate each time;
     // cleared only when its first drawing does not cover it.
     const size_t bytes = static_cast<size_t>(cw) * ch * 4;

@@ -29,6 +29,9 @@ struct DrawStats {
   uint64_t shownCuts = 0;  // of them, cut from a copy made ahead at their scale
   uint64_t textRenders = 0;
   uint64_t maskComposes = 0;
+  // The costliest picture, text or mask made in the last frame: what it was and how long it took.
+  std::string slowestMade;
+  double slowestMadeMs = 0;
   size_t cachedPictures = 0;  // held now
   size_t cachedBytes = 0;
 };

@@ -199,27 +199,23 @@ int runWindow(Engine& engine, const WindowOptions& opts, const std::function<voi
             }
             break;
           case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+          case SDL_MOUSEBUTTONUP: {
+            // The left button is the pointer; a release counts only after a press of it.
+            const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || (!down && !mouseHeld)) break;
             flushMove();
-            {
-              Vec2 p = toCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            Vec2 p = toCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            if (down)
               engine.pointerPress(p.x, p.y);
-              mouseHeld = true;
-            }
+            else
+              engine.pointerRelease(p.x, p.y);
+            mouseHeld = down;
             break;
+          }
           case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld || fingerDown) break;
             pendingMove = toCanvas(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
             hasMove = true;
-            break;
-          case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseHeld) break;
-            flushMove();
-            {
-              Vec2 p = toCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
-              engine.pointerRelease(p.x, p.y);
-              mouseHeld = false;
-            }
             break;
           case SDL_FINGERDOWN:
           case SDL_FINGERMOTION:

@@ -41,7 +41,7 @@ Json SaveFailureNotice::inspect() const {
   const Element* card = element().findInChildren("SaveFailureCard");
   const Store* store = engine().storePtr();
   return Json{{"shown", shown_},
-              {"visible", card && card->activeSelf()},
+              {"visible", isShown(card)},
               {"failing", store && !store->saveFailure().empty()}};
 }
 
@@ -62,11 +62,11 @@ void SaveFailureNotice::update() {
   Element* card = element().findInChildren("SaveFailureCard");
   if (store->saveFailure().empty()) {
     nextRetryAt_ = now + kRetryIntervalSec;
-    if (card && card->activeSelf()) card->setActive(false);
+    if (isShown(card)) card->setActive(false);
     return;
   }
   if (!shown_) show(store->saveFailure());
-  if (card && card->activeSelf() && now >= hideAt_) card->setActive(false);
+  if (isShown(card) && now >= hideAt_) card->setActive(false);
   if (now >= nextRetryAt_) {
     nextRetryAt_ = now + kRetryIntervalSec;
     store->save();

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
 
 #include "adventure/adventure_gameplay_screen.h"
+#include "adventure/adventure_menu_handler.h"
 #include "adventure/adventure_piece_image_loader.h"
 #include "adventure_test_support.h"
 #include "board/piece_image_loader.h"
@@ -18,6 +21,7 @@
 #include "onboarding/onboarding_screen.h"
 #include "pro/hardcore_piece_image_loader.h"
 #include "startrack/star_track_screen.h"
+#include "state/global_state.h"
 
 using namespace qm;
 using namespace qm::test;
@@ -98,8 +102,8 @@ TEST(LevelRig, EveryScreenHasEveryElementItsControllersLookUp) {
   }
 }
 
-// The pro and adventure screens hand their windows to the level controller: each handle is the
-// element the screen names, so the driver and the controller see the same one.
+// The pro, adventure, tutorial and season screens hand what they build to their controller: each
+// handle is the element the screen names, so the driver and the controller see the same one.
 TEST(LevelRig, TheLevelScreensHandOverTheElementsTheyName) {
   using Handles = std::vector<std::pair<const Element*, const char*>>;
   struct Case {
@@ -134,6 +138,23 @@ TEST(LevelRig, TheLevelScreensHandOverTheElementsTheyName) {
                         {p.CloudLoadingWindow, "CloudLoadingWindow"},
                         {p.thatsAllWindow, "thatsAllWindow"},
                         {p.whiteLabel, "whiteLabel"}};
+       }},
+      {kOnboardingScreen, [](Engine& e) {
+         const OnboardingPieceImageLoader& p = *e.findComponent<OnboardingPieceImageLoader>();
+         return Handles{{p.TruePositionMask, "TruePositionMask"}, {p.DarkBack, "DarkBack"},
+                        {p.dots, "dots"},
+                        {p.handHandler, "hand"},
+                        {p.TopRightCorner, "TopRightCorner"},
+                        {p.LeftBottomCorner, "LeftBottomCorner"},
+                        {p.arrow, "arrow"},
+                        {p.whiteLabel, "whiteLabel"}};
+       }},
+      {"AdventureScreen", [](Engine& e) {
+         const AdventureMenuHandler& m = *e.findComponent<AdventureMenuHandler>();
+         return Handles{{m.seasonStarsCountText, "seasonStarsCountText"},
+                        {m.seasonTitle, "seasonTitle"},
+                        {m.UnlockedLevelPanel, "UnlockedLevelPanel"},
+                        {m.unlockedLevelText, "UnlockedLevelText"}};
        }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -148,4 +169,39 @@ TEST(LevelRig, TheLevelScreensHandOverTheElementsTheyName) {
       EXPECT_EQ(handle, e.tryFind(name));
     }
   }
+}
+
+// Each mode plays one of its own hit sounds through the shared controller, and none with sound off.
+TEST(LevelRig, EachModePlaysItsOwnHitSounds) {
+  struct Case {
+    const char* scene;
+    std::set<std::string> sounds;
+  };
+  const Case cases[] = {{kGameScreen, {"LevelupSound"}},
+                        {kAdventureGameplayScreen, {"LevelupSound", "ArcadeStarSound"}},
+                        {"HardcoreGameplayScreen", {"ArcadeTapSound1", "ArcadeTapSound2", "ArcadeTapSound3"}},
+                        {kOnboardingScreen, {"LevelupSound"}}};
+  const bool soundWas = StaticFields::soundOn;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    TempDir dir("hits");
+    Play play(dir.path());
+    Engine& e = play.engine();
+    ASSERT_TRUE(e.loadScene(c.scene));
+    play.frames(2);
+    auto* level = e.findComponent<LevelController>();
+    ASSERT_NE(level, nullptr);
+    e.takeSounds();
+    StaticFields::soundOn = false;
+    level->PlayHitSound();
+    EXPECT_TRUE(e.takeSounds().empty());
+    StaticFields::soundOn = true;
+    std::set<std::string> heard;
+    for (int i = 0; i < 60; ++i) {
+      level->PlayHitSound();
+      for (const std::string& s : e.takeSounds()) heard.insert(s);
+    }
+    EXPECT_EQ(heard, c.sounds);
+  }
+  StaticFields::soundOn = soundWas;
 }

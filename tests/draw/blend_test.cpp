@@ -13,12 +13,12 @@ using namespace qm;
 
 namespace {
 
-std::vector<uint8_t> premultiplied(int n, uint32_t seed, bool opaque = false) {
+std::vector<uint8_t> premultiplied(int n, uint32_t seed, bool opaque = false, int run = 16) {
   std::mt19937 rng(seed);
   std::vector<uint8_t> px(static_cast<size_t>(n) * 4);
   for (int i = 0; i < n; ++i) {
     // Whole runs of clear and of opaque pixels too, which the kernels skip or copy.
-    int kind = (i / 16) % 3;
+    int kind = (i / run) % 3;
     uint8_t a = opaque || kind == 1 ? 255 : kind == 2 ? 0 : static_cast<uint8_t>(rng() % 256);
     for (int c = 0; c < 3; ++c) px[i * 4 + c] = static_cast<uint8_t>(a ? rng() % (a + 1) : 0);
     px[i * 4 + 3] = a;
@@ -31,16 +31,17 @@ int refOver(int s, int sa, int d) { return static_cast<int>(std::lround(s + d * 
 TEST(BlendKernels, OverRowMatchesThePerPixelFormulaForEveryLengthAndMultiplier) {
   const Mul8 muls[] = {{{255, 255, 255, 255}}, {{153, 153, 153, 153}}, {{200, 40, 120, 220}}, {{90, 255, 30, 255}}, {{0, 0, 0, 0}}};
   for (const Mul8& m : muls)
-    for (int n : {1, 3, 7, 8, 9, 31, 64, 67, 200}) {
-      auto s = premultiplied(n, n), d = premultiplied(n, n + 100), out = d;
-      blendOverRow(out.data(), s.data(), n, m);
-      for (int i = 0; i < n * 4; ++i) {
-        int px = i / 4;
-        double sa = s[px * 4 + 3] * m.c[3] / 255.0, sc = s[i] * m.c[i % 4] / 255.0;
-        int want = static_cast<int>(std::lround(sc + d[i] * (255 - std::round(sa)) / 255.0));
-        ASSERT_NEAR(out[i], want, 1) << "n " << n << " byte " << i << " mul " << int(m.c[0]);
+    for (int run : {16, 64})  // runs as long as the groups the kernels test at once, on any vector width
+      for (int n : {1, 3, 7, 8, 9, 31, 64, 67, 200, 390}) {
+        auto s = premultiplied(n, n, false, run), d = premultiplied(n, n + 100), out = d;
+        blendOverRow(out.data(), s.data(), n, m);
+        for (int i = 0; i < n * 4; ++i) {
+          int px = i / 4;
+          double sa = s[px * 4 + 3] * m.c[3] / 255.0, sc = s[i] * m.c[i % 4] / 255.0;
+          int want = static_cast<int>(std::lround(sc + d[i] * (255 - std::round(sa)) / 255.0));
+          ASSERT_NEAR(out[i], want, 1) << "n " << n << " byte " << i << " mul " << int(m.c[0]);
+        }
       }
-    }
 }
 
 TEST(BlendKernels, FillRowLaysOneColourOverEveryPixel) {
@@ -133,6 +134,62 @@ TEST(BlendKernels, EnlargedTranslucentPictureInterpolatesAndBlends) {
         size_t i = (static_cast<size_t>(y) * cw + x) * 4 + k;
         ASSERT_NEAR(px[i], s[k] + base[i] * (255 - s[3]) / 255.0, 3) << x << "," << y << " channel " << k;
       }
+    }
+}
+
+// One line at steps around a texel a pixel (the shuffled and the gathered paths meet at exactly
+// one), both ways, upright and slightly or steeply turned, starting and ending past the picture's
+// edges, over every vector and tail length: each pixel against the same fixed-point bilinear
+// sample (an upright line blends its two rows first, a turned one each row first), then stored or
+// drawn over. Tails short of a vector clamp to the last texel itself, a rounding step apart.
+TEST(BlendKernels, SampledRowMatchesBilinearAtEveryStep) {
+  const int w = 53, h = 9;
+  struct Step {
+    double du, dv, u0, v0;
+  };
+  const Step steps[] = {{0.952, 0, 0.3, 0.7},    {1.0, 0, 0.0, 2.2},      {-1.0, 0, 52.0, 4.5},    {0.5, 0, 10.25, 0.7},
+                        {-0.37, 0, 40.6, 7.9},   {1 + 1 / 65536.0, 0, 0.5, 0.7}, {2.3, 0, 1.7, 0.7}, {0.8, 0, -6.0, 0.7},
+                        {0.9, 0, 30.0, 0.7},     {0.95, 0.05, 0.2, 1.3},  {0.99, -0.1, 3.0, 7.6},  {-0.9, 0.04, 50.0, 0.1},
+                        {0.9, 0.05, 40.0, 7.5},  {0.7, 0.7, 0.0, -2.0},   {0.3, -0.2, 20.0, 10.0}};
+  const Mul8 muls[] = {Mul8{}, {{200, 40, 120, 220}}};
+  for (bool opaque : {true, false})
+    for (const Mul8& m : muls) {
+      Image img = picture(w, h, opaque ? 11 : 12, opaque);
+      for (const Step& st : steps)
+        for (int n : {1, 7, 8, 9, 15, 16, 17, 33, 47}) {
+          SampleLine l;
+          l.src = img.px.data();
+          l.width = w;
+          l.height = h;
+          l.opaque = opaque;
+          l.u = static_cast<int32_t>(std::lround(st.u0 * 65536));
+          l.v = static_cast<int32_t>(std::lround(st.v0 * 65536));
+          l.du = static_cast<int32_t>(std::lround(st.du * 65536));
+          l.dv = static_cast<int32_t>(std::lround(st.dv * 65536));
+          auto base = premultiplied(n, n + 7), out = base;
+          blendSampledRow(out.data(), n, l, m);
+          const int64_t maxU = (static_cast<int64_t>(w - 1) << 16) - 1, maxV = (static_cast<int64_t>(h - 1) << 16) - 1;
+          auto lerp = [](int a, int b, int f) { return (a * (256 - f) + b * f) >> 8; };
+          for (int k = 0; k < n; ++k) {
+            int64_t u = std::clamp<int64_t>(l.u + static_cast<int64_t>(k) * l.du, 0, maxU);
+            int64_t v = std::clamp<int64_t>(l.v + static_cast<int64_t>(k) * l.dv, 0, maxV);
+            int x = static_cast<int>(u >> 16), fu = static_cast<int>((u >> 8) & 255);
+            int y = static_cast<int>(v >> 16), fv = static_cast<int>((v >> 8) & 255);
+            int s[4];
+            for (int c = 0; c < 4; ++c) {
+              int tl = at(img, x, y)[c], tr = at(img, x + 1, y)[c], bl = at(img, x, y + 1)[c], br = at(img, x + 1, y + 1)[c];
+              s[c] = l.dv == 0 ? lerp(lerp(tl, bl, fv), lerp(tr, br, fv), fu) : lerp(lerp(tl, tr, fu), lerp(bl, br, fu), fv);
+              s[c] = (s[c] * m.c[c] + 127) / 255;
+            }
+            for (int c = 0; c < 4; ++c) {
+              int d = base[k * 4 + c];
+              double want = opaque && m.plain() ? s[c] : s[c] + d * (255 - s[3]) / 255.0;
+              ASSERT_NEAR(out[k * 4 + c], want, 3) << "step " << st.du << "," << st.dv << " n " << n << " pixel " << k
+                                                   << " channel " << c << (opaque ? " opaque" : " translucent") << " mul "
+                                                   << int(m.c[0]);
+            }
+          }
+        }
     }
 }
 

@@ -114,6 +114,24 @@ struct DrawFixture : ::testing::Test {
   }
 
   const DrawStats& stats() { return *drawStatsOf(*renderer); }
+
+  // Pixels that differ between the renderer's frame (painted on top of its last ones) and a paint
+  // from nothing.
+  size_t differsFromAFreshPaint() {
+    Shot a = shot();
+    auto fresh = makeOffscreenRenderer(engine.screenWidth(), engine.screenHeight());
+    std::string path = dir + "/fresh.png";
+    EXPECT_TRUE(fresh->saveScreenshot(engine, path));
+    auto bytes = AppDataFolder(dir).read("fresh.png");
+    auto b = bytes ? decodePng(bytes->data(), bytes->size()) : nullptr;
+    if (!a.tex || !b || a.tex->rgba.size() != b->rgba.size()) {
+      ADD_FAILURE() << "no frame to compare";
+      return SIZE_MAX;
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i < b->rgba.size(); ++i) differ += a.tex->rgba[i] != b->rgba[i];
+    return differ;
+  }
 };
 
 Element& box(Element& parent, const std::string& name, Vec2 pos, Vec2 size, Color color) {
@@ -175,6 +193,54 @@ TEST_F(DrawFixture, MaskedPieceShowsThePictureOnlyInsideItsShape) {
   EXPECT_EQ(stats().maskComposes, 2u);
   for (auto [x, y] : {std::pair{90, 230}, {150, 230}, {90, 170}, {150, 170}, {120, 200}})
     EXPECT_TRUE(near(s.at(x, y), {255, 255, 0, 255})) << x << "," << y << " " << str(s.at(x, y));
+}
+
+// A mask over much of the screen is drawn in place, not composed: the same pixels, whether it sits
+// at whole pixels or between them, shown whole or only partly repainted.
+TEST_F(DrawFixture, LargeMaskDrawnInPlaceLooksAsComposed) {
+  Element *mask = nullptr, *bar = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, Color::rgb255(128, 128, 128));
+    mask = &pictureElement(root, "Window", {0, 0}, {150, 300}, Sprite::whole(circleMask(96)));
+    mask->isMask = true;
+    pictureElement(*mask, "Picture", {10, 20}, {200, 320}, Sprite::whole(quadrants(128)));
+    box(*mask, "Stripe", {0, 0}, {40, 400}, {1, 1, 1, 0.5f});
+    bar = &box(root, "Bar", {0, -180}, {60, 10}, {0, 0, 0, 1});
+  });
+  auto pixels = [&] {
+    Shot s = shot();
+    return s.tex ? std::vector<uint8_t>(s.tex->rgba.begin(), s.tex->rgba.end()) : std::vector<uint8_t>{};
+  };
+  struct Case {
+    float x, opacity;
+    bool composed;
+  } cases[] = {{0, 1, false}, {0, 0.998f, true}, {0.3f, 1, false}, {0.3f, 0.998f, true}};
+  std::vector<uint8_t> inPlace;
+  for (const Case& c : cases) {
+    mask->setLocalPosition({c.x, 0, 0});
+    mask->setOpacity(c.opacity);
+    uint64_t composes = stats().maskComposes;
+    std::vector<uint8_t> px = pixels();
+    if (!c.composed) {
+      EXPECT_EQ(stats().maskComposes, composes) << "drawn in place at " << c.x;
+      inPlace = px;
+      Shot s = shot();
+      EXPECT_TRUE(near(s.at(30, 60), {128, 128, 128, 255})) << "outside the shape " << str(s.at(30, 60));
+      EXPECT_TRUE(near(s.at(70, 260), {255, 0, 0, 255})) << "the picture inside it " << str(s.at(70, 260));
+      continue;
+    }
+    ASSERT_EQ(px.size(), inPlace.size());
+    int worst = 0;
+    for (size_t i = 0; i < px.size(); ++i) worst = std::max(worst, std::abs(px[i] - inPlace[i]));
+    EXPECT_LE(worst, 2) << "at " << c.x;
+  }
+  // Only the bar moves over the mask: the repainted part matches a paint from nothing.
+  mask->setOpacity(1);
+  renderer->drawFrame(engine);
+  bar->setLocalPosition({10, -100, 0});
+  renderer->drawFrame(engine);
+  EXPECT_LT(stats().repaintedPixels, 200 * 400 / 4);
+  EXPECT_EQ(differsFromAFreshPaint(), 0u);
 }
 
 TEST_F(DrawFixture, MaskGraphicIsDrawnOnlyWhenAsked) {
@@ -563,18 +629,7 @@ TEST_F(DrawFixture, FramesRepaintOnlyWhatChangedAndMatchAFreshPaint) {
     label->text->fontSize = 20;
     turned = &pictureElement(root, "Turned", {50, 0}, {40, 40}, Sprite::whole(circleMask(32)));
   });
-  auto same = [&](const char* what) {
-    Shot a = shot();
-    auto fresh = makeOffscreenRenderer(200, 400);
-    std::string path = dir + "/fresh.png";
-    ASSERT_TRUE(fresh->saveScreenshot(engine, path));
-    auto bytes = AppDataFolder(dir).read("fresh.png");
-    auto b = decodePng(bytes->data(), bytes->size());
-    ASSERT_EQ(a.tex->rgba.size(), b->rgba.size());
-    size_t differ = 0;
-    for (size_t i = 0; i < b->rgba.size(); ++i) differ += a.tex->rgba[i] != b->rgba[i];
-    EXPECT_EQ(differ, 0u) << what;
-  };
+  auto same = [&](const char* what) { EXPECT_EQ(differsFromAFreshPaint(), 0u) << what; };
   renderer->drawFrame(engine);
   renderer->drawFrame(engine);
   EXPECT_EQ(stats().repaintedPixels, 0) << "nothing changed";
@@ -615,6 +670,39 @@ TEST_F(DrawFixture, FramesRepaintOnlyWhatChangedAndMatchAFreshPaint) {
   box1->setActive(true);
   renderer->drawFrame(engine);
   same("box shown again");
+
+  // A screen-sized group that shows nothing itself fades: only its small child is repainted.
+  Element& group = engine.sceneRoot()->addChild("Group");
+  group.setSize({200, 400});
+  box(group, "GroupBox", {30, -150}, {20, 20}, {0, 1, 0, 1});
+  renderer->drawFrame(engine);
+  for (float opacity : {0.5f, 0.2f}) {
+    group.setOpacity(opacity);
+    renderer->drawFrame(engine);
+    EXPECT_GT(stats().repaintedPixels, 0);
+    EXPECT_LT(stats().repaintedPixels, screen / 20) << "a group at opacity " << opacity;
+    same("group fading");
+  }
+}
+
+// A full-screen picture zoomed in covers the frame, so nothing under it needs clearing; zoomed out,
+// the margin it leaves is cleared again, whatever the frame before showed there.
+TEST_F(DrawFixture, ZoomedPictureCoversTheFrameAndOneZoomedOutLeavesNoTrace) {
+  Element* back = nullptr;
+  scene([&](Element& root) {
+    back = &pictureElement(root, "Back", {0, 0}, {200, 400}, Sprite::whole(quadrants(128)));
+    back->animator.emplace();
+  });
+  for (float zoom : {1.1f, 0.9f, 1.25f, 0.5f, 1.f}) {
+    back->animator->scaleMul = zoom;
+    renderer->drawFrame(engine);
+    EXPECT_EQ(differsFromAFreshPaint(), 0u) << "zoom " << zoom;
+    Shot s = shot();
+    Rgba corner = s.at(0, 0);
+    bool covered = zoom >= 1;
+    EXPECT_EQ(near(corner, {0, 0, 255, 255}), covered) << "zoom " << zoom << ": " << str(corner);
+    EXPECT_EQ(near(corner, {0, 0, 0, 255}), !covered) << "zoom " << zoom << ": " << str(corner);
+  }
 }
 
 // Pictures decoded behind the frames are held once done: the next load returns the same picture
@@ -718,13 +806,23 @@ TEST_F(DrawFixture, PreparedPictureIsTakenByTheNextLoadAndDrawnFromItsShownCopy)
   TexturePtr plain = images.appData("a.png");
   ASSERT_TRUE(plain && !plain->shown);
   Rect cut{20, 40, 80, 160};
+  Element *fromCopy = nullptr, *resampled = nullptr;
   scene([&](Element& root) {
-    pictureElement(root, "FromCopy", {-50, 0}, {40, 80}, Sprite::cut(b, cut));
-    pictureElement(root, "Resampled", {50, 0}, {40, 80}, Sprite::cut(plain, cut));
+    fromCopy = &pictureElement(root, "FromCopy", {-50, 0}, {40, 80}, Sprite::cut(b, cut));
+    resampled = &pictureElement(root, "Resampled", {50, 0}, {40, 80}, Sprite::cut(plain, cut));
   });
   uint64_t cuts = stats().shownCuts;
   Shot s = shot();
   EXPECT_EQ(stats().shownCuts, cuts + 1);
   for (int y = 165; y < 235; y += 7)
     for (int x = 35; x < 65; x += 5) EXPECT_TRUE(near(s.at(x, y), s.at(x + 100, y), 4)) << x << "," << y;
+  // Scaled for a moment by a tween, both sample the copies they hold.
+  for (Element* e : {fromCopy, resampled}) {
+    e->animator.emplace();
+    e->animator->scaleMul = 1.4f;
+  }
+  s = shot();
+  for (int y = 160; y < 240; y += 6)
+    for (int x = 26; x < 74; x += 4) EXPECT_TRUE(near(s.at(x, y), s.at(x + 100, y), 4)) << "scaled " << x << "," << y;
+  EXPECT_FALSE(near(s.at(29, 160), s.at(50, 240), 40)) << "the picture spans its colours";
 }

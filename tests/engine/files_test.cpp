@@ -70,6 +70,42 @@ TEST(Files, UnsafeNamesAreRefusedWithALogLine) {
   std::filesystem::remove_all(f.dir());
 }
 
+// Both folders read through one reader, each by its own rule: the app data folder takes plain file
+// names only, the package takes relative paths that stay inside it. A refused name reads as absent;
+// only a read says why in the log.
+TEST(Files, EachFolderReadsOnlyTheNamesItsRuleTakes) {
+  setLogToStderr(false);
+  const std::string root = tempDir("rules");
+  const std::string inside = root + "/inside";
+  std::filesystem::create_directories(inside + "/Season1");
+  AppDataFolder writer(inside);
+  ASSERT_TRUE(writer.writeText("top.txt", "top"));
+  AppDataFolder outside(root);
+  ASSERT_TRUE(outside.writeText("evil.txt", "evil"));
+  ASSERT_TRUE(AppDataFolder(inside + "/Season1").writeText("001.jpg", "jpg"));
+  const AppDataFolder appData(inside);
+  const AssetFolder assets(inside);
+
+  struct Case {
+    const FolderReader* folder;
+    const char* name;
+    bool readable;
+  } cases[] = {
+      {&appData, "top.txt", true},          {&assets, "top.txt", true},
+      {&appData, "Season1/001.jpg", false}, {&assets, "Season1/001.jpg", true},
+      {&appData, "../evil.txt", false},     {&assets, "../evil.txt", false},
+      {&assets, "Season1/../top.txt", false},
+  };
+  for (const Case& c : cases) {
+    clearLogLines();
+    EXPECT_EQ(c.folder->exists(c.name), c.readable) << c.name;
+    EXPECT_TRUE(peekLogLines().empty()) << c.name;
+    EXPECT_EQ(c.folder->read(c.name).has_value(), c.readable) << c.name;
+    EXPECT_EQ(peekLogLines().empty(), c.readable) << c.name;
+  }
+  std::filesystem::remove_all(root);
+}
+
 TEST(Files, WriteKilledAtAnyMomentLeavesOldOrWholeNewFile) {
   AppDataFolder f(tempDir("atomic"));
   const size_t size = 4 << 20;

@@ -47,7 +47,7 @@ struct SwitchPanelTest : ::testing::Test {
     env.frames(1);
   }
   bool shownOn(const std::string& name) {
-    return e.find(name).sprite() == panel->activeSwitchSprite && panel->activeSwitchSprite;
+    return e.find(name).sprite() == panel->switchLook.on && panel->switchLook.on;
   }
 };
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "packs/setup_pack.h"
+#include "platform/ui_kit.h"
 #include "platform/sdl/fonts.h"
 #include "state/global_state.h"
 #include "tests/menu/game_fixture.h"
@@ -47,6 +49,12 @@ bool within(const Element& e, const Element& ancestor) {
   return false;
 }
 
+bool inScrollingList(const Element& e) {
+  for (const Element* a = e.parent(); a; a = a->parent())
+    if (a->componentByClass("ScrollView") || a->componentByClass("StarTrackScrollHandler")) return true;
+  return false;
+}
+
 bool draws(const Element& e) { return e.drawBackground || e.sprite() || e.particles || e.slider; }
 
 // Shown whenever its card is: every element from it up to the card is active.
@@ -81,6 +89,9 @@ std::vector<std::string> textsOutsideTheirCards(Engine& engine, TextRasterizer& 
     } else if (placed->fits && !inside(placed->ink, card)) {
       bad.push_back(what + show(placed->ink) + " leaves its card " + show(card));
     }
+    // What shows now is on the screen, unless a scrolling list holds it.
+    if (placed->fits && e.activeInHierarchy() && !inScrollingList(e) && !inside(placed->ink, screen))
+      bad.push_back(what + show(placed->ink) + " is off the screen");
     if (!cardElement || !shownWith(e, *cardElement)) return;
     const float m = 2;  // a touch at the edge is no collision
     const Rect ink{placed->ink.x + m, placed->ink.y + m, placed->ink.w - 2 * m, placed->ink.h - 2 * m};
@@ -136,6 +147,10 @@ void openPackSelection(test::GameRun& run) {
   run.runFor(1);
   ASSERT_NE(e.tryFind("PackCell_com.velmora.qlm.coins"), nullptr);
   ASSERT_NE(e.tryFind("OwnedPack_com.velmora.qlm.owned"), nullptr);
+  // The details of the pack for coins, open over the list: the coin shows beside the caption.
+  e.find("PackCell_com.velmora.qlm.coins").getComponent<SetupPack>()->OnPressPurchase();
+  run.runFor(0.5);
+  ASSERT_TRUE(e.find("PurchaseCoin").activeInHierarchy());
 }
 
 struct Screen {
@@ -164,15 +179,55 @@ TEST_P(TextFit, EveryTextStaysInsideItsCard) {
   for (const std::string& line : textsOutsideTheirCards(run.engine(), text)) ADD_FAILURE() << s.scene << ": " << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TextFit,
-                         ::testing::Values(Screen{"MainMenu", 1080, 2340}, Screen{"MainMenu", 1440, 2560},
-                                           Screen{"AdventureGameplayScreen", 1080, 2340},
-                                           Screen{"HardcoreGameplayScreen", 1080, 2340},
-                                           Screen{"OnboardingScreen", 1080, 2340}, Screen{"GameScreen", 1080, 2340},
-                                           Screen{"SettingsScreen", 1080, 2340}, Screen{"StarTrackScreen", 1080, 2340},
-                                           Screen{"SettingsScreen", 1440, 2560}),
-                         [](const auto& info) {
-                           return std::string(info.param.scene) + std::to_string(info.param.width);
-                         });
+// Every screen on the reference phone, a short wide one and a tall one, plus a mid-size screen.
+std::vector<Screen> screens() {
+  const char* scenes[] = {"MainMenu",      "AdventureGameplayScreen", "HardcoreGameplayScreen",
+                          "OnboardingScreen", "GameScreen",           "SettingsScreen",
+                          "StarTrackScreen", "SeasonsScreen"};
+  std::vector<Screen> out;
+  for (const char* scene : scenes)
+    for (auto [w, h] : {std::pair{1080, 2340}, std::pair{720, 1280}, std::pair{1440, 3200}}) out.push_back({scene, w, h});
+  out.push_back({"MainMenu", 1440, 2560});
+  out.push_back({"SettingsScreen", 1440, 2560});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TextFit, ::testing::ValuesIn(screens()), [](const auto& info) {
+  return std::string(info.param.scene) + std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+});
+
+}  // namespace
+
+namespace {
+
+// The shape window's card follows the rows its offered shapes take: every cell inside it, Select
+// just under the last row, and the card padding under Select, whether one shape shows or twelve.
+TEST(ShapeWindowCard, HoldsItsRowsAndLittleMore) {
+  for (auto [w, h] : {std::pair{1080, 2340}, std::pair{720, 1280}})
+    for (int unlocked : {0, 3, 11}) {
+      test::GameRun run(w, h);
+      run.pastTutorial(350);
+      run.prefs().setInt("unlockedMasksNumber", unlocked);
+      run.start();
+      run.runFor(0.5);
+      run.tap("ZenButton");
+      run.runFor(0.5);
+      run.tap("ZenChangeShapeButton");
+      run.runFor(1);
+      const float k = run.engine().canvasScale();
+      const Rect card = run.find("ChangeShapeWindowCard").screenRect();
+      const Rect select = run.find("SelectShapeButton").screenRect();
+      float lowest = card.y + card.h;
+      for (int i = 0; i <= unlocked; ++i) {
+        const Rect cell = run.find("MaskCell" + std::to_string(i)).screenRect();
+        EXPECT_TRUE(inside(cell, card)) << "cell " << i << " of " << unlocked + 1;
+        lowest = std::min(lowest, cell.y);
+      }
+      const std::string at = std::to_string(w) + "x" + std::to_string(h) + ", " + std::to_string(unlocked + 1) + " shapes";
+      EXPECT_LT(select.y + select.h, lowest) << at;
+      EXPECT_LT((lowest - select.y - select.h) / k, 100) << at << ": Select sits far under the last row";
+      EXPECT_NEAR((select.y - card.y) / k, look::kCardPadding, 2) << at;
+    }
+}
 
 }  // namespace

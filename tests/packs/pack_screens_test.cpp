@@ -320,6 +320,7 @@ TEST_F(PackScreens, CoinPacksAreBoughtOnlyWithEnoughCoins) {
   auto* window = run.component<PurchaseWindowSetup>();
   ASSERT_TRUE(window->element().activeSelf());
   EXPECT_EQ(window->inspect()["unlockButtonText"], "unlock for 300");
+  EXPECT_TRUE(window->inspect()["coinShown"].get<bool>());
   EXPECT_EQ(window->inspect()["levelsCountText"], "3 new levels");
   run.vibrations();
 
@@ -346,6 +347,7 @@ TEST_F(PackScreens, OfflineTheUnlockButtonDoesNothing) {
   InitialLoaderStatics::packsArray = PackList{makePack("free")};
   openSelection();
   press(*cell("PackCell_free").child(0));
+  EXPECT_FALSE(run.component<PurchaseWindowSetup>()->inspect()["coinShown"].get<bool>());
   run.tap("purchaseButton");
   EXPECT_TRUE(run.prefs().getStringArray(keys::purchasedBundles).empty());
   EXPECT_TRUE(run.component<PurchaseWindowSetup>()->element().activeSelf());

@@ -2,6 +2,8 @@
 // states, the badge reset, refused and accepted presses, the god-mode test level and the options panel.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "feedback/vibro_handler.h"
 #include "platform/services/analytics.h"
 #include "pro/hardcore_image_loader.h"
@@ -140,6 +142,57 @@ TEST_F(ProSelect, ScrollingIsNoTap) {
   e.pointerRelease(c.x, c.y);
   env.frames(1);
   EXPECT_EQ(e.sceneName(), "Menu");
+}
+
+// A list longer than the card scrolls inside it: no cell shows past the card's edges, at the top of
+// the list or scrolled to its end; the header closes with the round close button of every window.
+TEST_F(ProSelect, CellsStayInsideTheCardAndTheCloseButtonIsRound) {
+  const int n = 15;
+  std::vector<int> all;
+  for (int i = 1; i <= n; ++i) {
+    all.push_back(i);
+    char name[32];
+    std::snprintf(name, sizeof name, "%03d_lootbox_thumb.jpg", i);
+    env.download("Hardcore/Thumbs/001_hardcoreLevel_thumb.jpg", name);
+  }
+  prefs.setInt(keys::unlockedHardcoreLevelsNumber, n);
+  prefs.setIntArray(keys::unlockedHardcoreIndexes, all);
+  prefs.setIntArray(keys::myLootboxOrderArray, all);
+  auto& w = open();
+  ASSERT_EQ(w.inspect()["cells"].size(), static_cast<size_t>(n));
+  env.frames(30);  // popped in
+  const Rect card = e.find("HardcoreSelectCard").screenRect();
+  auto inside = [](const Rect& a, const Rect& b) {
+    return a.x >= b.x - 1 && a.y >= b.y - 1 && a.x + a.w <= b.x + b.w + 1 && a.y + a.h <= b.y + b.h + 1;
+  };
+  auto clipped = [&](const Element& c) {
+    for (const Element* a = c.parent(); a; a = a->parent())
+      if (a->isMask) return inside(a->screenRect(), card);
+    return false;
+  };
+  const float firstTop = cell(1).screenRect().y;
+  for (float scroll : {0.f, 4000.f}) {
+    // A finger drags the list to its end.
+    const Vec2 c = e.find("HardcoreSelectCard").screenCenter();
+    e.pointerPress(c.x, c.y);
+    env.frames(1);
+    e.pointerMove(c.x, c.y + scroll);
+    env.frames(2);
+    e.pointerRelease(c.x, c.y + scroll);
+    env.frames(1);
+    if (scroll > 0) {
+      ASSERT_GT(cell(1).screenRect().y, firstTop + 100) << "the list scrolled";
+    }
+    int past = 0;
+    for (int i = 1; i <= n; ++i) {
+      const Element& c = cell(i);
+      if (inside(c.screenRect(), card)) continue;
+      ++past;
+      EXPECT_TRUE(clipped(c)) << "cell " << i << " shows past the card, scrolled to " << scroll;
+    }
+    EXPECT_GT(past, 0) << "the list is longer than the card";
+  }
+  EXPECT_TRUE(e.find("HardcoreSelectClose").drawBackground);
 }
 
 TEST_F(ProSelect, GodModeButtonPlaysTheTestLevel) {

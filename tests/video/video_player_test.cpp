@@ -2,11 +2,13 @@
 // files it must refuse, and the check a downloaded video gets before it is kept.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/log.h"
 #include "platform/video_check.h"
+#include "platform/video_codec.h"
 #include "platform/video_player.h"
 #include "tests/video/video_fixture.h"
 #include "tools/artgen/video.h"
@@ -146,6 +148,39 @@ TEST(VideoCheck, OnlyWholeMp4FilesPass) {
       {"no media data", renamed("mdat", "free")},
   };
   for (const auto& [what, bytes] : bad) EXPECT_NE(videoFileProblem(bytes.data(), bytes.size()), "") << what;
+}
+
+TEST(VideoCodecModule, LoadsTheBuiltModuleAndRefusesAnythingElse) {
+  std::string error;
+  const VideoCodecModule* module = loadVideoCodecModule(QM_VIDEO_CODEC_FILE, &error);
+  ASSERT_NE(module, nullptr) << error;
+  EXPECT_NE(module->open, nullptr);
+  ScratchDir dir{"video-module"};
+  writeFile(dir.file("garbage.so"), {0x7F, 'E', 'L', 'F', 1, 2, 3});
+  const std::vector<std::pair<const char*, std::string>> refused = {
+      {"missing", dir.file("none.so")},
+      {"not a library", dir.file("garbage.so")},
+      {"a library without the entry", "libm.so.6"},
+  };
+  for (const auto& [what, path] : refused) {
+    error.clear();
+    EXPECT_EQ(loadVideoCodecModule(path, &error), nullptr) << what;
+    EXPECT_FALSE(error.empty()) << what;
+  }
+}
+
+// FFmpeg's libraries are the module's alone: the game does not link them at its start.
+TEST(VideoCodecModule, TheGameDoesNotLinkFfmpeg) {
+  std::string cmd = std::string("LD_TRACE_LOADED_OBJECTS=1 ") + QM_GAME_BIN + " 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string listed;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) listed.append(buf, n);
+  ::pclose(p);
+  ASSERT_NE(listed.find("libturbojpeg"), std::string::npos) << listed;  // the listing itself worked
+  for (const char* lib : {"libavcodec", "libavformat", "libswscale", "libavutil"})
+    EXPECT_EQ(listed.find(lib), std::string::npos) << lib;
 }
 
 TEST(VideoEncoder, SameFramesGiveTheSameBytes) {

@@ -1,0 +1,52 @@
+// The rounded shapes that clip cards and list windows: every pixel covered as far as it lies inside.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "feedback/screen_builder.h"
+#include "platform/engine.h"
+#include "platform/texture.h"
+
+namespace qm {
+namespace {
+
+// Coverage of pixel (x, y) by a w × h rectangle with corners of radius r: one pixel of soft edge.
+int coverage(int x, int y, int w, int h, float r) {
+  float dx = std::max(std::abs(x + 0.5f - w / 2.f) - (w / 2.f - r), 0.f);
+  float dy = std::max(std::abs(y + 0.5f - h / 2.f) - (h / 2.f - r), 0.f);
+  float a = std::clamp(0.5f - (std::hypot(dx, dy) - r), 0.f, 1.f);
+  return static_cast<int>(std::lround(a * 255));
+}
+
+TEST(RoundedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
+  Engine engine{1080, 2340, AssetFolder("/nonexistent"), AppDataFolder("/nonexistent")};
+  ScreenBuilder b(engine);
+  struct Case {
+    float w, h, radius;
+  } cases[] = {{912, 1476, 46}, {245, 367, 24}, {300, 300, 150}, {41, 9, 30}, {4, 4, 0}, {7, 300, 2.5f}};
+  for (const Case& c : cases) {
+    SpritePtr s = b.roundedShape({c.w, c.h}, c.radius);
+    ASSERT_TRUE(s && s->texture);
+    const Texture& t = *s->texture;
+    // Made at half the canvas scale (1 here); the radius never exceeds half a side.
+    ASSERT_EQ(t.width, std::max(2, static_cast<int>(std::lround(c.w / 2))));
+    ASSERT_EQ(t.height, std::max(2, static_cast<int>(std::lround(c.h / 2))));
+    const float r = std::min({c.radius / 2, t.width / 2.f, t.height / 2.f});
+    int wrong = 0, partial = 0;
+    for (int y = 0; y < t.height; ++y)
+      for (int x = 0; x < t.width; ++x) {
+        const uint8_t* p = &t.rgba[(static_cast<size_t>(y) * t.width + x) * 4];
+        int want = coverage(x, y, t.width, t.height, r);
+        if (p[0] != 255 || p[1] != 255 || p[2] != 255 || p[3] != want) ++wrong;
+        if (want > 0 && want < 255) ++partial;
+      }
+    EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " radius " << c.radius;
+    if (r >= 1) {
+      EXPECT_GT(partial, 0) << "soft corners at " << c.w << "x" << c.h;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm
