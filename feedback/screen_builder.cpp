@@ -17,7 +17,9 @@ namespace qm {
 
 namespace {
 
-// Windows fade in over 0.3 s and pop from 0.9 to full size, each time they are shown.
+// Windows fade in over 0.3 s and pop from 0.9 to full size, each time they are shown. The pop is
+// a drawing scale (the animator's), not the card's own: its pictures, texts and masks are made once
+// at full size and drawn smaller for a moment, not made again at each size on the way.
 class WindowPopIn : public Component {
  public:
   explicit WindowPopIn(Element* card) : card_(card) {}
@@ -25,17 +27,22 @@ class WindowPopIn : public Component {
   void onEnable() override {
     stopAllSequences();
     element().setOpacity(0);
-    if (card_) card_->setLocalScale(0.9f);
+    popScale(card_, 0.9f);
     startSequence(popIn());
   }
 
  private:
+  static void popScale(Element* card, float k) {
+    if (!card) return;
+    if (!card->animator) card->animator.emplace();
+    card->animator->scaleMul = k;
+  }
   Sequence popIn() {
     Element* window = &element();
     Element* card = card_;
     co_await fade(0, 1, 0.3f, [window, card](float t) {
       window->setOpacity(t);
-      if (card) card->setLocalScale(0.9f + 0.1f * t);
+      popScale(card, 0.9f + 0.1f * t);
     }, true);  // a window over a paused board still opens
   }
   Element* card_;

@@ -77,7 +77,7 @@ void buildWhatsNewWindow(const ScreenBuilder& b, Element& root, SettingsHandler&
 
 void buildCodeWindows(const ScreenBuilder& b, Element& root, SettingsHandler& h) {
   SettingsHandler* s = &h;
-  const float codeH = 820;
+  const float codeH = 740;
   Element& card = b.cardWindow(root, "EnterCodeWindow", codeH);
   h.EnterCodeWindow = card.parent();
   const float w = card.size().x;
@@ -93,9 +93,9 @@ void buildCodeWindows(const ScreenBuilder& b, Element& root, SettingsHandler& h)
   input.input->onSubmit = [s](const std::string&) { s->ConfirmCodeInput(); };
   h.codeInput = &input;
   bodyText(b, card, "EnterCodeHint", "Codes with an @ come from our friends and events.", -40, 110);
-  b.button(card, "ConfirmCodeButton", "button", {420, 140}, {-w / 4 + 20, -codeH / 2 + kPad + 150, 0},
+  b.button(card, "ConfirmCodeButton", "button", {420, 140}, {-w / 4 + 20, -codeH / 2 + kPad + 70, 0},
            [s] { s->ConfirmCodeInput(); }, "Confirm");
-  b.button(card, "CloseEnterCodeButton", "button_secondary", {420, 140}, {w / 4 - 20, -codeH / 2 + kPad + 150, 0},
+  b.button(card, "CloseEnterCodeButton", "button_secondary", {420, 140}, {w / 4 - 20, -codeH / 2 + kPad + 70, 0},
            [s] { s->CloseEnterCodeWindow(); }, "Cancel");
 
   const float resultH = 600;

@@ -188,6 +188,13 @@ void MyPicturesImport::show() {
   if (refused > 0) detail += (detail.empty() ? "" : ", ") + std::to_string(refused) + " refused";
   if (!lastLine.empty()) detail += (detail.empty() ? "" : " · ") + lastLine;
   detail_->setText(detail);
+  // Without a detail line the card holds the caption and the bar alone, its bottom where it was.
+  const float h = detail.empty() ? 170 : 270, bottom = card_->localPosition().y - card_->size().y * 0.5f;
+  card_->setSize({card_->size().x, h});
+  card_->setLocalPosition({0, bottom + h * 0.5f, 0});
+  text_->setLocalPosition({0, h * 0.5f - 53, 0});
+  if (Element* bar = barFill_->parent()) bar->setLocalPosition({0, h * 0.5f - 111, 0});
+  detail_->setLocalPosition({0, h * 0.5f - 199, 0});
   const float fill = barWidth_ * std::clamp(share, 0.f, 1.f);
   barFill_->setSize({fill, 24});
   barFill_->setLocalPosition({-barWidth_ * 0.5f + fill * 0.5f, 0, 0});

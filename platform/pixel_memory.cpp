@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,9 +23,8 @@ namespace qm {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-constexpr size_t kHugePage = size_t{2} << 20;
-// Below this a block rounded up to whole huge pages would waste more than an eighth of itself.
-constexpr size_t kHugeFrom = 8 * kHugePage;
+constexpr size_t kHugePage = kHugePageBytes;
+constexpr size_t kHugeFrom = kHugePagesFromBytes;
 // Freed blocks kept for the next picture of about their size: a level start then writes into pages
 // that are already there (a fresh page costs a fault, thousands a picture). Up to two level
 // pictures with their shown copies; a block kept longer than kKeepFor unused is given back.
@@ -87,7 +87,8 @@ struct Blocks {
       l.unlock();
       ::munmap(b.p, b.len);
       l.lock();
-      mapped -= b.len;
+      // A block may have been mapped by another copy of this code (the video module's).
+      mapped -= std::min(mapped, b.len);
       unmapping = false;
       cv.notify_all();
     }

@@ -10,6 +10,10 @@ namespace qm {
 
 // Blocks from this size up are mapped on their own; smaller ones come from the heap.
 inline constexpr size_t kOwnMappingBytes = size_t{4} << 20;
+// From this size up a block starts on a huge-page boundary and is asked for huge pages: faulting a
+// fresh 25 MB picture in 4 KB pages cost more than decoding into it.
+inline constexpr size_t kHugePageBytes = size_t{2} << 20;
+inline constexpr size_t kHugePagesFromBytes = size_t{8} << 20;
 
 void* allocatePixelMemory(size_t bytes);
 void freePixelMemory(void* p, size_t bytes) noexcept;

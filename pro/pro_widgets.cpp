@@ -133,9 +133,20 @@ TexturePtr recoloured(const TexturePtr& shape, Color colour, const std::string& 
   return t;
 }
 
+// The pop is a drawing scale (the animator's) unless the element's animator is playing a state of
+// its own: what the window shows is made once at full size and drawn smaller for a moment.
+static void popScale(Element& e, float k) {
+  if (e.animator && e.animator->playing) {
+    e.setLocalScale(k);
+    return;
+  }
+  if (!e.animator) e.animator.emplace();
+  e.animator->scaleMul = k;
+}
+
 void WindowPopIn::onEnable() {
   element().setOpacity(0);
-  element().setLocalScale(0.9f);
+  popScale(element(), 0.9f);
   startSequence(popIn());
 }
 
@@ -145,7 +156,7 @@ Sequence WindowPopIn::popIn() {
       0, 1, durationSec,
       [e](float v) {
         e->setOpacity(v);
-        e->setLocalScale(0.9f + 0.1f * v);
+        popScale(*e, 0.9f + 0.1f * v);
       },
       true);
 }

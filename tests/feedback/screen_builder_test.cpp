@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "feedback/screen_builder.h"
+#include "platform/log.h"
+#include "platform/sdl/sdl_renderer.h"
 #include "platform/engine.h"
 #include "platform/texture.h"
 
@@ -46,6 +48,38 @@ TEST(RoundedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
       EXPECT_GT(partial, 0) << "soft corners at " << c.w << "x" << c.h;
     }
   }
+}
+
+// A card window pops from 0.9 to full size as it opens: drawn smaller for a moment, its texts and
+// shapes are made once at full size, not again at every size on the way.
+TEST(CardWindow, PopsInWithoutMakingItsContentAgainAtEachSize) {
+  setLogToStderr(false);
+  Engine engine{540, 1170, AssetFolder("/nonexistent"), AppDataFolder("/nonexistent")};
+  auto renderer = makeOffscreenRenderer(540, 1170);
+  ASSERT_TRUE(renderer);
+  Element* card = nullptr;
+  engine.registerScene({"T", 0, [&card](Element& root) {
+                          ScreenBuilder b(*root.engine());
+                          card = &b.cardWindow(root, "Window", 900);
+                          b.label(*card, "Title", "A WINDOW", 60, {0, 300, 0}, look::kInk, false).setSize({700, 90});
+                          b.panel(*card, "Band", {700, 200}, {0, -100, 0}, look::kGold, 40);
+                        }});
+  ASSERT_TRUE(engine.loadScene("T"));
+  engine.step(1 / 60.);
+  renderer->drawFrame(engine);
+  const DrawStats& stats = *drawStatsOf(*renderer);
+  const float fullW = card->size().x * engine.canvasScale();
+  card->parent()->setActive(true);
+  engine.step(1 / 60.);
+  renderer->drawFrame(engine);
+  EXPECT_NEAR(card->screenRect().w, 0.9f * fullW, 0.02f * fullW) << "it opens smaller";
+  const uint64_t texts = stats.textRenders;
+  for (int i = 0; i < 30; ++i) {
+    engine.step(1 / 60.);
+    renderer->drawFrame(engine);
+  }
+  EXPECT_NEAR(card->screenRect().w, fullW, 0.01f) << "and ends at its size";
+  EXPECT_LE(stats.textRenders - texts, 1u) << "its title is made once more at most, when the pop ends";
 }
 
 }  // namespace

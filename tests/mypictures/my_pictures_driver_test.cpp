@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/json.h"
 #include "tests/driver/driver_run.h"
@@ -135,6 +136,38 @@ TEST(MyPicturesDriver, TheRandomCountFollowsAnImportWhileThePanelShows) {
   ASSERT_TRUE(fresh.is_object()) << later.err;
   EXPECT_NE(counts[0], fresh["text"]) << "the import changes what random play draws";
   EXPECT_EQ(counts[1], fresh["text"]);
+}
+
+// The progress card holds what it says: with its detail line while the import runs, and once the
+// summary alone is left, only the caption and the bar, its bottom where it was.
+TEST(MyPicturesDriver, TheProgressCardShrinksToItsSummary) {
+  Folders f;
+  for (const char* name : {"A.jpg", "B.jpg", "C.jpg"}) f.put(name, fixtures::flatJpeg(600, 400));
+  DriverRun r = f.run("store set onboardingProgress int 10\nstart\nwait 2\nimport --no-wait \"" + f.photos.string() +
+                      "\"\nframes 2\nelements\nimport wait\nframes 2\nelements\nquit\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::map<std::string, Json>> shots;
+  for (auto& l : r.lines)
+    if (auto j = parseJson(l); j && j->contains("elements")) {
+      std::map<std::string, Json> byName;
+      for (auto& e : (*j)["elements"]) byName[e["name"].get<std::string>()] = e;
+      shots.push_back(byName);
+    }
+  ASSERT_EQ(shots.size(), 2u);
+  auto rect = [](const std::map<std::string, Json>& shot, const std::string& name) {
+    auto it = shot.find(name);
+    return it == shot.end() ? std::vector<float>{} : (*it).second["rect"].get<std::vector<float>>();
+  };
+  const auto running = rect(shots[0], "ImportCard"), done = rect(shots[1], "ImportCard");
+  ASSERT_EQ(running.size(), 4u);
+  ASSERT_EQ(done.size(), 4u);
+  EXPECT_EQ(shots[0].count("ImportDetail"), 1u) << "the running count shows";
+  EXPECT_LT(done[3], running[3]);
+  EXPECT_NEAR(done[1], running[1], 1) << "the bottom stays";
+  const auto bar = rect(shots[1], "ImportBar");
+  ASSERT_EQ(bar.size(), 4u);
+  EXPECT_GE(bar[1], done[1]);
+  EXPECT_LE(bar[1] - done[1], 60) << "no empty row under the bar";
 }
 
 // The pause window offers removal only for a picture of the player's own, and asks once first.

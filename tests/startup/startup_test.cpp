@@ -109,6 +109,25 @@ TEST(JpegShownSize, KeepsItsSizeShowsLikeAFullDecodeAndDecodesFullSizeOnDemand) 
   EXPECT_FALSE(error.empty());
 }
 
+// Buffers cross between ordinary and huge-page allocations as they grow and shrink; each is freed
+// the way it was made (the sanitizer build would catch a mismatch) and keeps its bytes.
+TEST(PixelBuffers, GrowAndShrinkAcrossTheHugePageSize) {
+  PixelBuffer b;
+  size_t kept = 0;
+  for (size_t size : {size_t{1} << 20, kHugePagesFromBytes - 1, kHugePagesFromBytes, size_t{25} << 20, size_t{3} << 20}) {
+    b.resize(size);
+    for (size_t i = kept; i < size; i += 4096) b[i] = static_cast<uint8_t>(i >> 12);
+    for (size_t i = 0; i < std::min(kept, size); i += 4096) ASSERT_EQ(b[i], static_cast<uint8_t>(i >> 12)) << size;
+    b.shrink_to_fit();
+    kept = size;
+    if (size >= kHugePagesFromBytes) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(b.data()) % kHugePageBytes, 0u) << "on huge-page bounds";
+    }
+  }
+  PixelBuffer copy = b;
+  EXPECT_EQ(copy, b);
+}
+
 TEST(LaterPictures, HeldUntilReleasedAndDrawnAtOnceWhenNeededMeanwhile) {
   const std::string dir = (fs::temp_directory_path() / ("qm-later-" + std::to_string(::getpid()))).string();
   fs::create_directories(dir);
