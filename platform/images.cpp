@@ -630,10 +630,16 @@ TexturePtr ImageCache::appDataScaled(const std::string& name, int minWidth) {
   return load(key, appData_.read(name), name, 0, 0, minWidth);
 }
 
+TexturePtr ImageCache::assetKept(const std::string& path) {
+  TexturePtr t = asset(path);
+  if (t) kept_.insert("asset:" + path);
+  return t;
+}
+
 int ImageCache::releaseUnused() {
   int dropped = 0;
   for (auto it = cache_.begin(); it != cache_.end();) {
-    if (it->second.use_count() == 1) {
+    if (it->second.use_count() == 1 && !kept_.count(it->first)) {
       it = cache_.erase(it);
       ++dropped;
     } else {
