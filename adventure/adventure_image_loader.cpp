@@ -122,7 +122,7 @@ void AdventureImageLoader::SetPieceSize(float s) {
 }
 
 void AdventureImageLoader::SetPieceMask() {
-  TexturePtr basic = engine().images().asset(kBasicMask);
+  TexturePtr basic = engine().images().assetKept(kBasicMask);
   if (!basic) logLine("adventure: the basic shape is missing from the package; the piece is square");
   board.setPieceShape(engine(), basic ? Sprite::whole(basic, "basicmask") : nullptr);
 }

@@ -71,7 +71,7 @@ SpritePtr ImageLoader::shapeSprite() {
     logLine("board: shape \"" + (shape ? shape->title : std::string()) + "\" has no image; using the basic shape");
   }
   shapeName_ = "basicmask";
-  TexturePtr basic = engine().images().asset(kBasicMask);
+  TexturePtr basic = engine().images().assetKept(kBasicMask);
   if (!basic) {
     logLine("board: the basic shape is missing from the package; the piece is square");
     return nullptr;
