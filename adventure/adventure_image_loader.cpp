@@ -21,8 +21,7 @@
 namespace qm {
 
 void AdventureImageLoader::awake() {
-  Engine& e = engine();
-  board.find(e);
+  board.find(*this);
   findElements({{&currentLevelLabel, "currentLevelLabel"}, {&nextLevelLabel, "nextLevelLabel"},
                  {&CloudLoadingLabel, "CloudLoadingHint"}, {&LoadMoreLevelsWindow, "LoadMoreLevelsWindow"}});
 }

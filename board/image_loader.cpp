@@ -18,7 +18,7 @@ constexpr const char* kLevelElements[] = {"Interface", "Mask",     "PieceBackgro
 }  // namespace
 
 void ImageLoader::awake() {
-  board.find(engine());
+  board.find(*this);
   findElements({{&texturesLoader, "ZenTexturesLoader"}});
 }
 

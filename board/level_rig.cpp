@@ -6,6 +6,7 @@
 
 #include "board/board_math.h"
 #include "board/piece_mover_drag_script.h"
+#include "platform/component.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 
@@ -44,13 +45,9 @@ std::string praiseWord(Random& random) {
   return s;
 }
 
-void BoardElements::find(Engine& e, const char* backgroundName) {
-  backgroundImage = e.tryFind("BackgroundImage");
-  backCanvas = e.tryFind("BackCanvas");
-  pieceImage = e.tryFind("ImagePiece");
-  pieceMask = e.tryFind("Mask");
-  pieceBackground = e.tryFind(backgroundName);
-  MaskPopBack = e.tryFind("MaskPopBack");
+void BoardElements::find(Component& owner, const char* backgroundName) {
+  owner.findElements({{&backgroundImage, "BackgroundImage"}, {&backCanvas, "BackCanvas"}, {&pieceImage, "ImagePiece"},
+                      {&pieceMask, "Mask"}, {&pieceBackground, backgroundName}, {&MaskPopBack, "MaskPopBack"}});
 }
 
 void BoardElements::setPieceShape(Engine& e, const SpritePtr& shape) const {

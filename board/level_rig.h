@@ -19,6 +19,7 @@
 
 namespace qm {
 
+class Component;
 class Element;
 class Engine;
 class PieceMoverDragScript;
@@ -46,7 +47,8 @@ struct BoardElements {
   Element* pieceMask = nullptr;        // "Mask"
   Element* pieceBackground = nullptr;  // the backing's holder; on the pro screen the shadow, which holds it
   Element* MaskPopBack = nullptr;
-  void find(Engine& engine, const char* backgroundName = "PieceBackground");
+  // Through the owner's checked look-up, so a screen without one of them fails the screens test.
+  void find(Component& owner, const char* backgroundName = "PieceBackground");
   // The piece's shape on the piece and its holder, and on the rim, flash and shadows the screen has.
   void setPieceShape(Engine& engine, const SpritePtr& shape) const;
 };

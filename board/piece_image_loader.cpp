@@ -176,9 +176,8 @@ void PieceImageLoader::SetPieceImage(const TexturePtr& texture, float textureMar
     trailParticle->setActive(true);
     trailParticle->playParticles();
   }
-  if (Element* pointer = e.tryFind("PointerPrefab")) pointer->setPosition(P);
-
   PieceMoverDragScript* mover = rig.mover();
+  if (mover && mover->PointerPrefab) mover->PointerPrefab->setPosition(P);
   if (mover) mover->SetInitialPosition(P, rig.buttonsCanvas);
 
   float cut = layout.d * scale;

@@ -32,10 +32,8 @@ void setFill(Element* bar, Color c) {
 // The tail of next picture and replay: the board comes back for the given picture, or the card that
 // says why there is none.
 void restartBoard(PieceImageLoader& piece, const TexturePtr& picture, const std::string& why) {
-  Engine& e = piece.engine();
   show(piece.WellDone, false);
-  if (Element* panel = e.tryFind("MoverPanel"))
-    if (auto* mover = panel->getComponent<PieceMoverDragScript>()) mover->StopCoroutines();
+  if (auto* mover = piece.rig.mover()) mover->StopCoroutines();
   if (piece.WellDone) {
     piece.WellDone->setPosition({-5, 0, 0});
     piece.WellDone->playState("FadeAnim");

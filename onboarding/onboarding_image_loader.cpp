@@ -16,7 +16,7 @@
 namespace qm {
 
 void OnboardingImageLoader::awake() {
-  board.find(engine());
+  board.find(*this);
   findElements({{&truePositionMask, "TruePositionMask"}});
 }
 

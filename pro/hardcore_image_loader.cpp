@@ -21,9 +21,9 @@ namespace qm {
 std::string turnLabelText(int turn) { return "TURN " + std::to_string(turn) + "/10"; }
 
 void HardcoreImageLoader::awake() {
-  Engine& e = engine();
-  board.find(e, "PieceBackgroundMask");
-  findElements({{&currentTurnLabel, "CurrentTurnLabel"}, {&starsPanel, "StarsPanel"}});
+  board.find(*this, "PieceBackgroundMask");
+  findElements({{&currentTurnLabel, "CurrentTurnLabel"}, {&starsPanel, "StarsPanel"}, {&pieceShadow, "PieceShadow"},
+                {&bottomBacking, "BottomPieceBackground"}});
 }
 
 Json HardcoreImageLoader::inspect() const {
@@ -105,9 +105,8 @@ void HardcoreImageLoader::SetPieceMask() {
   }
   for (Element* el : {board.pieceMask, board.pieceBackground, board.MaskPopBack})
     if (el) el->setSprite(shape_);
-  Engine& e = engine();
-  if (Element* shadow = e.tryFind("PieceShadow")) shadow->setSprite(shadowShape_);
-  if (Element* bottom = e.tryFind("BottomPieceBackground")) bottom->setSprite(backingShape_);
+  if (pieceShadow) pieceShadow->setSprite(shadowShape_);
+  if (bottomBacking) bottomBacking->setSprite(backingShape_);
 }
 
 void HardcoreImageLoader::SetBackgroundImage(const TexturePtr& texture) {

@@ -26,6 +26,8 @@ class HardcoreImageLoader : public Component {
   BoardElements board;
   Element* currentTurnLabel = nullptr;
   Element* starsPanel = nullptr;
+  Element* pieceShadow = nullptr;
+  Element* bottomBacking = nullptr;
   float canvasScale = 1;
   float initialPieceScaleFactor = 6;
   int currentImagesSolvesNumber = 1;
