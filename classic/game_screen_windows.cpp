@@ -148,6 +148,11 @@ void addPauseWindow(const ScreenBuilder& b, Element& canvas) {
                              [&removal] { removal.OnPress(); }, MyPictureRemoval::kCaption);
   removal.removeButton = remove.parent();
   removal.caption = remove.findInChildren("RemovePictureButtonLabel");
+  // The question after the first press is long: it shrinks onto one line rather than wrap in the button.
+  if (removal.caption && removal.caption->text) {
+    removal.caption->text->minFontSize = look::kMinCaption;
+    removal.caption->setSize({620 - 80, 130});  // clear of the round ends
+  }
 }
 
 void addUnlockWindows(const ScreenBuilder& b, Element& canvas) {

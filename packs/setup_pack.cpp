@@ -65,6 +65,8 @@ void SetupPack::setupImage(const PackPtr& pack, Element* PurchasePackWindow, Ele
   packInstagram.clear();
   if (Element* description = cell.findInChildren("PackDescription")) description->setText(packDescription);
   // The list takes the touches so a drag over a cell scrolls; a tap reaches these through it.
+  // The whole cell answers, its title and description too, not just the poster and the price.
+  cell.onClick = [this] { OnPressPurchase(); };
   for (size_t i : {0u, 2u})
     if (Element* button = cell.child(i)) button->onClick = [this] { OnPressPurchase(); };
 

@@ -41,7 +41,7 @@ void HardcorePieceImageLoader::awake() {
   // The shared drag behaviour asks this controller about every drop.
   rig.bind(e, [this](Vec3 p) { return CheckIsRight(p); });
   requireHandles({{ui.PauseWindow, "PauseWindow"}, {ui.CrossWindow, "CrossWindow"}, {ui.PieceCanvas, "PieceCanvas"},
-                  {ui.countdownText, "CountdownText"}, {ui.timerText, "TimerText"},
+                  {ui.countdownText, "CountdownText"}, {ui.timerText, "TimerText"}, {ui.currentTurnLabel, "CurrentTurnLabel"},
                   {ui.LevelCompletedWindow, "LevelCompletedWindow"}, {ui.LevelCompletedContent, "LevelCompletedContent"},
                   {ui.TimeUpText, "TimeUpText"}, {ui.Turn10Window, "Turn10Window"},
                   {ui.NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {ui.newHardcoreImage, "NewHardcoreImage"}});
@@ -271,10 +271,14 @@ void HardcorePieceImageLoader::ExpandPuzzle() {
   float eTex = imageHeight / (H + 0.05f * H);
   Rect cut = expandedCut(currentPieceX, currentPieceY, ab.x, ab.y, eTex, canvasScale);
   if (basic1Texture) element().setSprite(Sprite::cut(basic1Texture, cut, 100));
-  if (Element* label = e.tryFind("CurrentTurnLabel")) {
-    label->setText(kExpandMessage);
-    addFading(*label);
-  }
+  announceBonus(kExpandMessage);
+}
+
+// Bonus news shows on the turn label, pulsing.
+void HardcorePieceImageLoader::announceBonus(const char* message) {
+  if (!ui.currentTurnLabel) return;
+  ui.currentTurnLabel->setText(message);
+  addFading(*ui.currentTurnLabel);
 }
 
 Sequence HardcorePieceImageLoader::radarFade() {
@@ -292,10 +296,7 @@ void HardcorePieceImageLoader::ActivateRadar() {
     if (rig.parts.piece) arrow->setRotation(GetAngle(rig.parts.piece->position(), toWorld(truePosition)));
     startSequence(radarFade());
   }
-  if (Element* label = engine().tryFind("CurrentTurnLabel")) {
-    label->setText(kRadarMessage);
-    addFading(*label);
-  }
+  announceBonus(kRadarMessage);
 }
 
 void HardcorePieceImageLoader::TimeEnded(bool, bool isLevelCompleted) {

@@ -24,6 +24,7 @@ void HardcoreSelectLevelHandler::awake() {
   findElements({{&scrollContent, "HardcoreScrollContent"}, {&imagePrefab, "HardcoreLevelCellPrefab"},
                 {&playMoreLabel, "PlayMoreLabel"}},
                &element());
+  findElements({{&NewHardcoreLevelsLabel, "newHardcorsLabel"}});
   if (playMoreLabel) playMoreLabel->onClick = [this] { OnPressWoman(); };
 }
 
@@ -72,7 +73,7 @@ void HardcoreSelectLevelHandler::setUp() {
   Prefs prefs(e.store());
   prefs.setInt(keys::newUnlockedHardcors, 0);
   prefs.save();
-  if (Element* badge = e.tryFind("newHardcorsLabel")) badge->setActive(false);
+  show(NewHardcoreLevelsLabel, false);
   show(playMoreLabel, false);
   if (!scrollContent) return;
   for (auto& c : scrollContent->children())

@@ -62,8 +62,10 @@ Element& addButton(Element& parent, const std::string& name, const std::string& 
   }
   if (!text.empty()) {
     float fs = std::min(look::kLabel, size.y * 0.36f);
-    addLabel(holder, name + "Label", text, fs, {textRight - textLeft, size.y}, {(textLeft + textRight) / 2, 0},
-             {1, 1, 1, 1}, true);
+    Element& label = addLabel(holder, name + "Label", text, fs, {textRight - textLeft, size.y},
+                              {(textLeft + textRight) / 2, 0}, {1, 1, 1, 1}, true);
+    // As every button face: a caption shrinks before it wraps.
+    if (label.text) label.text->minFontSize = std::min(fs, look::kMinCaption);
   }
   return holder;
 }

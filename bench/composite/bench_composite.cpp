@@ -1,6 +1,7 @@
 // Compositing a full 1080×2340 frame, each candidate against a memcpy of the frame in the same run:
 // the scalar blend this renderer had, own vector loops (platform/sdl/blend), Highway and pixman;
-// then scaled and turned drawing of a full-screen picture, own bilinear path against pixman's.
+// then scaled and turned drawing of a full-screen picture, own bilinear path against pixman's. The
+// own kernels also run on a band of rows that stays in cache, against a memcpy of the band.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -59,15 +60,26 @@ Frames& frames() {
 
 void perFrame(benchmark::State& state) { state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBytes); }
 
-void BM_Memcpy(benchmark::State& state) {
+// A band of the frame small enough to stay in one core's cache, to tell the kernels' own cost from
+// the memory's (the machine's memory is shared with other work; its cache is not).
+constexpr int kBandH = 48;
+constexpr size_t kBandBytes = static_cast<size_t>(kW) * kBandH * 4;
+
+void perBand(benchmark::State& state) { state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBandBytes); }
+
+// The anchor: the same buffers the kernels read and write, as many bytes.
+void copyBench(benchmark::State& state, size_t bytes) {
   Frames& f = frames();
   for (auto _ : state) {
-    std::memcpy(f.dst.data(), f.src.data(), kBytes);
+    std::memcpy(f.dst.data(), f.src.data(), bytes);
     benchmark::ClobberMemory();
   }
-  perFrame(state);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
+void BM_Memcpy(benchmark::State& s) { copyBench(s, kBytes); }
+void BM_MemcpyBand(benchmark::State& s) { copyBench(s, kBandBytes); }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpyBand)->Unit(benchmark::kMicrosecond);
 
 // The blend as it was: packed 32-bit arithmetic, a branch per pixel.
 inline uint32_t scale4(uint32_t p, uint32_t k) {
@@ -89,23 +101,6 @@ void scalarOver(uint8_t* d, const uint8_t* s, size_t n, uint32_t k) {
     std::memcpy(d, &o, 4);
   }
 }
-
-// A band of the frame small enough to stay in one core's cache, to tell the kernels' own cost from
-// the memory's (the machine's memory is shared with other work; its cache is not).
-constexpr int kBandH = 48;
-constexpr size_t kBandBytes = static_cast<size_t>(kW) * kBandH * 4;
-
-void perBand(benchmark::State& state) { state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBandBytes); }
-
-void BM_MemcpyBand(benchmark::State& state) {
-  Frames& f = frames();
-  for (auto _ : state) {
-    std::memcpy(f.dst.data(), f.src.data(), kBandBytes);
-    benchmark::ClobberMemory();
-  }
-  perBand(state);
-}
-BENCHMARK(BM_MemcpyBand)->Unit(benchmark::kMicrosecond);
 
 template <class Fn>
 void overBench(benchmark::State& state, Fn fn, int rows = kH) {
@@ -167,7 +162,8 @@ void BM_FadedOverPixman(benchmark::State& s) { pixmanOver(s, 0x9999); }
 BENCHMARK(BM_OverPixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FadedOverPixman)->Unit(benchmark::kMillisecond);
 
-// A full-screen opaque picture drawn 5% larger (a zoom) or turned by 3 degrees, through the canvas.
+// A full-screen opaque picture drawn 5% larger (a zoom), 5% smaller or turned by 3 degrees, through
+// the canvas.
 void canvasDraw(benchmark::State& state, float scale, float rot, int rows = kH) {
   Frames& f = frames();
   Canvas c{f.dst.data(), kW, rows, kW * 4};
@@ -191,8 +187,10 @@ void canvasDraw(benchmark::State& state, float scale, float rot, int rows = kH) 
 void BM_ScaledOwn(benchmark::State& s) { canvasDraw(s, 1.05f, 0); }
 void BM_TurnedOwn(benchmark::State& s) { canvasDraw(s, 1.05f, 3); }
 void BM_ScaledOwnBand(benchmark::State& s) { canvasDraw(s, 1.05f, 0, kBandH); }
+void BM_ShrunkOwn(benchmark::State& s) { canvasDraw(s, 0.95f, 0); }
 BENCHMARK(BM_ScaledOwn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaledOwnBand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShrunkOwn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurnedOwn)->Unit(benchmark::kMillisecond);
 
 void pixmanDraw(benchmark::State& state, float scale, float rot, pixman_format_code_t fmt = PIXMAN_a8b8g8r8) {

@@ -1,6 +1,7 @@
 // Highway kernels, compiled once per instruction set by foreach_target and picked on first use.
-// Over a row the pixels are widened to 16-bit lanes; sampled pixels stay packed in 32-bit lanes
-// (two channels a multiply) because each is gathered on its own.
+// Pixels stay packed as they are in memory and are worked on two channels to a 16-bit lane; sampled
+// pixels are picked into place by lane shuffles where a vector of them reads nearby texels, by
+// gathers otherwise.
 #include "platform/sdl/blend.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace qm::blend_detail {
@@ -289,9 +291,9 @@ void LerpRows(uint32_t* HWY_RESTRICT out, const uint8_t* a, const uint8_t* b, in
   for (; i < bytes; ++i) o[i] = static_cast<uint8_t>((a[i] * (256 - f) + b[i] * f) >> 8);
 }
 
-// Where each vector of pixels along an upright line of at most one texel a pixel reads: a window of
-// a vector of texels and, per pixel, its lane in it and its weight. It depends only on where the
-// line lies, so every row of a picture drawn upright reuses it.
+// Where each vector of pixels along an upright line of at most two texels a pixel reads: a window of
+// one vector of texels (two beyond one texel a pixel) and, per pixel, its lane in it and its weight.
+// It depends only on where the line lies, so every row of a picture drawn upright reuses it.
 struct Columns {
   int32_t u = 0, du = 0, n = -1, width = 0;
   int col0 = 0, cols = 0;
@@ -328,7 +330,7 @@ const Columns& ColumnsFor(const SampleLine& l, int n, int lanes, int32_t maxU) {
   return c;
 }
 
-template <bool Store, bool Plain>
+template <bool Store, bool Plain, bool Wide>
 HWY_NOINLINE void ShuffledRow(uint8_t* HWY_RESTRICT d, const uint32_t* HWY_RESTRICT texels, const Columns& c, const Mul8& mul) {
   const hn::ScalableTag<uint32_t> du;
   const hn::RebindToSigned<decltype(du)> di;
@@ -343,10 +345,16 @@ HWY_NOINLINE void ShuffledRow(uint8_t* HWY_RESTRICT d, const uint32_t* HWY_RESTR
   const int n = c.n, whole = n / lanes;
   auto sample = [&](int b) {
     const uint32_t* win = texels + window[b];
-    auto idx = hn::IndicesFromVec(du, hn::LoadU(di, lane + b * lanes));
-    auto left = hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, win), idx));
-    auto right = hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, win + 1), idx));
-    auto s = Lerp(d16, left, right, hn::BitCast(d16, hn::LoadU(du, weight + b * lanes)));
+    auto at = hn::LoadU(di, lane + b * lanes);
+    auto second = hn::Gt(at, hn::Set(di, lanes - 1));
+    if (Wide) at = hn::IfThenElse(second, hn::Sub(at, hn::Set(di, lanes)), at);
+    auto idx = hn::IndicesFromVec(du, at);
+    auto pick = [&](const uint32_t* p) {
+      auto v = hn::TableLookupLanes(hn::LoadU(du, p), idx);
+      if (Wide) v = hn::IfThenElse(hn::RebindMask(du, second), hn::TableLookupLanes(hn::LoadU(du, p + lanes), idx), v);
+      return hn::BitCast(d16, v);
+    };
+    auto s = Lerp(d16, pick(win), pick(win + 1), hn::BitCast(d16, hn::LoadU(du, weight + b * lanes)));
     if (!Plain) s = Scale(d16, s, even, odd);
     return hn::BitCast(d8, s);
   };
@@ -389,22 +397,29 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
   auto blendRows = [&](int col0, int cols) {
     int32_t v = std::clamp(l.v, 0, maxV);
     size_t row = static_cast<size_t>(v >> 16) * l.width + col0;
-    // Room for a whole vector loaded from the last texel.
-    if (rowBuf.size() < static_cast<size_t>(cols + lanes)) rowBuf.resize(cols + lanes);
+    // Room for two whole vectors loaded from the last texel.
+    if (rowBuf.size() < static_cast<size_t>(cols + 2 * lanes)) rowBuf.resize(cols + 2 * lanes);
     LerpRows(rowBuf.data(), l.src + row * 4, l.src + (row + l.width) * 4, cols, (v >> 8) & 255);
   };
   int i = 0;
-  if (flat && l.du >= -65536 && l.du <= 65536) {
+  if (flat && l.du >= -2 * 65536 && l.du <= 2 * 65536) {
     // At most a texel a pixel, a vector of pixels reads within a vector of texels: a lane shuffle
-    // of one load instead of a gather.
+    // of one load instead of a gather; up to two, within two vectors.
     const Columns& c = ColumnsFor(l, n, lanes, maxU);
     blendRows(c.col0, c.cols);
-    if (store)
-      ShuffledRow<true, true>(d, rowBuf.data(), c, mul);
-    else if (plain)
-      ShuffledRow<false, true>(d, rowBuf.data(), c, mul);
+    auto draw = [&](auto wide) {
+      constexpr bool kWide = decltype(wide)::value;
+      if (store)
+        ShuffledRow<true, true, kWide>(d, rowBuf.data(), c, mul);
+      else if (plain)
+        ShuffledRow<false, true, kWide>(d, rowBuf.data(), c, mul);
+      else
+        ShuffledRow<false, false, kWide>(d, rowBuf.data(), c, mul);
+    };
+    if (l.du >= -65536 && l.du <= 65536)
+      draw(std::false_type());
     else
-      ShuffledRow<false, false>(d, rowBuf.data(), c, mul);
+      draw(std::true_type());
     return;
   } else {
     int col0 = 0;

@@ -137,8 +137,8 @@ TEST(BlendKernels, EnlargedTranslucentPictureInterpolatesAndBlends) {
     }
 }
 
-// One line at steps around a texel a pixel (the shuffled and the gathered paths meet at exactly
-// one), both ways, upright and slightly or steeply turned, starting and ending past the picture's
+// One line at steps around one and two texels a pixel (where the shuffled paths and the gathered
+// one meet), both ways, upright and slightly or steeply turned, starting and ending past the picture's
 // edges, over every vector and tail length: each pixel against the same fixed-point bilinear
 // sample (an upright line blends its two rows first, a turned one each row first), then stored or
 // drawn over. Tails short of a vector clamp to the last texel itself, a rounding step apart.
@@ -150,7 +150,8 @@ TEST(BlendKernels, SampledRowMatchesBilinearAtEveryStep) {
   const Step steps[] = {{0.952, 0, 0.3, 0.7},    {1.0, 0, 0.0, 2.2},      {-1.0, 0, 52.0, 4.5},    {0.5, 0, 10.25, 0.7},
                         {-0.37, 0, 40.6, 7.9},   {1 + 1 / 65536.0, 0, 0.5, 0.7}, {2.3, 0, 1.7, 0.7}, {0.8, 0, -6.0, 0.7},
                         {0.9, 0, 30.0, 0.7},     {0.95, 0.05, 0.2, 1.3},  {0.99, -0.1, 3.0, 7.6},  {-0.9, 0.04, 50.0, 0.1},
-                        {0.9, 0.05, 40.0, 7.5},  {0.7, 0.7, 0.0, -2.0},   {0.3, -0.2, 20.0, 10.0}};
+                        {0.9, 0.05, 40.0, 7.5},  {0.7, 0.7, 0.0, -2.0},   {0.3, -0.2, 20.0, 10.0}, {1.5, 0, 0.2, 0.7},
+                        {-1.7, 0, 52.0, 3.3},    {2.0, 0, -3.0, 0.7},     {1.99, 0, 5.5, 7.9}};
   const Mul8 muls[] = {Mul8{}, {{200, 40, 120, 220}}};
   for (bool opaque : {true, false})
     for (const Mul8& m : muls) {

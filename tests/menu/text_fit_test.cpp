@@ -89,6 +89,19 @@ std::vector<std::string> textsOutsideTheirCards(Engine& engine, TextRasterizer& 
     } else if (placed->fits && !inside(placed->ink, card)) {
       bad.push_back(what + show(placed->ink) + " leaves its card " + show(card));
     }
+    // A button's caption reads on one line: a long one shrinks rather than wrap inside the button.
+    const Element* button = cardElementOf(e, screen);
+    auto springs = [](const Element* b) {
+      if (!b) return false;
+      for (const Element* n : {b, static_cast<const Element*>(b->parent())})
+        if (n && n->componentByClass("SpringButton")) return true;
+      for (const auto& c : b->children())  // the pro buttons spring on a touch area inside
+        if (c->componentByClass("SpringButton")) return true;
+      return false;
+    }(button);
+    if (placed->fits && springs && button->onClick && e.text->text.find('\n') == std::string::npos &&
+        placed->ink.h > 1.6f * static_cast<float>(placed->sizePx))
+      bad.push_back(what + "wraps inside its button " + button->name());
     // What shows now is on the screen, unless a scrolling list holds it.
     if (placed->fits && e.activeInHierarchy() && !inScrollingList(e) && !inside(placed->ink, screen))
       bad.push_back(what + show(placed->ink) + " is off the screen");
@@ -119,6 +132,7 @@ void setLongest(Engine& engine) {
       {"currentStarsNumber", "2147483647"},
       {"CodeResultText", "Network error :("},
       {"codeInput", "a-promotion-code@quillmoor-friends"},
+      {"RemovePictureButtonLabel", "TAP AGAIN TO REMOVE"},
   };
   for (auto& [name, text] : longest)
     if (Element* e = engine.tryFind(name)) e->setText(text);

@@ -346,7 +346,9 @@ TEST_F(PackScreens, CoinPacksAreBoughtOnlyWithEnoughCoins) {
 TEST_F(PackScreens, OfflineTheUnlockButtonDoesNothing) {
   InitialLoaderStatics::packsArray = PackList{makePack("free")};
   openSelection();
-  press(*cell("PackCell_free").child(0));
+  // A tap on the cell's title opens the details as the poster does.
+  press(*cell("PackCell_free").findInChildren("PackTitle"));
+  ASSERT_TRUE(run.component<PurchaseWindowSetup>()->element().activeSelf());
   EXPECT_FALSE(run.component<PurchaseWindowSetup>()->inspect()["coinShown"].get<bool>());
   run.tap("purchaseButton");
   EXPECT_TRUE(run.prefs().getStringArray(keys::purchasedBundles).empty());
