@@ -130,8 +130,8 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   Element& title = ui::title(card, "NewHardcoreTitleImage", AdventurePieceImageLoader::kNewProLevelTitle, column.width(),
                              {}, kAccent);
   column.add(title, ui::titleHeight());
-  column.add(ui::text(card, "NewHardcoreSubtitle", "", look::kBodySize, {column.width(), 2.4f * look::kBodySize}, {},
-                      kInk, false));
+  Element& subtitle = column.add(
+      ui::text(card, "NewHardcoreSubtitle", "", look::kBodySize, {column.width(), 2.4f * look::kBodySize}, {}, kInk, false));
   Element& frame = column.add(L.panel(card, "NewHardcoreImageFrame", {640, 960}, {}, kGold, 36));
   Element& image = L.node(frame, "newHardcoreImage", {600, 920});
   Element& confetti = ui::particles(frame, "newHardcoreImageEffect", {640, 960}, ParticleStyle::Confetti, kWhite, 1.5f, 60);
@@ -142,6 +142,7 @@ void addWindows(const Layout& L, Element& canvas, ControllerRef& refs) {
   unlocked.setActive(false);
   piece->NewHardcoreUnlockedWindow = &unlocked;
   piece->NewHardcoreTitleImage = &title;
+  piece->NewHardcoreSubtitle = &subtitle;
   piece->newHardcoreImage = &image;
   piece->newHardcoreCardEffect = &sparkles;
   piece->newHardcoreImageEffect = &confetti;

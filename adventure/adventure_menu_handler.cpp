@@ -24,6 +24,10 @@ Json AdventureMenuHandler::inspect() const {
 void AdventureMenuHandler::awake() {
   requireHandles({{seasonStarsCountText, "seasonStarsCountText"}, {seasonTitle, "seasonTitle"},
                   {UnlockedLevelPanel, "UnlockedLevelPanel"}, {unlockedLevelText, "UnlockedLevelText"}});
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string name = "UnlockedLevelStar" + std::to_string(i + 1);
+    requireHandles({{i < unlockedLevelStars.size() ? unlockedLevelStars[i] : nullptr, name.c_str()}});
+  }
 }
 
 void AdventureMenuHandler::start() {
@@ -38,9 +42,7 @@ void AdventureMenuHandler::start() {
   if (unlocked > 0) {
     setText(unlockedLevelText, "LEVEL " + std::to_string(unlocked) + "\nUNLOCKED!");
     const int stars = picturesWindowActiveStars(prefs.getInt(keys::seasonLevelStars(n, unlocked - 1), 0));
-    std::vector<Element*> row;
-    for (int i = 1; i <= 3; ++i) row.push_back(engine().tryFind("UnlockedLevelStar" + std::to_string(i)));
-    showStarRow(engine(), row, stars);
+    showStarRow(engine(), unlockedLevelStars, stars);
     if (UnlockedLevelPanel) UnlockedLevelPanel->setOpacity(1);
   }
   show(UnlockedLevelPanel, unlocked > 0);

@@ -2,6 +2,7 @@
 // and the panel that tells a level was just unlocked.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 
@@ -26,6 +27,7 @@ class AdventureMenuHandler : public Component {
   Element* seasonTitle = nullptr;
   Element* UnlockedLevelPanel = nullptr;
   Element* unlockedLevelText = nullptr;
+  std::vector<Element*> unlockedLevelStars;  // the three, left to right
 
  private:
   Sequence hidePanel();

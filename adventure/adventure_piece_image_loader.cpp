@@ -55,7 +55,8 @@ void AdventurePieceImageLoader::awake() {
   rig.bind(e, [this](Vec3 p) { return CheckIsRight(p, false); });
   requireHandles({{arrow, "ArrowHint"}, {PauseWindow, "PauseWindow"},
                   {NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {newHardcoreImage, "newHardcoreImage"},
-                  {NewHardcoreTitleImage, "NewHardcoreTitleImage"}, {newHardcoreCardEffect, "newHardcoreCardEffect"},
+                  {NewHardcoreTitleImage, "NewHardcoreTitleImage"}, {NewHardcoreSubtitle, "NewHardcoreSubtitle"},
+                  {newHardcoreCardEffect, "newHardcoreCardEffect"},
                   {newHardcoreImageEffect, "newHardcoreImageEffect"}, {CloudLoadingWindow, "CloudLoadingWindow"},
                   {thatsAllWindow, "thatsAllWindow"}, {whiteLabel, "whiteLabel"}});
   show(arrow, false);
@@ -73,7 +74,7 @@ Json AdventurePieceImageLoader::inspect() const {
               {"timerValue", timerValue},
               {"isNewHardcoreUnlockedActive", isNewHardcoreUnlockedActive},
               {"isPushWindowVisible", isPushWindowVisible},
-              {"arrowShown", arrowShown_ && arrow && arrow->activeSelf()},
+              {"arrowShown", arrowShown_ && isShown(arrow)},
               {"arrowRunning", isRunning(arrowSequence)},
               {"paused", paused()},
               {"pieceOpacity", rig.parts.piece ? rig.parts.piece->opacity() : 0.f},
@@ -83,7 +84,7 @@ Json AdventurePieceImageLoader::inspect() const {
 
 TimeManager* AdventurePieceImageLoader::stopwatch() const { return findTimeManager(engine()); }
 
-bool AdventurePieceImageLoader::paused() const { return PauseWindow && PauseWindow->activeSelf(); }
+bool AdventurePieceImageLoader::paused() const { return isShown(PauseWindow); }
 
 Vec3 AdventurePieceImageLoader::pieceScreenPosition() const {
   if (!rig.parts.piece) return truePosition;
@@ -377,9 +378,9 @@ Sequence AdventurePieceImageLoader::proUnlocked(int k, int frontier) {
   Element* window = NewHardcoreUnlockedWindow;
   shownTitle_ = k == 1 ? kProModeUnlockedTitle : kNewProLevelTitle;
   if (NewHardcoreTitleImage) NewHardcoreTitleImage->setText(shownTitle_);
-  if (Element* sub = e.tryFind("NewHardcoreSubtitle"))
-    sub->setText(k == 1 ? std::string("Ten turns against the clock. Pro level 1 is yours.")
-                        : "Pro level " + std::to_string(k) + " is ready to play.");
+  if (NewHardcoreSubtitle)
+    NewHardcoreSubtitle->setText(k == 1 ? std::string("Ten turns against the clock. Pro level 1 is yours.")
+                                        : "Pro level " + std::to_string(k) + " is ready to play.");
   if (window) {
     window->setOpacity(0);
     window->setActive(true);

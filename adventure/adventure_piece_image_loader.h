@@ -64,6 +64,7 @@ class AdventurePieceImageLoader : public LevelController {
   Element* NewHardcoreUnlockedWindow = nullptr;
   Element* newHardcoreImage = nullptr;
   Element* NewHardcoreTitleImage = nullptr;
+  Element* NewHardcoreSubtitle = nullptr;
   Element* newHardcoreCardEffect = nullptr;
   Element* newHardcoreImageEffect = nullptr;
   Element* CloudLoadingWindow = nullptr;

@@ -43,7 +43,8 @@ void addUnlockedPanel(const Layout& L, Element& root, AdventureMenuHandler* menu
   menu->UnlockedLevelPanel = card.parent();
   // The stars of the level just finished, over the news of the next one.
   for (int i = 0; i < 3; ++i)
-    L.image(card, "UnlockedLevelStar" + std::to_string(i + 1), "star_inactive", {100, 100}, {(i - 1) * 120.f, 250, 0});
+    menu->unlockedLevelStars.push_back(
+        &L.image(card, "UnlockedLevelStar" + std::to_string(i + 1), "star_inactive", {100, 100}, {(i - 1) * 120.f, 250, 0}));
   menu->unlockedLevelText = &L.label(card, "UnlockedLevelText", "LEVEL 2\nUNLOCKED!", 88, {0, 40, 0}, kInk, false);
   menu->unlockedLevelText->setSize({800, 260});
   L.button(card, "HideUnlockedLevelButton", "button", {520, 140}, {0, -250, 0}, [menu] { menu->HideUnlockedLevel(); },

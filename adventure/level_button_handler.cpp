@@ -29,6 +29,8 @@ Json LevelButtonHandler::inspect() const {
   return Json{{"levelNumber", levelNumber}, {"look", lookName(look_)}, {"activeStars", activeStars_}};
 }
 
+void LevelButtonHandler::awake() { findElements({{&LevelImagesWindow, "LevelImagesWindow"}}); }
+
 void LevelButtonHandler::start() { refresh(); }
 
 void LevelButtonHandler::refresh() {
@@ -84,7 +86,7 @@ void LevelButtonHandler::OnPressLevel() {
   }
   vibrateLight(e);
   StaticFields::currentChosenLevel = levelNumber;
-  if (Element* window = e.tryFind("LevelImagesWindow")) window->setActive(true);
+  show(LevelImagesWindow, true);
 }
 
 }  // namespace qm

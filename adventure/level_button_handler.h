@@ -13,6 +13,7 @@ class LevelButtonHandler : public Component {
  public:
   const char* className() const override { return "LevelButtonHandler"; }
   Json inspect() const override;
+  void awake() override;
   void start() override;
 
   void OnPressLevel();
@@ -27,6 +28,8 @@ class LevelButtonHandler : public Component {
 
   LevelButtonLook look() const { return look_; }
   int activeStars() const { return activeStars_; }
+
+  Element* LevelImagesWindow = nullptr;
 
  private:
   LevelButtonLook look_ = LevelButtonLook::Locked;

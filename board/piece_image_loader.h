@@ -100,6 +100,7 @@ class PieceImageLoader : public LevelController {
   float bestLevel = 0;
   ImageLoader* imageLoader = nullptr;
   Element* WellDone = nullptr;
+  Element* WellDoneMask = nullptr;  // the shape on the well-done card
   Element* DailyWindow = nullptr;
   Element* BonusWindow = nullptr;
   Element* bonusText = nullptr;

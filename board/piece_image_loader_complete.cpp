@@ -53,7 +53,8 @@ void restartBoard(PieceImageLoader& piece, const TexturePtr& picture, const std:
 
 void PieceImageLoader::findFlowElements() {
   imageLoader = engine().findComponent<ImageLoader>();
-  findElements({{&WellDone, "WellDone"}, {&DailyWindow, "DailyWindow"}, {&BonusWindow, "BonusWindow"},
+  findElements({{&WellDone, "WellDone"}, {&WellDoneMask, "WellDoneMask"}, {&DailyWindow, "DailyWindow"},
+                {&BonusWindow, "BonusWindow"},
                 {&bonusText, "bonusText"}, {&bonusSkipText, "bonusSkipText"}, {&coinsCountText, "coinsCountText"},
                 {&fastPlayProgressBar, "fastPlayProgressBar"}, {&interfaceTotalScore, "interfaceTotalScore"},
                 {&totalTimeText, "totalTimeText"}, {&bestLevelText, "bestLevelText"}, {&PauseWindow, "PauseWindow"},
@@ -140,7 +141,6 @@ void PieceImageLoader::SkipBonusPress() {
 }
 
 Sequence PieceImageLoader::wellDoneContinuation() {
-  Engine& e = engine();
   if (StaticFields::currentPackProgress >= StaticFields::currentPackLength &&
       InitialLoaderStatics::currentPack == "dailypack") {
     StaticFields::isAddDailyToRandom = true;
@@ -148,8 +148,7 @@ Sequence PieceImageLoader::wellDoneContinuation() {
     co_return;
   }
   show(WellDone, true);
-  if (Element* shape = e.tryFind("WellDoneMask"); shape && StaticFields::CurrentMask)
-    shape->setSprite(StaticFields::CurrentMask->poster);
+  if (WellDoneMask && StaticFields::CurrentMask) WellDoneMask->setSprite(StaticFields::CurrentMask->poster);
   gameOn = false;
   int score = 0;
   try {
@@ -230,7 +229,7 @@ Sequence PieceImageLoader::nextAfterFrame() {
 }
 
 void PieceImageLoader::HandleReplay() {
-  const bool paused = PauseWindow && PauseWindow->activeSelf();
+  const bool paused = isShown(PauseWindow);
   if (!canGoNext && !paused) return;
   Engine& e = engine();
   if (paused) rig.resume(e, PauseWindow);

@@ -32,6 +32,7 @@ void ChooseMask::awake() {
   // A screen change leaves the lock to the screen that opens: the menu is that screen.
   ChooseMaskStatics::canPressButtons = true;
   takeAdvertReports(engine(), className(), &ChooseMask::EarnedReward, &ChooseMask::DismissedAd);
+  requireHandles({{PlayRandomInSelect, "Random25ButtonInSelect"}});
 }
 
 void ChooseMask::onEnable() {
@@ -92,7 +93,7 @@ void ChooseMask::OpenWindow(const std::string& packName) {
   }
   if (titled) {
     if (packName.empty())
-      if (Element* r = e.tryFind("Random25ButtonInSelect")) addFading(*r);
+      if (PlayRandomInSelect) addFading(*PlayRandomInSelect);
     StaticFields::currentPack = nullptr;
     Element* pressed = packName == "favourite"        ? favouriteButton
                        : packName == "legendary"      ? legendaryButton
@@ -117,8 +118,7 @@ void ChooseMask::PlayAllLevels() {
 }
 
 void ChooseMask::CloseWindow() {
-  vibrateLight(engine());
-  show(MaskChooseWindow, false);
+  vibrateAndShow(engine(), MaskChooseWindow, false);
 }
 
 void ChooseMask::OpenDailyWindow() {
@@ -259,8 +259,7 @@ void ChooseMask::SetRandomCount() {
 
 void ChooseMask::OnPressSelectPack() {
   if (!ChooseMaskStatics::canPressButtons) return;
-  vibrateLight(engine());
-  show(SelectPackWindow, true);
+  vibrateAndShow(engine(), SelectPackWindow, true);
   StaticFields::newPacksCount = 0;
   Prefs prefs(engine().store());
   prefs.setInt(keys::newPacksCount, 0);

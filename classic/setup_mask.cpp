@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "board/piece_image_loader.h"
 #include "classic/change_shape_window_handler.h"
 #include "feedback/vibro_handler.h"
 #include "platform/engine.h"
@@ -49,7 +50,9 @@ void SetupMask::OnClickImage() {
   Prefs prefs(e.store());
   prefs.setInt(keys::isNotNewMask(title), 1);
   prefs.save();
-  if (Element* wellDoneMask = e.tryFind("WellDoneMask")) wellDoneMask->setSprite(texture);
+  // The menu's shape window has no level behind it, so no well-done card to update.
+  if (auto* level = e.findComponent<PieceImageLoader>(); level && level->WellDoneMask)
+    level->WellDoneMask->setSprite(texture);
   if (imagesObjectsArray)
     for (Element* cell : *imagesObjectsArray) {
       if (!cell || cell == element().parent()) continue;
@@ -65,7 +68,7 @@ void SetupMask::OnClickImage() {
 
 Json SetupMask::inspect() const {
   return Json{{"title", title}, {"last", last}, {"factorSlider", factorSlider},
-              {"chosen", SelectedCircle && SelectedCircle->activeSelf()}};
+              {"chosen", isShown(SelectedCircle)}};
 }
 
 }  // namespace qm

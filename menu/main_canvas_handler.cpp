@@ -33,8 +33,7 @@ AudioHandler* audioOf(Engine& e) {
 }  // namespace
 
 void MainCanvasHandler::awake() {
-  findElements({{&MainCanvas, "MainCanvas"}, {&ZenCanvas, "ZenCanvas"}, {&PackLoadingSlider, "PackLoadingSlider"},
-                {&WhatsNewWindow, "WhatsNewWindow"}, {&lastAdventureLevelLabel, "lastAdventureLevelLabel"},
+  findElements({{&MainCanvas, "MainCanvas"}, {&ZenCanvas, "ZenCanvas"}, {&lastAdventureLevelLabel, "lastAdventureLevelLabel"},
                 {&PlayButtonBack, "PlayButtonBack"}, {&HardcorePlayButtonBack, "HardcorePlayButtonBack"},
                 {&PlayButton, "PlayButton"}, {&HardcorePlayButton, "HardcorePlayButton"},
                 {&tryToReachLabel, "tryToReachLabel"}, {&completeLevel10Label, "completeLevel10Label"},
@@ -43,6 +42,9 @@ void MainCanvasHandler::awake() {
                 {&BlackLoadingScreen, "BlackLoadingScreen"}, {&ZenLeft, "ZenLeft"}, {&ZenRight, "ZenRight"},
                 {&AdventureLeft, "AdventureLeft"}, {&AdventureRight, "AdventureRight"},
                 {&CoinsCountText, "CoinsCountText"}});
+  // This menu builds neither: each pack cell shows its own download, and what's new is on the settings screen.
+  PackLoadingSlider = engine().tryFind("PackLoadingSlider");
+  WhatsNewWindow = engine().tryFind("WhatsNewWindow");
   if (!classicLevelsWindow) classicLevelsWindow = engine().tryFind("AdventureLevelsWindow");
 }
 

@@ -114,8 +114,13 @@ void SetupPurchasedPack::SwitchRandomPosition() {
     if (auto* chooser = e.findComponent<ChooseMask>()) chooser->SetRandomCount();
 }
 
+Element* SetupPurchasedPack::playRandomButton() const {
+  auto* chooser = engine().findComponent<ChooseMask>();
+  return chooser ? chooser->PlayRandomInSelect : nullptr;
+}
+
 Sequence SetupPurchasedPack::pulsePlayRandom() {
-  Element* button = engine().tryFind("Random25ButtonInSelect");
+  Element* button = playRandomButton();
   if (!button) co_return;
   pulsing_ = true;
   addFading(*button);
@@ -156,7 +161,7 @@ void SetupPurchasedPack::onDisable() {
   if (AddedBackground) AddedBackground->setActive(false);
   if (!pulsing_) return;
   pulsing_ = false;
-  if (Element* button = engine().tryFind("Random25ButtonInSelect")) {
+  if (Element* button = playRandomButton()) {
     removeFading(*button);
     button->setOpacity(1);
   }

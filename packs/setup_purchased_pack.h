@@ -32,6 +32,8 @@ class SetupPurchasedPack : public Component, public PackCard {
 
   // The poster and video surface: the first child's first child.
   Element* videoImage() const;
+  // The selection window's play-random button, which the menu's chooser was handed.
+  Element* playRandomButton() const;
 
   PackPtr packModel;
   Element* randomImage = nullptr;

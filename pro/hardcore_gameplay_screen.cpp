@@ -149,8 +149,7 @@ Board buildBoard(Element& root, Vec2 S) {
 
 // --- heads-up bar, bonus stock, countdown -------------------------------------------------------
 
-// Returns the timer's digits.
-Element& buildInterface(Element& canvas, Vec2 S) {
+void buildInterface(Element& canvas, Vec2 S, ProLevelElements& ui) {
   Engine& engine = *canvas.engine();
   const float top = S.y / 2, left = -S.x / 2;
   Element& iface = canvas.addChild("Interface");
@@ -162,7 +161,7 @@ Element& buildInterface(Element& canvas, Vec2 S) {
             tapTo(engine, &HardcorePieceImageLoader::OnPausePress), "UI/pause");
   addButton(iface, "CrossButton", "", {110, 110}, {-left - 48 - 55, rowY}, ButtonStyle::Icon,
             tapTo(engine, &HardcorePieceImageLoader::OnCrossPause), "UI/cross");
-  addLabel(iface, "CurrentTurnLabel", "TURN 1/10", 44, {720, 110}, {0, rowY});
+  ui.currentTurnLabel = &addLabel(iface, "CurrentTurnLabel", "TURN 1/10", 44, {720, 110}, {0, rowY});
 
   Element& bar = iface.addChild("HardcoreTimer");
   bar.setSize({S.x - 2 * 48 - 40, 34});
@@ -176,6 +175,7 @@ Element& buildInterface(Element& canvas, Vec2 S) {
   ice.setActive(false);
   Element& digits = addLabel(bar, "TimerText", "60", look::kBodySize, {200, 60}, {0, 0});
   digits.setActive(false);
+  ui.timerText = &digits;
 
   Element& starsPanel = iface.addChild("StarsPanel");
   starsPanel.setActive(false);
@@ -208,7 +208,6 @@ Element& buildInterface(Element& canvas, Vec2 S) {
     addLabel(button, k.count, "0", look::kSmall, {64, 52}, {54, 54});
     x += 200;
   }
-  return digits;
 }
 
 // --- windows ------------------------------------------------------------------------------------
@@ -396,7 +395,7 @@ void buildHardcoreGameplayScreen(Element& root) {
   ui.PieceCanvas = board.pieceCanvas;
   Element& canvas = root.addChild("Canvas");
   canvas.setSize(S);
-  ui.timerText = &buildInterface(canvas, S);
+  buildInterface(canvas, S, ui);
   Element& countdown = addLabel(canvas, "CountdownText", "3", 260, {800, 320}, {0, 120}, {1, 1, 1, 1});
   countdown.setActive(false);
   ui.countdownText = &countdown;

@@ -41,7 +41,7 @@ void HardcorePieceImageLoader::awake() {
   // The shared drag behaviour asks this controller about every drop.
   rig.bind(e, [this](Vec3 p) { return CheckIsRight(p); });
   requireHandles({{ui.PauseWindow, "PauseWindow"}, {ui.CrossWindow, "CrossWindow"}, {ui.PieceCanvas, "PieceCanvas"},
-                  {ui.countdownText, "CountdownText"}, {ui.timerText, "TimerText"},
+                  {ui.countdownText, "CountdownText"}, {ui.timerText, "TimerText"}, {ui.currentTurnLabel, "CurrentTurnLabel"},
                   {ui.LevelCompletedWindow, "LevelCompletedWindow"}, {ui.LevelCompletedContent, "LevelCompletedContent"},
                   {ui.TimeUpText, "TimeUpText"}, {ui.Turn10Window, "Turn10Window"},
                   {ui.NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"}, {ui.newHardcoreImage, "NewHardcoreImage"}});
@@ -166,7 +166,7 @@ void HardcorePieceImageLoader::update() {
   Vec3 piece = pieceMask->position();
   Vec3 home = toWorld(truePosition);
   Element* arrow = radarArrow();
-  if (arrow && arrow->activeSelf()) arrow->setRotation(GetAngle(piece, home));
+  if (isShown(arrow)) arrow->setRotation(GetAngle(piece, home));
   // The pause window hides the piece as the cross window does; the hint must not bring it back.
   if (!isMovingPuzzle && !isTimeEnded && !isSolved && !shown(ui.CrossWindow) && !shown(ui.PauseWindow)) {
     float d = length(Vec2{piece.x - home.x, piece.y - home.y});
@@ -190,7 +190,7 @@ Sequence HardcorePieceImageLoader::success(Vec3 successPosition, Vec3 mousePosit
   AudioHandler* audio = audioOf(e);
   if (audio) audio->stopArcadeClockSound(1);
   bonusTaken = false;
-  if (Element* arrow = radarArrow(); arrow && arrow->activeSelf()) {
+  if (Element* arrow = radarArrow(); isShown(arrow)) {
     arrow->setActive(false);
     arrow->setOpacity(1);
   }
@@ -271,10 +271,14 @@ void HardcorePieceImageLoader::ExpandPuzzle() {
   float eTex = imageHeight / (H + 0.05f * H);
   Rect cut = expandedCut(currentPieceX, currentPieceY, ab.x, ab.y, eTex, canvasScale);
   if (basic1Texture) element().setSprite(Sprite::cut(basic1Texture, cut, 100));
-  if (Element* label = e.tryFind("CurrentTurnLabel")) {
-    label->setText(kExpandMessage);
-    addFading(*label);
-  }
+  announceBonus(kExpandMessage);
+}
+
+// Bonus news shows on the turn label, pulsing.
+void HardcorePieceImageLoader::announceBonus(const char* message) {
+  if (!ui.currentTurnLabel) return;
+  ui.currentTurnLabel->setText(message);
+  addFading(*ui.currentTurnLabel);
 }
 
 Sequence HardcorePieceImageLoader::radarFade() {
@@ -292,10 +296,7 @@ void HardcorePieceImageLoader::ActivateRadar() {
     if (rig.parts.piece) arrow->setRotation(GetAngle(rig.parts.piece->position(), toWorld(truePosition)));
     startSequence(radarFade());
   }
-  if (Element* label = engine().tryFind("CurrentTurnLabel")) {
-    label->setText(kRadarMessage);
-    addFading(*label);
-  }
+  announceBonus(kRadarMessage);
 }
 
 void HardcorePieceImageLoader::TimeEnded(bool, bool isLevelCompleted) {
@@ -439,8 +440,7 @@ void HardcorePieceImageLoader::OnCrossResume(bool afterAd) {
     setOpacity(ui.PieceCanvas, 1);
   }
   e.setTimeScale(1);
-  tapFeedback(e);
-  show(ui.CrossWindow, false);
+  tapAndShow(e, ui.CrossWindow, false);
 }
 
 void HardcorePieceImageLoader::OnCrossPress() {

@@ -22,6 +22,7 @@ struct ProLevelElements {
   Element* PieceCanvas = nullptr;
   Element* countdownText = nullptr;
   Element* timerText = nullptr;
+  Element* currentTurnLabel = nullptr;
   // The results hand-over and the new-level window.
   Element* LevelCompletedWindow = nullptr;
   Element* LevelCompletedContent = nullptr;
@@ -86,6 +87,7 @@ class HardcorePieceImageLoader : public LevelController {
   Sequence success(Vec3 successPosition, Vec3 mousePosition);
   Sequence scorePopup(Element* popup);
   Sequence radarFade();
+  void announceBonus(const char* message);
   Sequence ShowLevelResults(float time, int turnsCount, bool isCrossPressed, bool isLevelCompleted);
   Sequence showNewLevelWindow();
 

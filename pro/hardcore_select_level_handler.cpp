@@ -24,6 +24,7 @@ void HardcoreSelectLevelHandler::awake() {
   findElements({{&scrollContent, "HardcoreScrollContent"}, {&imagePrefab, "HardcoreLevelCellPrefab"},
                 {&playMoreLabel, "PlayMoreLabel"}},
                &element());
+  findElements({{&NewHardcoreLevelsLabel, "newHardcorsLabel"}});
   if (playMoreLabel) playMoreLabel->onClick = [this] { OnPressWoman(); };
 }
 
@@ -48,14 +49,10 @@ void HardcoreSelectLevelHandler::OpenWindow() {
     if (openProModeUnlockedWindow && openProModeUnlockedWindow()) return;
     logLine("pro level list: the pro-mode introduction is due but this screen has none; showing the list");
   }
-  tapFeedback(e);
-  element().setActive(true);
+  tapAndShow(e, &element(), true);
 }
 
-void HardcoreSelectLevelHandler::CloseWindow() {
-  tapFeedback(engine());
-  element().setActive(false);
-}
+void HardcoreSelectLevelHandler::CloseWindow() { tapAndShow(engine(), &element(), false); }
 
 TexturePtr HardcoreSelectLevelHandler::CreatePrefabAndSetImage(const std::string& filename) {
   if (filename.empty()) return nullptr;
@@ -72,7 +69,7 @@ void HardcoreSelectLevelHandler::setUp() {
   Prefs prefs(e.store());
   prefs.setInt(keys::newUnlockedHardcors, 0);
   prefs.save();
-  if (Element* badge = e.tryFind("newHardcorsLabel")) badge->setActive(false);
+  show(NewHardcoreLevelsLabel, false);
   show(playMoreLabel, false);
   if (!scrollContent) return;
   for (auto& c : scrollContent->children())

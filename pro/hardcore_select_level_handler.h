@@ -31,6 +31,7 @@ class HardcoreSelectLevelHandler : public Component {
   Element* scrollContent = nullptr;
   Element* imagePrefab = nullptr;
   Element* playMoreLabel = nullptr;
+  Element* NewHardcoreLevelsLabel = nullptr;  // the menu's badge of new levels
   float cellWidth = 300, cellHeight = 420, spacing = 36;
   int columns = 3;
   float gridHeight = 1500;  // the visible part of the grid, canvas units

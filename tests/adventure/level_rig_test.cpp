@@ -22,6 +22,8 @@
 #include "pro/hardcore_piece_image_loader.h"
 #include "startrack/star_track_screen.h"
 #include "state/global_state.h"
+#include "state/prefs.h"
+#include "state/store_keys.h"
 
 using namespace qm;
 using namespace qm::test;
@@ -87,10 +89,12 @@ TEST(LevelRig, EveryScreenHasEveryElementItsControllersLookUp) {
   for (const char* scene : scenes) {
     SCOPED_TRACE(scene);
     TempDir dir("lookups");
-    Play play(dir.path());
+    // Past the first launch, or the menu hands over to the tutorial before it is looked at.
+    Play play(dir.path(), 1080, 2340, 7, {}, [](Prefs& p) { p.setInt(keys::onboardingProgress, 1); });
     Engine& e = play.engine();
     ASSERT_TRUE(e.loadScene(scene));
     play.frames(2);
+    ASSERT_EQ(e.sceneName(), scene);
     size_t controllers = 0;
     e.forEachLiveElement([&](Element& el) {
       for (const auto& c : el.components()) {
@@ -119,6 +123,7 @@ TEST(LevelRig, TheLevelScreensHandOverTheElementsTheyName) {
                         {ui.PieceCanvas, "PieceCanvas"},
                         {ui.countdownText, "CountdownText"},
                         {ui.timerText, "TimerText"},
+                        {ui.currentTurnLabel, "CurrentTurnLabel"},
                         {ui.LevelCompletedWindow, "LevelCompletedWindow"},
                         {ui.LevelCompletedContent, "LevelCompletedContent"},
                         {ui.TimeUpText, "TimeUpText"},
@@ -133,6 +138,7 @@ TEST(LevelRig, TheLevelScreensHandOverTheElementsTheyName) {
                         {p.NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"},
                         {p.newHardcoreImage, "newHardcoreImage"},
                         {p.NewHardcoreTitleImage, "NewHardcoreTitleImage"},
+                        {p.NewHardcoreSubtitle, "NewHardcoreSubtitle"},
                         {p.newHardcoreCardEffect, "newHardcoreCardEffect"},
                         {p.newHardcoreImageEffect, "newHardcoreImageEffect"},
                         {p.CloudLoadingWindow, "CloudLoadingWindow"},
@@ -154,7 +160,10 @@ TEST(LevelRig, TheLevelScreensHandOverTheElementsTheyName) {
          return Handles{{m.seasonStarsCountText, "seasonStarsCountText"},
                         {m.seasonTitle, "seasonTitle"},
                         {m.UnlockedLevelPanel, "UnlockedLevelPanel"},
-                        {m.unlockedLevelText, "UnlockedLevelText"}};
+                        {m.unlockedLevelText, "UnlockedLevelText"},
+                        {m.unlockedLevelStars.at(0), "UnlockedLevelStar1"},
+                        {m.unlockedLevelStars.at(1), "UnlockedLevelStar2"},
+                        {m.unlockedLevelStars.at(2), "UnlockedLevelStar3"}};
        }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
