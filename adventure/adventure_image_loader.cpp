@@ -34,8 +34,8 @@ Json AdventureImageLoader::inspect() const {
               {"marginY", marginY_},
               {"cropWidth", cropW_},
               {"cropHeight", cropH_},
-              {"loadMoreShown", LoadMoreLevelsWindow && LoadMoreLevelsWindow->activeSelf()},
-              {"cloudLabelShown", CloudLoadingLabel && CloudLoadingLabel->activeSelf()}};
+              {"loadMoreShown", isShown(LoadMoreLevelsWindow)},
+              {"cloudLabelShown", isShown(CloudLoadingLabel)}};
 }
 
 void AdventureImageLoader::start() {

@@ -98,7 +98,7 @@ void ImageLoader::SetBackgroundImage(const TexturePtr& texture) {
     ShowNothingToPlay("The picture could not be loaded.");
     return;
   }
-  if (Element* p = e.tryFind("NothingToPlayPanel"); p && p->activeSelf()) {
+  if (Element* p = e.tryFind("NothingToPlayPanel"); isShown(p)) {
     p->setActive(false);
     for (const char* name : kLevelElements)
       if (Element* el = e.tryFind(name)) el->setActive(true);
