@@ -34,8 +34,8 @@ Json AdventureImageLoader::inspect() const {
               {"marginY", marginY_},
               {"cropWidth", cropW_},
               {"cropHeight", cropH_},
-              {"loadMoreShown", LoadMoreLevelsWindow && LoadMoreLevelsWindow->activeSelf()},
-              {"cloudLabelShown", CloudLoadingLabel && CloudLoadingLabel->activeSelf()}};
+              {"loadMoreShown", isShown(LoadMoreLevelsWindow)},
+              {"cloudLabelShown", isShown(CloudLoadingLabel)}};
 }
 
 void AdventureImageLoader::start() {
@@ -122,7 +122,7 @@ void AdventureImageLoader::SetPieceSize(float s) {
 }
 
 void AdventureImageLoader::SetPieceMask() {
-  TexturePtr basic = engine().images().asset(kBasicMask);
+  TexturePtr basic = engine().images().assetKept(kBasicMask);
   if (!basic) logLine("adventure: the basic shape is missing from the package; the piece is square");
   board.setPieceShape(engine(), basic ? Sprite::whole(basic, "basicmask") : nullptr);
 }

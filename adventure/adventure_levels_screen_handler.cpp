@@ -197,17 +197,9 @@ void AdventureLevelsScreenHandler::scrollToLevel(int level) {
     }
 }
 
-void AdventureLevelsScreenHandler::OpenWindow() {
-  Engine& e = engine();
-  tapFeedback(e);
-  element().setActive(true);
-}
+void AdventureLevelsScreenHandler::OpenWindow() { tapAndShow(engine(), &element(), true); }
 
-void AdventureLevelsScreenHandler::CloseWindow() {
-  Engine& e = engine();
-  tapFeedback(e);
-  element().setActive(false);
-}
+void AdventureLevelsScreenHandler::CloseWindow() { tapAndShow(engine(), &element(), false); }
 
 void AdventureLevelsScreenHandler::OnPressLoadMore() {
   startSequence(hideLoadMoreLater());

@@ -74,7 +74,7 @@ Json AdventurePieceImageLoader::inspect() const {
               {"timerValue", timerValue},
               {"isNewHardcoreUnlockedActive", isNewHardcoreUnlockedActive},
               {"isPushWindowVisible", isPushWindowVisible},
-              {"arrowShown", arrowShown_ && arrow && arrow->activeSelf()},
+              {"arrowShown", arrowShown_ && isShown(arrow)},
               {"arrowRunning", isRunning(arrowSequence)},
               {"paused", paused()},
               {"pieceOpacity", rig.parts.piece ? rig.parts.piece->opacity() : 0.f},
@@ -84,7 +84,7 @@ Json AdventurePieceImageLoader::inspect() const {
 
 TimeManager* AdventurePieceImageLoader::stopwatch() const { return findTimeManager(engine()); }
 
-bool AdventurePieceImageLoader::paused() const { return PauseWindow && PauseWindow->activeSelf(); }
+bool AdventurePieceImageLoader::paused() const { return isShown(PauseWindow); }
 
 Vec3 AdventurePieceImageLoader::pieceScreenPosition() const {
   if (!rig.parts.piece) return truePosition;

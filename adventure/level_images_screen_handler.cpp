@@ -52,8 +52,7 @@ void LevelImagesScreenHandler::onEnable() {
 }
 
 void LevelImagesScreenHandler::CloseLevelImagesScreen() {
-  vibrateLight(engine());
-  element().setActive(false);
+  vibrateAndShow(engine(), &element(), false);
 }
 
 void LevelImagesScreenHandler::OnPressPlayLevel() {

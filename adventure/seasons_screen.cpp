@@ -2,6 +2,8 @@
 // download bar; SeasonsScreenHandler and the cards' SeasonButtonHandlers run it.
 #include "adventure/seasons_screen.h"
 
+#include <algorithm>
+
 #include "adventure/adventure_layout.h"
 #include "adventure/season_button_handler.h"
 #include "adventure/season_rules.h"
@@ -54,14 +56,18 @@ void addSeasonCard(const Layout& L, Element& parent, const std::string& n, Vec2 
   Element& title = L.label(card, "SeasonTitle" + n, "SEASON " + n, 72, {colX, size.y / 2 - 90, 0}, kInk, false);
   title.setSize({colW, 100});
 
-  Element& white = L.node(card, "whiteStarsPanel" + n, {84, 84}, {colLeft + 52, 50, 0});
-  L.image(white, "WhiteStar" + n, "star_inactive", {84, 84});
-  Element& gold = L.node(card, "goldStarsPanel" + n, {84, 84}, {colLeft + 52, 50, 0});
-  L.image(gold, "GoldStar" + n, "star_active", {84, 84});
-  Element& count = L.label(card, "starsCountLabel" + n, "0/27", 64, {colX + 52, 50, 0}, kInk, false);
-  count.setSize({colW - 104, 90});
+  // The stars and their caption fill the room between the title and the button; a short card (a
+  // short screen) draws them smaller and closer rather than crowd the title and the button.
+  const float k = std::clamp((size.y - 310) / 160, 0.7f, 1.f);
+  const float star = 84 * k, starsY = 10 + 40 * k, captionY = 10 - 40 * k;
+  Element& white = L.node(card, "whiteStarsPanel" + n, {star, star}, {colLeft + 52, starsY, 0});
+  L.image(white, "WhiteStar" + n, "star_inactive", {star, star});
+  Element& gold = L.node(card, "goldStarsPanel" + n, {star, star}, {colLeft + 52, starsY, 0});
+  L.image(gold, "GoldStar" + n, "star_active", {star, star});
+  Element& count = L.label(card, "starsCountLabel" + n, "0/27", 64 * k, {colX + 52, starsY, 0}, kInk, false);
+  count.setSize({colW - 104, 90 * k});
   Element& unlockedLabel =
-      L.label(card, "starsUnlockedLabel" + n, "STARS COLLECTED", 32, {colX, -30, 0}, look::kBody, false, false);
+      L.label(card, "starsUnlockedLabel" + n, "STARS COLLECTED", 32, {colX, captionY, 0}, look::kBody, false, false);
   unlockedLabel.setSize({colW, 50});
 
   Element& info = L.label(card, "SeasonLockedInfo" + n, "9 LEVELS\n45 PICTURES", 40, {colX, 20, 0}, look::kBody, false,

@@ -22,7 +22,7 @@ void HandHandler::onEnable() { element().setPosition(world(HandHandlerStatics::s
 Json HandHandler::inspect() const {
   Vec3 p = element().position();
   return Json{{"position", {p.x, p.y, p.z}}, {"opacity", element().opacity()},
-              {"arrow", arrow && arrow->activeSelf()}, {"running", runningSequences() > 0}};
+              {"arrow", isShown(arrow)}, {"running", runningSequences() > 0}};
 }
 
 Sequence HandHandler::cycle() {

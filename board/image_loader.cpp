@@ -71,7 +71,7 @@ SpritePtr ImageLoader::shapeSprite() {
     logLine("board: shape \"" + (shape ? shape->title : std::string()) + "\" has no image; using the basic shape");
   }
   shapeName_ = "basicmask";
-  TexturePtr basic = engine().images().asset(kBasicMask);
+  TexturePtr basic = engine().images().assetKept(kBasicMask);
   if (!basic) {
     logLine("board: the basic shape is missing from the package; the piece is square");
     return nullptr;
@@ -98,7 +98,7 @@ void ImageLoader::SetBackgroundImage(const TexturePtr& texture) {
     ShowNothingToPlay("The picture could not be loaded.");
     return;
   }
-  if (Element* p = e.tryFind("NothingToPlayPanel"); p && p->activeSelf()) {
+  if (Element* p = e.tryFind("NothingToPlayPanel"); isShown(p)) {
     p->setActive(false);
     for (const char* name : kLevelElements)
       if (Element* el = e.tryFind(name)) el->setActive(true);

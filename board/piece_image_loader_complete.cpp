@@ -229,7 +229,7 @@ Sequence PieceImageLoader::nextAfterFrame() {
 }
 
 void PieceImageLoader::HandleReplay() {
-  const bool paused = PauseWindow && PauseWindow->activeSelf();
+  const bool paused = isShown(PauseWindow);
   if (!canGoNext && !paused) return;
   Engine& e = engine();
   if (paused) rig.resume(e, PauseWindow);

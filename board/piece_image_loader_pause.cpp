@@ -48,7 +48,7 @@ void PieceImageLoader::OpenWindow() {
 void PieceImageLoader::CloseWindow(bool isBack) {
   Engine& e = engine();
   show(MaskChooseWindow, false);
-  if (PauseWindow && PauseWindow->activeSelf() && !isBack) {
+  if (isShown(PauseWindow) && !isBack) {
     rig.resume(e, PauseWindow);
     // A level still in play gets its piece and its stopwatch back: a frozen stopwatch would score
     // the rest of the level as if no time passed.

@@ -217,8 +217,7 @@ void PieceImageLoader::HideNewLegendaryWindow() {
 }
 
 void PieceImageLoader::HideConfirmPushWindow() {
-  vibrateLight(engine());
-  show(ConfirmPushWindow, false);
+  vibrateAndShow(engine(), ConfirmPushWindow, false);
   adShowing = false;
   isLegendaryWindowOpened = false;
 }

@@ -17,7 +17,7 @@ Json ScoreTextPrefabHandler::inspect() const {
   Element* c = CoinsText;
   return Json{{"praise", praise && praise->text ? praise->text->text : ""},
               {"coins", c && c->text ? c->text->text : ""},
-              {"coinsVisible", c && c->activeSelf()}};
+              {"coinsVisible", isShown(c)}};
 }
 
 void ScoreTextPrefabHandler::ShowOrHideCoins(bool isVisible) {

@@ -118,8 +118,7 @@ void ChooseMask::PlayAllLevels() {
 }
 
 void ChooseMask::CloseWindow() {
-  vibrateLight(engine());
-  show(MaskChooseWindow, false);
+  vibrateAndShow(engine(), MaskChooseWindow, false);
 }
 
 void ChooseMask::OpenDailyWindow() {
@@ -260,8 +259,7 @@ void ChooseMask::SetRandomCount() {
 
 void ChooseMask::OnPressSelectPack() {
   if (!ChooseMaskStatics::canPressButtons) return;
-  vibrateLight(engine());
-  show(SelectPackWindow, true);
+  vibrateAndShow(engine(), SelectPackWindow, true);
   StaticFields::newPacksCount = 0;
   Prefs prefs(engine().store());
   prefs.setInt(keys::newPacksCount, 0);

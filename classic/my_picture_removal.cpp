@@ -24,7 +24,7 @@ std::string currentOwnPicture() {
 }  // namespace
 
 Json MyPictureRemoval::inspect() const {
-  return Json{{"shown", removeButton && removeButton->activeSelf()}, {"armedFor", armedFor_}};
+  return Json{{"shown", isShown(removeButton)}, {"armedFor", armedFor_}};
 }
 
 void MyPictureRemoval::update() {

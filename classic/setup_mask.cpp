@@ -68,7 +68,7 @@ void SetupMask::OnClickImage() {
 
 Json SetupMask::inspect() const {
   return Json{{"title", title}, {"last", last}, {"factorSlider", factorSlider},
-              {"chosen", SelectedCircle && SelectedCircle->activeSelf()}};
+              {"chosen", isShown(SelectedCircle)}};
 }
 
 }  // namespace qm

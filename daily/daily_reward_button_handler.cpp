@@ -140,8 +140,7 @@ void DailyRewardButtonHandler::OnPressButton() {
 }
 
 void DailyRewardButtonHandler::CloseAllRewards() {
-  tapFeedback(engine());
-  show(allRewardsReceivedWindow, false);
+  tapAndShow(engine(), allRewardsReceivedWindow, false);
 }
 
 void DailyRewardButtonHandler::update() {

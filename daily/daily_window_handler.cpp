@@ -14,12 +14,7 @@
 namespace qm {
 
 void DailyWindowHandler::awake() {
-  if (auto* ads = AdsController::find(engine())) {
-    AdReportTarget target;
-    target.earned = [](Component& c) { static_cast<DailyWindowHandler&>(c).AdCompleted(); };
-    target.closed = [](Component& c) { static_cast<DailyWindowHandler&>(c).AdClosed(); };
-    ads->registerReportTarget(className(), std::move(target));
-  }
+  takeAdvertReports(engine(), className(), &DailyWindowHandler::AdCompleted, &DailyWindowHandler::AdClosed);
 }
 
 DailyLevelsLoader* DailyWindowHandler::levelsLoader() const { return DailyLevelsLoader::find(engine()); }
@@ -86,8 +81,7 @@ void DailyWindowHandler::showLoading(bool loading) {
 
 void DailyWindowHandler::OpenDailyWindow() { (window ? window : &element())->setActive(true); }
 void DailyWindowHandler::CloseDailyWindow() {
-  vibrateLight(engine());
-  (window ? window : &element())->setActive(false);
+  vibrateAndShow(engine(), window ? window : &element(), false);
   ChooseMaskStatics::canPressButtons = true;
 }
 

@@ -19,8 +19,11 @@ void addMenuEntryButtons(const ScreenBuilder& b, Element& main, float y) {
     tap();
     nav->GoToStarTrack();
   });
-  b.image(stars, "StarTrackIcon", "star_active", {54, 54}, {-w / 2 + 40, 2, 0});
-  b.label(stars, "StarTrackText", "STARS", look::kSmall, {28, 2, 0}, look::kWhite, false).setSize({w - 76, 50});
+  // The star and the caption make one group with a gap between them, centred in the button.
+  Element& group = b.node(stars, "StarTrackGroup", {w - 24, 50}, {0, 2, 0});
+  b.image(group, "StarTrackIcon", "star_active", {44, 44});
+  b.label(group, "StarTrackText", "STARS", look::kSmall, {}, look::kWhite, false).setSize({112, 50});
+  group.addComponent<ui::CentredRow>(8);
   Element& settings = b.button(main, "SettingsButton", "button_secondary", {w, h}, {x, y, 0}, [nav, tap] {
     tap();
     nav->GoToSettingsScreen();

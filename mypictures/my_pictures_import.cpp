@@ -19,7 +19,7 @@ Json MyPicturesImport::inspect() const {
   PictureImporter::Progress p = importer_ ? importer_->progress() : lastProgress_;
   return Json{{"done", p.done},     {"total", p.total},       {"busy", busy()},
               {"added", added},     {"refused", refused},     {"lastLine", lastLine},
-              {"shown", card_ && card_->activeSelf()}};
+              {"shown", isShown(card_)}};
 }
 
 MyPicturesImport* MyPicturesImport::find(Engine& engine) {

@@ -83,9 +83,7 @@ void proRules(ScreenBuilder& b, Element& group) {
       b.image(disc, "ProRuleIcon", r.icon, {70, 70});
     else
       b.label(disc, "ProRuleBadge", r.badge, look::kBodySize, {0, 2, 0}, look::kWhite, false).setSize({100, 60});
-    Element& t = b.label(row, "ProRuleText", r.text, look::kBodySize, {60, 0, 0}, look::kInk, false);
-    t.setSize({group.size().x - 160, 70});
-    t.text->align = TextAlign::Left;
+    b.leftLabel(row, "ProRuleText", r.text, look::kBodySize, {group.size().x - 160, 70}, {60, 0, 0}, look::kInk, false);
     y -= 130;
   }
 }

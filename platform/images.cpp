@@ -592,6 +592,7 @@ ImageCache::~ImageCache() {
 
 void ImageCache::frameStarts() {
   if (waitsEachFrame_) waitForBackground();
+  trimPixelMemory();
   // Pixels that have arrived go into their pictures here, on the main thread, between frames.
   std::erase_if(later_, [](const std::weak_ptr<Texture>& w) {
     TexturePtr t = w.lock();
@@ -605,6 +606,7 @@ void ImageCache::frameStarts() {
 void ImageCache::waitForBackground() {
   worker_->waitIdle();
   preparer_->settle("");
+  settlePixelMemory();
 }
 
 TexturePtr ImageCache::assetScaled(const std::string& path, int minWidth) {
@@ -628,10 +630,16 @@ TexturePtr ImageCache::appDataScaled(const std::string& name, int minWidth) {
   return load(key, appData_.read(name), name, 0, 0, minWidth);
 }
 
+TexturePtr ImageCache::assetKept(const std::string& path) {
+  TexturePtr t = asset(path);
+  if (t) kept_.insert("asset:" + path);
+  return t;
+}
+
 int ImageCache::releaseUnused() {
   int dropped = 0;
   for (auto it = cache_.begin(); it != cache_.end();) {
-    if (it->second.use_count() == 1) {
+    if (it->second.use_count() == 1 && !kept_.count(it->first)) {
       it = cache_.erase(it);
       ++dropped;
     } else {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,18 @@ TexturePtr decodeJpegShown(Bytes bytes, float shownScale, std::string* error = n
 // longer in use" drops every texture that only the cache holds.
 class ImageCache {
  public:
-  ImageCache(const AssetFolder& assets, const AppDataFolder& appData) : assets_(assets), appData_(appData) {}
+  ImageCache(const AssetFolder& assets, const AppDataFolder& appData) : assets_(assets), appData_(appData) {
+    keepHeapWarm();
+  }
   ~ImageCache();
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
   // A package asset by relative path; the extension may be left out (".png" then ".jpg" are tried).
   TexturePtr asset(const std::string& path);
   TexturePtr appData(const std::string& name, int width = 0, int height = 0);
+  // A small package picture every board screen uses (the piece's basic shape): decoded once and
+  // kept across "release images no longer in use", so a level start does not decode it again.
+  TexturePtr assetKept(const std::string& path);
   TexturePtr appDataScaled(const std::string& name, int minWidth);
   TexturePtr assetScaled(const std::string& path, int minWidth);
   // A JPEG decoded for the scale it is shown at (decodeJpegShown), the scale chosen from its size
@@ -118,6 +124,7 @@ class ImageCache {
   void prepareFile(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name,
                    ShownScale shownScale);
   std::map<std::string, TexturePtr> cache_;
+  std::set<std::string> kept_;
   struct Pending {
     std::atomic<bool> done{false};
     TexturePtr texture;

@@ -1,28 +1,21 @@
 // Decoded pictures (RGBA8, rows from the top) and sprites cut from them.
 #pragma once
-#include <sys/mman.h>
-
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/pixel_memory.h"
 #include "platform/texture_fwd.h"
 
 namespace qm {
 
-// Buffers of whole pictures are asked for huge pages: faulting a fresh 25 MB picture in 4 KB at a
-// time cost more than decoding into it (51 ms against 19 ms for the launch's loading picture).
-inline constexpr size_t kHugePageBytes = size_t{2} << 20;
-inline constexpr size_t kHugePagesFromBytes = size_t{8} << 20;
-
 // Leaves new bytes uninitialised: a decoder overwrites every pixel, and zero-filling a 25 MB picture
-// first costs a noticeable share of a level start.
+// first costs a noticeable share of a level start. Whole pictures get memory of their own
+// (platform/pixel_memory.h).
 template <class T>
 struct DefaultInitAllocator : std::allocator<T> {
   template <class U>
@@ -30,23 +23,8 @@ struct DefaultInitAllocator : std::allocator<T> {
     using other = DefaultInitAllocator<U>;
   };
   using std::allocator<T>::allocator;
-  // Inline, so that every module holding buffers (the video module too) allocates them alike.
-  T* allocate(size_t n) {
-    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    const size_t bytes = n * sizeof(T);
-    if (bytes < kHugePagesFromBytes) return std::allocator<T>::allocate(n);
-    const size_t rounded = (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-    void* p = std::aligned_alloc(kHugePageBytes, rounded);
-    if (!p) throw std::bad_alloc();
-    ::madvise(p, rounded, MADV_HUGEPAGE);  // advice: refused, the pages are ordinary ones
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* p, size_t n) {
-    if (n * sizeof(T) < kHugePagesFromBytes)
-      std::allocator<T>::deallocate(p, n);
-    else
-      std::free(p);
-  }
+  T* allocate(size_t n) { return static_cast<T*>(allocatePixelMemory(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { freePixelMemory(p, n * sizeof(T)); }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;

@@ -93,7 +93,7 @@ void HardcoreImageLoader::SetPieceSize(float cs) {
 
 void HardcoreImageLoader::SetPieceMask() {
   if (!shape_) {
-    TexturePtr basic = engine().images().asset(kBasicMask);
+    TexturePtr basic = engine().images().assetKept(kBasicMask);
     if (!basic) {
       logLine("pro: the basic shape is missing from the package; the piece is square");
       return;

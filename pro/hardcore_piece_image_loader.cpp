@@ -166,7 +166,7 @@ void HardcorePieceImageLoader::update() {
   Vec3 piece = pieceMask->position();
   Vec3 home = toWorld(truePosition);
   Element* arrow = radarArrow();
-  if (arrow && arrow->activeSelf()) arrow->setRotation(GetAngle(piece, home));
+  if (isShown(arrow)) arrow->setRotation(GetAngle(piece, home));
   // The pause window hides the piece as the cross window does; the hint must not bring it back.
   if (!isMovingPuzzle && !isTimeEnded && !isSolved && !shown(ui.CrossWindow) && !shown(ui.PauseWindow)) {
     float d = length(Vec2{piece.x - home.x, piece.y - home.y});
@@ -190,7 +190,7 @@ Sequence HardcorePieceImageLoader::success(Vec3 successPosition, Vec3 mousePosit
   AudioHandler* audio = audioOf(e);
   if (audio) audio->stopArcadeClockSound(1);
   bonusTaken = false;
-  if (Element* arrow = radarArrow(); arrow && arrow->activeSelf()) {
+  if (Element* arrow = radarArrow(); isShown(arrow)) {
     arrow->setActive(false);
     arrow->setOpacity(1);
   }
@@ -440,8 +440,7 @@ void HardcorePieceImageLoader::OnCrossResume(bool afterAd) {
     setOpacity(ui.PieceCanvas, 1);
   }
   e.setTimeScale(1);
-  tapFeedback(e);
-  show(ui.CrossWindow, false);
+  tapAndShow(e, ui.CrossWindow, false);
 }
 
 void HardcorePieceImageLoader::OnCrossPress() {

@@ -49,14 +49,10 @@ void HardcoreSelectLevelHandler::OpenWindow() {
     if (openProModeUnlockedWindow && openProModeUnlockedWindow()) return;
     logLine("pro level list: the pro-mode introduction is due but this screen has none; showing the list");
   }
-  tapFeedback(e);
-  element().setActive(true);
+  tapAndShow(e, &element(), true);
 }
 
-void HardcoreSelectLevelHandler::CloseWindow() {
-  tapFeedback(engine());
-  element().setActive(false);
-}
+void HardcoreSelectLevelHandler::CloseWindow() { tapAndShow(engine(), &element(), false); }
 
 TexturePtr HardcoreSelectLevelHandler::CreatePrefabAndSetImage(const std::string& filename) {
   if (filename.empty()) return nullptr;

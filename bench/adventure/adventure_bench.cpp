@@ -20,6 +20,7 @@
 #include "platform/http/http_client.h"
 #include "platform/images.h"
 #include "platform/log.h"
+#include "platform/pixel_memory.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
@@ -46,6 +47,27 @@ long statusKb(const char* field) {
     if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
   return -1;
 }
+
+using Clock = std::chrono::steady_clock;
+
+// Where a timed level start goes: placing the level, the first update, the first paint (ms each).
+struct StartParts {
+  double place = 0, update = 0, paint = 0;
+  int n = 0;
+  void add(Clock::time_point t0, Clock::time_point t1, Clock::time_point t2, Clock::time_point t3) {
+    auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    place += ms(t1 - t0);
+    update += ms(t2 - t1);
+    paint += ms(t3 - t2);
+    ++n;
+  }
+  void report(benchmark::State& state) const {
+    const double k = 1.0 / std::max(1, n);
+    state.counters["place_ms"] = place * k;
+    state.counters["update_ms"] = update * k;
+    state.counters["paint_ms"] = paint * k;
+  }
+};
 
 // Starts the peak anew where the kernel allows it; the caller reads VmHWM after.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
@@ -152,6 +174,7 @@ void levelStartToFirstFrame(benchmark::State& state, bool prepared) {
   renderer->drawFrame(l.engine());
   AdventureImageLoader* images = l.images();
   int level = 1, ready = 0;
+  StartParts parts;
   for (auto _ : state) {
     state.PauseTiming();
     level = level % 40 + 1;  // onwards, as a player goes: each level prepares the next
@@ -163,9 +186,13 @@ void levelStartToFirstFrame(benchmark::State& state, bool prepared) {
     }
     StaticFields::currentZenLevel = level;
     state.ResumeTiming();
+    const auto t0 = Clock::now();
     images->SetNewImage();
+    const auto t1 = Clock::now();
     l.game->frame(1.0 / 60);
+    const auto t2 = Clock::now();
     renderer->drawFrame(l.engine());
+    parts.add(t0, t1, t2, Clock::now());
     if (!l.piece()->canSkip) {
       state.SkipWithError("the level did not start");
       break;
@@ -173,6 +200,7 @@ void levelStartToFirstFrame(benchmark::State& state, bool prepared) {
   }
   state.counters["prepared"] = static_cast<double>(ready) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   if (const DrawStats* st = drawStatsOf(*renderer)) state.counters["shownCuts"] = static_cast<double>(st->shownCuts);
+  parts.report(state);
 }
 void BM_LevelStartToFirstFrameUnprepared(benchmark::State& state) { levelStartToFirstFrame(state, false); }
 void BM_LevelStartToFirstFramePrepared(benchmark::State& state) { levelStartToFirstFrame(state, true); }
@@ -203,8 +231,9 @@ void BM_TwoHundredLevelsInARow(benchmark::State& state) {
     l.engine().loadScene("AdventureGameplayScreen");
     l.frames(2);
     resetPeak();
+    resetMappedPixelPeak();
     long peak5 = 0, rss5 = 0;
-    size_t cache5 = 0;
+    size_t cache5 = 0, pictures5 = 0, picturesPeak5 = 0;
     auto t0 = std::chrono::steady_clock::now();
     for (int n = 1; n <= 200; ++n) {
       if (!l.solveOne()) {
@@ -215,6 +244,8 @@ void BM_TwoHundredLevelsInARow(benchmark::State& state) {
         peak5 = statusKb("VmHWM:");
         rss5 = statusKb("VmRSS:");
         cache5 = l.engine().images().bytes();
+        pictures5 = mappedPixelBytes();
+        picturesPeak5 = mappedPixelPeak();
       }
     }
     double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -226,6 +257,11 @@ void BM_TwoHundredLevelsInARow(benchmark::State& state) {
     state.counters["rss_after_200_MB"] = statusKb("VmRSS:") / 1024.0;
     state.counters["images_after_5_MB"] = cache5 / 1048576.0;
     state.counters["images_after_200_MB"] = l.engine().images().bytes() / 1048576.0;
+    // What the peak is made of: whole-picture blocks (held, prepared ahead and kept for reuse).
+    state.counters["pictures_after_5_MB"] = pictures5 / 1048576.0;
+    state.counters["pictures_after_200_MB"] = mappedPixelBytes() / 1048576.0;
+    state.counters["pictures_peak_5_MB"] = picturesPeak5 / 1048576.0;
+    state.counters["pictures_peak_200_MB"] = mappedPixelPeak() / 1048576.0;
     state.counters["wall_ms_per_level"] = sec * 1000 / 200;
     state.SetLabel("levels 1-201, " + std::string(assetsDir() == QM_ASSETS_FULL ? "full-size" : "small") + " pictures");
   }

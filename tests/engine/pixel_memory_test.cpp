@@ -1,0 +1,58 @@
+// Whole-picture memory: blocks of their own, reused by the next picture of about their size.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/pixel_memory.h"
+#include "platform/texture.h"
+
+namespace qm {
+namespace {
+
+constexpr size_t kPicture = size_t{2048} * 3072 * 4;
+
+TEST(PixelMemory, FreedPictureBlockIsReusedByTheNextOfAboutItsSize) {
+  settlePixelMemory();
+  const size_t before = mappedPixelBytes();
+  void* a = allocatePixelMemory(kPicture);
+  std::memset(a, 7, kPicture);
+  EXPECT_GE(mappedPixelBytes(), before + kPicture);
+  freePixelMemory(a, kPicture);
+  // Kept, not unmapped: the next level picture writes into pages that are already there.
+  struct Case {
+    size_t bytes;
+    bool reused;
+  } cases[] = {{kPicture, true}, {kPicture - kPicture / 8, true}, {kPicture / 2, false}, {kPicture * 2, false}};
+  for (const Case& c : cases) {
+    void* b = allocatePixelMemory(c.bytes);
+    EXPECT_EQ(b == a, c.reused) << c.bytes;
+    static_cast<unsigned char*>(b)[c.bytes - 1] = 1;  // the whole block is writable
+    freePixelMemory(b, c.bytes);
+  }
+}
+
+TEST(PixelMemory, KeptBlocksAreBoundedWhateverIsFreed) {
+  settlePixelMemory();
+  const size_t before = mappedPixelBytes();
+  std::vector<void*> blocks;
+  for (int i = 0; i < 12; ++i) blocks.push_back(allocatePixelMemory(kPicture + static_cast<size_t>(i) * (8 << 20)));
+  for (size_t i = 0; i < blocks.size(); ++i) freePixelMemory(blocks[i], kPicture + i * (8 << 20));
+  settlePixelMemory();
+  // Twelve pictures freed; what stays mapped is capped near two pictures with their copies.
+  EXPECT_LE(mappedPixelBytes(), before + (size_t{100} << 20));
+  EXPECT_GT(mappedPixelPeak(), before + 10 * kPicture);
+}
+
+TEST(PixelMemory, PicturesKeepTheirPixelsAndSmallBuffersUseTheHeap) {
+  for (size_t n : {size_t{16}, size_t{1} << 20, kPicture}) {
+    PixelBuffer px(n);
+    for (size_t i = 0; i < n; i += 4093) px[i] = static_cast<uint8_t>(i);
+    PixelBuffer moved = std::move(px);
+    for (size_t i = 0; i < n; i += 4093) ASSERT_EQ(moved[i], static_cast<uint8_t>(i)) << n;
+    moved.resize(n / 2);
+    EXPECT_EQ(moved.size(), n / 2);
+  }
+}
+
+}  // namespace
+}  // namespace qm
