@@ -254,6 +254,7 @@ class FramePainter {
 
     // What changed since the last frame, by drawing order: its old and its new place.
     const Box frameBox{0, 0, t.canvas.width, t.canvas.height};
+    lastFrameW_ = t.canvas.width;
     Damage damage(frameBox);
     bool whole = forceWhole_ || t.canvas.px != lastPx_ || !(frameBox == lastFrameBox_) || coverIndex_ != lastCover_;
     // A card shown or hidden changes how many elements there are; elements matched by drawing
@@ -277,7 +278,10 @@ class FramePainter {
       for (size_t i = std::max(now_.size(), static_cast<size_t>(std::max(coverIndex_, 0))); i < last_.size(); ++i)
         damage.add(last_[i].bounds);
     if (whole) damage.addAll();
+    planUnder(whole, damage, frameBox);
     for (const Box& b : damage.boxes()) paintRegion(eng, t, b);
+    drawFrom_ = 0;
+    takeUnderAt_ = -1;
     // A changed element that reached past what was repainted (a text wider than its box) has the
     // rest repainted too.
     Damage extra(frameBox);
@@ -310,6 +314,7 @@ class FramePainter {
 
   void clear() {
     forceWhole_ = true;
+    under_ = {};
     scaled_.clear();
     elements_.clear();
     texts_.clear();
@@ -342,6 +347,51 @@ class FramePainter {
   const uint8_t* lastPx_ = nullptr;
   Box lastFrameBox_, region_, repainted_;
   bool forceWhole_ = true;
+  // The frame as it stood before the first element that changed, kept while nothing under that
+  // element changes: a window fading in over a still screen repaints itself and what lies over it,
+  // with what lies under it copied back.
+  struct Under {
+    std::vector<uint8_t> px;  // frame-sized, rows packed; valid inside `box`
+    int index = -1;
+    Box box;
+    bool valid = false;
+  } under_;
+  int takeUnderAt_ = -1;  // this paint copies the frame under this element
+  int drawFrom_ = 0;      // this paint draws from this element on, over the copy
+
+  void planUnder(bool whole, const Damage& damage, const Box& frameBox) {
+    const int floor = std::max(coverIndex_, 0);
+    int first = static_cast<int>(now_.size());
+    for (int i = floor; i < first; ++i)
+      if (now_[i].changed) first = i;
+    if (whole || (under_.valid && first < under_.index)) under_.valid = false;
+    bool inside = under_.valid && !damage.boxes().empty();
+    for (const Box& b : damage.boxes()) inside = inside && under_.box.contains(b);
+    if (inside) {
+      drawFrom_ = under_.index;
+      return;
+    }
+    // Worth a copy when much of the frame repaints over something that holds.
+    if (!whole && damage.boxes().size() == 1 && damage.area() * 4 >= frameBox.area() && first >= floor + 2 &&
+        first < static_cast<int>(now_.size())) {
+      takeUnderAt_ = first;
+      under_.px.resize(static_cast<size_t>(frameBox.x1) * frameBox.y1 * 4);
+    }
+  }
+
+  // Copies between the frame-sized copy and a target onto the frame, over box (frame pixels).
+  void copyUnder(Target& t, const Box& box, bool toTarget) {
+    const size_t rowBytes = static_cast<size_t>(box.x1 - box.x0) * 4, stride = static_cast<size_t>(lastFrameW_) * 4;
+    for (int y = box.y0; y < box.y1; ++y) {
+      uint8_t* kept = &under_.px[y * stride + static_cast<size_t>(box.x0) * 4];
+      uint8_t* shown = t.canvas.px + static_cast<size_t>(y - t.oy) * t.canvas.pitch + static_cast<size_t>(box.x0 - t.ox) * 4;
+      if (toTarget)
+        std::memcpy(shown, kept, rowBytes);
+      else
+        std::memcpy(kept, shown, rowBytes);
+    }
+  }
+  int lastFrameW_ = 0;
   int current_ = -1;                   // the numbered element being drawn into the frame
   const Target* paintTarget_ = nullptr;  // the frame (or its window) being painted
 
@@ -355,6 +405,10 @@ class FramePainter {
     region_ = box;
     paintTarget_ = into;
     into->cleared = false;
+    if (drawFrom_ > 0) {
+      copyUnder(*into, box, true);
+      into->cleared = true;
+    }
     visit_ = 0;
     Frame root;
     if (Element* scene = eng.sceneRoot()) drawTree(*scene, root, 1, *into, false);
@@ -738,8 +792,16 @@ class FramePainter {
       if (hidden) ++stats.elementsHidden;
       // Outside the part of the frame being repainted: what it drew there last time still shows.
       bool outside = index < static_cast<int>(now_.size()) && !now_[index].bounds.intersects(region_);
-      skip = hidden || outside;
+      skip = hidden || outside || index < drawFrom_;
       current_ = index;
+      if (index == takeUnderAt_) {
+        prepare(t);
+        copyUnder(t, region_, false);
+        under_.index = index;
+        under_.box = region_;
+        under_.valid = true;
+        takeUnderAt_ = -1;
+      }
     }
     if (e.isMask && !insideMask) {
       if (!skip) drawMask(e, f, p, opacity, t);

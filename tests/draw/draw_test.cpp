@@ -685,6 +685,42 @@ TEST_F(DrawFixture, FramesRepaintOnlyWhatChangedAndMatchAFreshPaint) {
   }
 }
 
+// A window fading in over a still screen repaints itself over a copy of what lies under it, which
+// holds only while nothing under it changes.
+TEST_F(DrawFixture, WindowFadingOverAStillScreenMatchesAFreshPaint) {
+  Element *under = nullptr, *dim = nullptr, *card = nullptr;
+  scene([&](Element& root) {
+    pictureElement(root, "Back", {0, 0}, {200, 400}, Sprite::whole(quadrants(128)));
+    box(root, "Panel", {0, 100}, {160, 120}, {0.2f, 0.3f, 0.9f, 0.8f});
+    under = &box(root, "Tag", {-40, -120}, {50, 30}, {1, 1, 0, 1});
+    Element& window = root.addChild("Window");
+    window.setSize({200, 400});
+    dim = &box(window, "Dim", {0, 0}, {200, 400}, {0, 0, 0, 0.1f});
+    card = &box(window, "Card", {0, 0}, {150, 200}, {1, 1, 1, 1});
+  });
+  renderer->drawFrame(engine);
+  const int all = stats().elementsDrawn;
+  struct Step {
+    const char* what;
+    float dim;
+    bool moveUnder, moveCard;
+  } steps[] = {{"darker", 0.3f, false, false}, {"darker still", 0.5f, false, false}, {"card moves", 0.55f, false, true},
+               {"under it moves", 0.6f, true, false}, {"after that", 0.7f, false, false}, {"settled", 0.7f, false, false}};
+  bool fewer = false;
+  for (const Step& st : steps) {
+    dim->setColor({0, 0, 0, st.dim});
+    if (st.moveUnder) under->setLocalPosition({-30, -110, 0});
+    if (st.moveCard) card->setLocalPosition({5, 10, 0});
+    renderer->drawFrame(engine);
+    fewer = fewer || (stats().elementsDrawn > 0 && stats().elementsDrawn < all);
+    EXPECT_EQ(differsFromAFreshPaint(), 0u) << st.what;
+  }
+  EXPECT_TRUE(fewer) << "what lies under the window is copied, not drawn again";
+  card->parent()->setActive(false);
+  renderer->drawFrame(engine);
+  EXPECT_EQ(differsFromAFreshPaint(), 0u) << "window closed";
+}
+
 // A full-screen picture zoomed in covers the frame, so nothing under it needs clearing; zoomed out,
 // the margin it leaves is cleared again, whatever the frame before showed there.
 TEST_F(DrawFixture, ZoomedPictureCoversTheFrameAndOneZoomedOutLeavesNoTrace) {
