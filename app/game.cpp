@@ -108,7 +108,11 @@ FrameRenderer* Game::renderer() {
 void Game::frame(double dtSec) {
   if (headless_) {
     http_->waitForInFlight();
-    engine_->images().frameStarts();  // the idle time between frames, not counted in them
+    // Once the first frame is painted the held decodes go to the worker here, before the wait, so
+    // they are finished in the idle time and never share the second frame with its paint.
+    ImageCache& images = engine_->images();
+    if (engine_->frameCount() >= 1 && images.holdingBackground()) images.releaseBackground();
+    images.frameStarts();  // the idle time between frames, not counted in them
   }
   using Clock = std::chrono::steady_clock;
   auto t0 = Clock::now();

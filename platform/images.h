@@ -99,7 +99,10 @@ class ImageCache {
   // Drawing one still gets its pixels, decoded there and then.
   void holdBackground() { holding_ = true; }
   void releaseBackground();
+  bool holdingBackground() const { return holding_; }
   size_t heldBackground() const { return held_.size(); }
+  // Pictures asked for later whose pixels have not yet gone into them.
+  size_t awaitingPixels() const { return later_.size(); }
   // Engines without a window (the driver, tests) wait for it before every frame, so what a run
   // shows does not depend on the machine's speed; the window leaves it to the idle time.
   void setWaitsEachFrame(bool on) { waitsEachFrame_ = on; }

@@ -232,6 +232,9 @@ TEST(LoadingScreen, CardsUnderItWaitForTheFirstFrame) {
   EXPECT_GT(images.heldBackground(), 0u) << "nothing was started before the first frame";
   launch.game->frame(1.0 / 60);
   EXPECT_EQ(images.heldBackground(), 0u) << "given to the worker in the second frame";
+  // Released before that frame's wait, so a run without a window decodes them between frames, not
+  // beside the second frame's paint.
+  EXPECT_EQ(images.awaitingPixels(), 0u) << "decoded before the second frame's work";
 }
 
 }  // namespace
