@@ -43,6 +43,7 @@ void SeasonButtonHandler::awake() {
   Element& card = element();
   auto part = [&](const std::string& name) { return card.findInChildren(name + seasonId); };
   priceText = part("priceText");
+  findElements({{&coinsCountText, "CoinsCountText"}});
   priceCoinLogo = part("priceCoinLogo");
   UnlockLabel = part("UnlockLabel");
   loadingLabel = part("loadingLabel");
@@ -190,7 +191,7 @@ void SeasonButtonHandler::OnUnlockPress(bool /*forCoins*/) {
     case UnlockPress::Buy: {
       prefs.setInt(keys::coinsCount, coins - coinsCost);
       if (!prefs.save()) logLine("season " + seasonId + ": the payment could not be saved");
-      if (Element* shown = e.tryFind("CoinsCountText")) shown->setText(std::to_string(coins - coinsCost));
+      if (coinsCountText) coinsCountText->setText(std::to_string(coins - coinsCost));
       // The other locked seasons may be out of reach now.
       e.forEachLiveElement([](Element& el) {
         if (auto* other = el.getComponent<SeasonButtonHandler>()) other->showAffordable();

@@ -35,6 +35,7 @@ class SeasonButtonHandler : public Component {
   SeasonLoader* seasonLoader = nullptr;
 
   Element* priceText = nullptr;
+  Element* coinsCountText = nullptr;  // the screen's coin count, lowered by a purchase
   Element* priceCoinLogo = nullptr;
   Element* UnlockLabel = nullptr;
   Element* loadingLabel = nullptr;

@@ -19,7 +19,10 @@ constexpr const char* kLevelElements[] = {"Interface", "Mask",     "PieceBackgro
 
 void ImageLoader::awake() {
   board.find(*this);
-  findElements({{&texturesLoader, "ZenTexturesLoader"}});
+  findElements({{&texturesLoader, "ZenTexturesLoader"}, {&nothingToPlayPanel_, "NothingToPlayPanel"},
+                {&nothingToPlayReason_, "NothingToPlayReason"}});
+  levelElements_.assign(std::size(kLevelElements), nullptr);
+  for (size_t i = 0; i < levelElements_.size(); ++i) findElements({{&levelElements_[i], kLevelElements[i]}});
 }
 
 Json ImageLoader::inspect() const {
@@ -85,11 +88,9 @@ void ImageLoader::SetPieceMask() {
 
 void ImageLoader::ShowNothingToPlay(const std::string& reason) {
   logLine("classic screen: nothing to play: " + reason);
-  Engine& e = engine();
-  if (Element* r = e.tryFind("NothingToPlayReason")) r->setText(reason);
-  if (Element* p = e.tryFind("NothingToPlayPanel")) p->setActive(true);
-  for (const char* name : kLevelElements)
-    if (Element* el = e.tryFind(name)) el->setActive(false);
+  if (nothingToPlayReason_) nothingToPlayReason_->setText(reason);
+  show(nothingToPlayPanel_, true);
+  for (Element* el : levelElements_) show(el, false);
 }
 
 void ImageLoader::SetBackgroundImage(const TexturePtr& texture) {
@@ -98,10 +99,9 @@ void ImageLoader::SetBackgroundImage(const TexturePtr& texture) {
     ShowNothingToPlay("The picture could not be loaded.");
     return;
   }
-  if (Element* p = e.tryFind("NothingToPlayPanel"); isShown(p)) {
-    p->setActive(false);
-    for (const char* name : kLevelElements)
-      if (Element* el = e.tryFind(name)) el->setActive(true);
+  if (isShown(nothingToPlayPanel_)) {
+    nothingToPlayPanel_->setActive(false);
+    for (Element* el : levelElements_) show(el, true);
   }
   SetPieceMask();
   if (board.backgroundImage) board.backgroundImage->setPosition({0, 0, 0});

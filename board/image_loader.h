@@ -48,6 +48,10 @@ class ImageLoader : public Component {
   float marginX_ = 0, marginY_ = 0, windowW_ = 0, windowH_ = 0;
   bool fullHeight_ = false;
   std::string shapeName_;
+  // The card shown when there is no picture, and the level's elements it stands in for.
+  Element* nothingToPlayPanel_ = nullptr;
+  Element* nothingToPlayReason_ = nullptr;
+  std::vector<Element*> levelElements_;
 };
 
 }  // namespace qm

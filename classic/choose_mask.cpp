@@ -32,7 +32,7 @@ void ChooseMask::awake() {
   // A screen change leaves the lock to the screen that opens: the menu is that screen.
   ChooseMaskStatics::canPressButtons = true;
   takeAdvertReports(engine(), className(), &ChooseMask::EarnedReward, &ChooseMask::DismissedAd);
-  requireHandles({{PlayRandomInSelect, "Random25ButtonInSelect"}});
+  requireHandles({{PlayRandomInSelect, "Random25ButtonInSelect"}, {PlayRandomCountInSelect, "AllLevelsCountTextSelect"}});
 }
 
 void ChooseMask::onEnable() {

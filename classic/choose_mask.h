@@ -50,6 +50,7 @@ class ChooseMask : public Component, public RandomPoolWatcher {
   Element* favouriteButton = nullptr;
   Element* starterPackButton = nullptr;
   Element* PlayRandomInSelect = nullptr;
+  Element* PlayRandomCountInSelect = nullptr;
   Element* WatchAdButton = nullptr;
   Element* dailyButton = nullptr;
   Element* favoritesCountText = nullptr;

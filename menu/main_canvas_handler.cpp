@@ -41,7 +41,7 @@ void MainCanvasHandler::awake() {
                 {&ZenModeImage, "ZenModeImage"}, {&ProModeImage, "ProModeImage"},
                 {&BlackLoadingScreen, "BlackLoadingScreen"}, {&ZenLeft, "ZenLeft"}, {&ZenRight, "ZenRight"},
                 {&AdventureLeft, "AdventureLeft"}, {&AdventureRight, "AdventureRight"},
-                {&CoinsCountText, "CoinsCountText"}});
+                {&CoinsCountText, "CoinsCountText"}, {&ProLockIcon, "ProLockIcon"}});
   // This menu builds neither: each pack cell shows its own download, and what's new is on the settings screen.
   PackLoadingSlider = engine().tryFind("PackLoadingSlider");
   WhatsNewWindow = engine().tryFind("WhatsNewWindow");
@@ -185,7 +185,7 @@ void MainCanvasHandler::layoutClassic(int level) {
 }
 
 void MainCanvasHandler::showProLock(int unlocked) {
-  if (Element* lock = engine().tryFind("ProLockIcon")) lock->setActive(unlocked <= 0 || isShown(completeLevel10Label));
+  show(ProLockIcon, unlocked <= 0 || isShown(completeLevel10Label));
 }
 
 void MainCanvasHandler::showNewHardcoreBadge(int fresh) {

@@ -67,6 +67,7 @@ class MainCanvasHandler : public Component {
   Element* AdventureLeft = nullptr;
   Element* AdventureRight = nullptr;
   Element* CoinsCountText = nullptr;
+  Element* ProLockIcon = nullptr;
   SequenceHandle showLabelCoroutine = 0;
   bool canGoToScene = false;
   bool isPaused = false;

@@ -210,6 +210,7 @@ Element& buildSelectPackWindow(const ScreenBuilder& b, Element& zen, ChooseMask&
       b.label(random, "AllLevelsCountTextSelect", ofLevelsText(0), look::kSmall, {0, -40, 0}, kWhite, false, false);
   allLevels.setSize({w - 80, 50});
   choose.PlayRandomInSelect = &random;
+  choose.PlayRandomCountInSelect = &allLevels;
 
   const float top = y - 90 - 40;
   const float bottom = -b.halfH + look::kSideMargin;

@@ -119,6 +119,11 @@ Element* SetupPurchasedPack::playRandomButton() const {
   return chooser ? chooser->PlayRandomInSelect : nullptr;
 }
 
+Element* SetupPurchasedPack::playRandomCount() const {
+  auto* chooser = engine().findComponent<ChooseMask>();
+  return chooser ? chooser->PlayRandomCountInSelect : nullptr;
+}
+
 Sequence SetupPurchasedPack::pulsePlayRandom() {
   Element* button = playRandomButton();
   if (!button) co_return;
@@ -170,10 +175,7 @@ void SetupPurchasedPack::onDisable() {
 void SetupPurchasedPack::onDestroy() { forgetPackVideoCard(engine(), this); }
 
 void SetupPurchasedPack::SetRandomCount() {
-  Engine& e = engine();
-  Element* shown = e.tryFind("AllLevelsCountTextSelect");
-  if (!shown) return;
-  shown->setText(ofLevelsText(classicRandomCount(Prefs(e.store()))));
+  if (Element* shown = playRandomCount()) shown->setText(ofLevelsText(classicRandomCount(Prefs(engine().store()))));
 }
 
 Json SetupPurchasedPack::inspect() const {

@@ -34,6 +34,7 @@ class SetupPurchasedPack : public Component, public PackCard {
   Element* videoImage() const;
   // The selection window's play-random button, which the menu's chooser was handed.
   Element* playRandomButton() const;
+  Element* playRandomCount() const;
 
   PackPtr packModel;
   Element* randomImage = nullptr;

@@ -80,7 +80,7 @@ void BonusHandler::update() {
     }
   // A piece that already lay over the bonus when the drag began has no overlap start to report.
   if (pieceDragged())
-    if (Element* piece = e.tryFind(kPieceCollider); piece && piece->screenRect().overlaps(element().screenRect()))
+    if (pieceCollider && pieceCollider->screenRect().overlaps(element().screenRect()))
       TakeBonus();
 }
 
@@ -98,8 +98,7 @@ void BonusHandler::TakeBonus() {
   applyBonusEffect(e, title);
   if (auto* bonuses = e.findComponent<BonusesHandler>()) bonuses->AddPickedBonus();
   Element* icon = element().child(1);
-  Element* canvas = e.tryFind("Canvas");
-  if (icon && canvas) icon->setParent(canvas, true);
+  if (icon && flightCanvas) icon->setParent(flightCanvas, true);
   stopSequence(expiry);
   stopSequence(appearance);
   stopSequence(iconAppearance);

@@ -31,6 +31,8 @@ class BonusHandler : public Component {
   std::string FreezeSound = "DropPickSound", ExpandSound = "DropBoxSound", CompassSound = "ArcadeStarSound";
   SoundSource* audioSource = nullptr;
   Element* currentLevelLabel = nullptr;
+  Element* pieceCollider = nullptr;
+  Element* flightCanvas = nullptr;
   bool bonusTaken = false;
   SequenceHandle expiry = 0, appearance = 0, iconAppearance = 0;
 

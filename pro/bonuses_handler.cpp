@@ -14,7 +14,8 @@ namespace qm {
 void BonusesHandler::awake() {
   bonusesCanvas = &element();
   bonusPrefab = element().findInChildren("BonusPrefab");
-  findElements({{&currentLevelLabel, "CurrentTurnLabel"}});
+  findElements({{&currentLevelLabel, "CurrentTurnLabel"}, {&pieceCollider, BonusHandler::kPieceCollider},
+                {&flightCanvas, "Canvas"}});
   audioSource = std::make_unique<SoundSource>(engine());
 }
 
@@ -39,6 +40,8 @@ void BonusesHandler::TrySpawnBonus(Rect) {
   Element& bonus = bonusesCanvas->adopt(std::move(copy));
   bonus.setPosition(world);
   auto& handler = bonus.addComponent<BonusHandler>();
+  handler.pieceCollider = pieceCollider;
+  handler.flightCanvas = flightCanvas;
   handler.SetupBonus(spawn->kind, spawn->value, audioSource.get(), currentLevelLabel);
   spawnedBonusesCount += 1;
   if (auto* a = audioOf(e)) a->PlaySound(a->DropComeSound, 1);

@@ -29,6 +29,9 @@ class BonusesHandler : public Component {
   Element* bonusesCanvas = nullptr;
   std::unique_ptr<SoundSource> audioSource;
   Element* currentLevelLabel = nullptr;
+  // Handed to every bonus: the piece it collides with and the canvas its icon flies off over.
+  Element* pieceCollider = nullptr;
+  Element* flightCanvas = nullptr;
   int pickedBonusesCount = 0;
   int spawnedBonusesCount = 0;
 };
