@@ -9,46 +9,11 @@
 #include "feedback/audio_handler.h"
 #include "feedback/spring_button.h"
 #include "feedback/vibro_handler.h"
+#include "feedback/window_pop_in.h"
 #include "platform/engine.h"
-#include "platform/fade.h"
 #include "platform/texture.h"
 
 namespace qm {
-
-namespace {
-
-// Windows fade in over 0.3 s and pop from 0.9 to full size, each time they are shown. The pop is
-// a drawing scale (the animator's), not the card's own: its pictures, texts and masks are made once
-// at full size and drawn smaller for a moment, not made again at each size on the way.
-class WindowPopIn : public Component {
- public:
-  explicit WindowPopIn(Element* card) : card_(card) {}
-  const char* className() const override { return "WindowPopIn"; }
-  void onEnable() override {
-    stopAllSequences();
-    element().setOpacity(0);
-    popScale(card_, 0.9f);
-    startSequence(popIn());
-  }
-
- private:
-  static void popScale(Element* card, float k) {
-    if (!card) return;
-    if (!card->animator) card->animator.emplace();
-    card->animator->scaleMul = k;
-  }
-  Sequence popIn() {
-    Element* window = &element();
-    Element* card = card_;
-    co_await fade(0, 1, 0.3f, [window, card](float t) {
-      window->setOpacity(t);
-      popScale(card, 0.9f + 0.1f * t);
-    }, true);  // a window over a paused board still opens
-  }
-  Element* card_;
-};
-
-}  // namespace
 
 ScreenBuilder::ScreenBuilder(Engine& e, float widthPerPoint)
     : engine(e),

@@ -17,6 +17,7 @@
 #include "feedback/screen_builder.h"
 #include "feedback/switch_panel.h"
 #include "feedback/vibro_handler.h"
+#include "feedback/window_pop_in.h"
 #include "platform/engine.h"
 #include "pro/bonuses_block_handler.h"
 #include "pro/bonuses_handler.h"

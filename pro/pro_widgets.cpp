@@ -5,7 +5,6 @@
 
 #include "feedback/spring_button.h"
 #include "platform/engine.h"
-#include "platform/fade.h"
 #include "platform/texture.h"
 
 namespace qm {
@@ -133,34 +132,6 @@ TexturePtr recoloured(const TexturePtr& shape, Color colour, const std::string& 
       dst[3] = static_cast<uint8_t>(src[3] * colour.a + 0.5f);
     }
   return t;
-}
-
-// The pop is a drawing scale (the animator's) unless the element's animator is playing a state of
-// its own: what the window shows is made once at full size and drawn smaller for a moment.
-static void popScale(Element& e, float k) {
-  if (e.animator && e.animator->playing) {
-    e.setLocalScale(k);
-    return;
-  }
-  if (!e.animator) e.animator.emplace();
-  e.animator->scaleMul = k;
-}
-
-void WindowPopIn::onEnable() {
-  element().setOpacity(0);
-  popScale(element(), 0.9f);
-  startSequence(popIn());
-}
-
-Sequence WindowPopIn::popIn() {
-  Element* e = &element();
-  co_await fade(
-      0, 1, durationSec,
-      [e](float v) {
-        e->setOpacity(v);
-        popScale(*e, 0.9f + 0.1f * v);
-      },
-      true);
 }
 
 }  // namespace qm

@@ -47,16 +47,4 @@ class FollowHolder : public Component {
 // step > 1 keeps every step-th pixel, for soft shapes that gain nothing from full detail.
 TexturePtr recoloured(const TexturePtr& shape, Color colour, const std::string& name, int step = 1);
 
-// A window's card fades in and pops from 0.9 to full size when shown. Windows open over frozen play
-// (time scale 0), so this runs in unscaled time.
-class WindowPopIn : public Component {
- public:
-  const char* className() const override { return "WindowPopIn"; }
-  void onEnable() override;
-  float durationSec = 0.3f;
-
- private:
-  Sequence popIn();
-};
-
 }  // namespace qm

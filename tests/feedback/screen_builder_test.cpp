@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "feedback/screen_builder.h"
+#include "feedback/window_pop_in.h"
 #include "platform/log.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/engine.h"
@@ -50,13 +52,24 @@ TEST(RoundedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
   }
 }
 
+// Windows pop from 0.9 to full size as they open, drawn by an offscreen renderer frame by frame.
+class CardWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setLogToStderr(false);
+    ASSERT_TRUE(renderer);
+  }
+  void frame() {
+    engine.step(1 / 60.);
+    renderer->drawFrame(engine);
+  }
+  Engine engine{540, 1170, AssetFolder("/nonexistent"), AppDataFolder("/nonexistent")};
+  std::unique_ptr<FrameRenderer> renderer = makeOffscreenRenderer(540, 1170);
+};
+
 // A card window pops from 0.9 to full size as it opens: drawn smaller for a moment, its texts and
 // shapes are made once at full size, not again at every size on the way.
-TEST(CardWindow, PopsInWithoutMakingItsContentAgainAtEachSize) {
-  setLogToStderr(false);
-  Engine engine{540, 1170, AssetFolder("/nonexistent"), AppDataFolder("/nonexistent")};
-  auto renderer = makeOffscreenRenderer(540, 1170);
-  ASSERT_TRUE(renderer);
+TEST_F(CardWindow, PopsInWithoutMakingItsContentAgainAtEachSize) {
   Element* card = nullptr;
   engine.registerScene({"T", 0, [&card](Element& root) {
                           ScreenBuilder b(*root.engine());
@@ -65,21 +78,37 @@ TEST(CardWindow, PopsInWithoutMakingItsContentAgainAtEachSize) {
                           b.panel(*card, "Band", {700, 200}, {0, -100, 0}, look::kGold, 40);
                         }});
   ASSERT_TRUE(engine.loadScene("T"));
-  engine.step(1 / 60.);
-  renderer->drawFrame(engine);
+  frame();
   const DrawStats& stats = *drawStatsOf(*renderer);
   const float fullW = card->size().x * engine.canvasScale();
   card->parent()->setActive(true);
-  engine.step(1 / 60.);
-  renderer->drawFrame(engine);
+  frame();
   EXPECT_NEAR(card->screenRect().w, 0.9f * fullW, 0.02f * fullW) << "it opens smaller";
   const uint64_t texts = stats.textRenders;
-  for (int i = 0; i < 30; ++i) {
-    engine.step(1 / 60.);
-    renderer->drawFrame(engine);
-  }
+  for (int i = 0; i < 30; ++i) frame();
   EXPECT_NEAR(card->screenRect().w, fullW, 0.01f) << "and ends at its size";
   EXPECT_LE(stats.textRenders - texts, 1u) << "its title is made once more at most, when the pop ends";
+}
+
+// Without a card of its own the element is both what fades and what pops, as the pro cards use it.
+TEST_F(CardWindow, WithoutACardTheElementFadesAndPopsItself) {
+  Element* card = nullptr;
+  engine.registerScene({"T", 0, [&card](Element& root) {
+                          ScreenBuilder b(*root.engine());
+                          card = &b.panel(root, "Card", {800, 600}, {}, look::kGold, 40);
+                          card->addComponent<WindowPopIn>();
+                          card->setActive(false);
+                        }});
+  ASSERT_TRUE(engine.loadScene("T"));
+  frame();
+  const float fullW = card->size().x * engine.canvasScale();
+  card->setActive(true);
+  frame();
+  EXPECT_NEAR(card->screenRect().w, 0.9f * fullW, 0.02f * fullW) << "it opens smaller";
+  EXPECT_LT(card->opacity(), 0.2f) << "and nearly clear";
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_NEAR(card->screenRect().w, fullW, 0.01f);
+  EXPECT_FLOAT_EQ(card->opacity(), 1);
 }
 
 }  // namespace
