@@ -18,7 +18,7 @@ SeasonLoader::SeasonLoader() = default;
 SeasonLoader::~SeasonLoader() = default;
 
 SeasonLoader* SeasonLoader::find(Engine& engine, const std::string& seasonId) {
-  return engine.findNamed<SeasonLoader>(objectName(seasonId));
+  return engine.componentOn<SeasonLoader>(objectName(seasonId));
 }
 
 SeasonLoader& SeasonLoader::start(Engine& engine, const std::string& seasonId, SeasonButtonHandler* card) {

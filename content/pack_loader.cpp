@@ -33,7 +33,7 @@ Json PackLoader::inspect() const {
 }
 
 PackLoader* PackLoader::find(Engine& engine, const std::string& packId) {
-  return engine.findNamed<PackLoader>(packId + kNameSuffix);
+  return engine.componentOn<PackLoader>(packId + kNameSuffix);
 }
 
 PackLoader& PackLoader::start(Engine& engine, const PackPtr& pack, PackCard* card) {

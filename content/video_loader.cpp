@@ -15,7 +15,7 @@ VideoLoader::VideoLoader() = default;
 VideoLoader::~VideoLoader() = default;
 
 VideoLoader* VideoLoader::find(Engine& engine, const std::string& url) {
-  return engine.findNamed<VideoLoader>(objectName(url));
+  return engine.componentOn<VideoLoader>(objectName(url));
 }
 
 VideoLoader& VideoLoader::create(Engine& engine, const std::string& url, const Element* prefab) {

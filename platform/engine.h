@@ -78,12 +78,6 @@ class Engine {
 
   // Finding
   Element* tryFind(const std::string& name) const;
-  // A loader that outlives its card is found again by its element's name, in the scene or kept.
-  template <class T>
-  T* findNamed(const std::string& name) const {
-    Element* e = tryFind(name);
-    return e ? e->getComponent<T>() : nullptr;
-  }
   // Logs and throws when the element does not exist.
   Element& find(const std::string& name) const;
   template <class T>
