@@ -39,6 +39,15 @@ std::string cutUtf8(const std::string& s, size_t n) {
   return s.substr(0, end);
 }
 
+// The keys kept for one picture: its favourite mark and its best score in any pack. A plain
+// substring test would also take "MyBeach.mypicture.jpg"'s keys with "Beach.mypicture.jpg".
+bool namesPicture(const std::string& key, const std::string& levelName) {
+  if (key == keys::isFavorite(levelName)) return true;
+  const std::string scorePrefix = keys::highscore(levelName, "");
+  return key.compare(0, scorePrefix.size(), scorePrefix) == 0 &&
+         key.find(kLevelEnding, scorePrefix.size()) == std::string::npos;
+}
+
 }  // namespace
 
 std::string myPictureThumbFor(const std::string& levelName) {
@@ -205,7 +214,7 @@ bool removeMyPicture(Prefs& prefs, AppDataFolder& folder, const std::string& lev
     prefs.setInt(keys::favoritesCount, StaticFields::favoritesCount);
   }
   for (const auto& entry : store.dump())
-    if (entry.key.find(levelName) != std::string::npos) store.deleteKey(entry.key);
+    if (namesPicture(entry.key, levelName)) store.deleteKey(entry.key);
   prefs.save();
   logLine("My pictures: removed \"" + myPictureTitle(levelName) + "\"");
   return true;
