@@ -9,6 +9,7 @@
 #include "state/global_state.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
+#include "state/string_lists.h"
 
 namespace qm {
 
@@ -20,15 +21,6 @@ constexpr size_t kEntryPrefix = 34;
 
 bool endsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-bool contains(const std::vector<std::string>& list, const std::string& s) {
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
-
-void putFirst(std::vector<std::string>& list, const std::string& s) {
-  list.erase(std::remove(list.begin(), list.end(), s), list.end());
-  list.insert(list.begin(), s);
 }
 
 // At most n bytes, never ending inside a UTF-8 sequence.
@@ -130,11 +122,11 @@ std::vector<std::string> myPictureNamesOnDisk(Prefs& prefs, const AppDataFolder&
   std::vector<std::string> stored = prefs.getStringArray(keys::myPictures);
   std::vector<std::string> names;
   for (const auto& n : stored)
-    if (endsWith(n, kLevelEnding) && isSafeFileName(n, false) && folder.exists(n) && !contains(names, n))
+    if (endsWith(n, kLevelEnding) && isSafeFileName(n, false) && folder.exists(n) && !listHas(names, n))
       names.push_back(n);
   if (adoptUnlisted)
     for (const auto& n : folder.list(std::string("*") + kLevelEnding))
-      if (!contains(names, n)) names.push_back(n);
+      if (!listHas(names, n)) names.push_back(n);
   if (names != stored) {
     prefs.setStringArray(keys::myPictures, names);
     prefs.save();
@@ -177,7 +169,7 @@ int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* ima
   packs->push_back(pack);
 
   std::vector<std::string> downloaded = prefs.getStringArray(keys::downloadedBundles);
-  if (!contains(downloaded, kMyPicturesPackId)) {
+  if (!listHas(downloaded, kMyPicturesPackId)) {
     downloaded.insert(downloaded.begin(), kMyPicturesPackId);
     prefs.setStringArray(keys::downloadedBundles, downloaded);
     prefs.save();
@@ -188,24 +180,24 @@ int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* ima
 void addMyPicture(Prefs& prefs, const std::string& levelName) {
   std::vector<std::string> names = prefs.getStringArray(keys::myPictures);
   const bool first = names.empty();
-  putFirst(names, levelName);
+  names = prependOnce(std::move(names), levelName);
   prefs.setStringArray(keys::myPictures, names);
   if (first) {
     std::vector<std::string> enabled = prefs.getStringArray(keys::randomEnabledPacks);
-    putFirst(enabled, kMyPicturesPackId);
+    enabled = prependOnce(std::move(enabled), kMyPicturesPackId);
     prefs.setStringArray(keys::randomEnabledPacks, enabled);
   }
 }
 
 bool removeMyPicture(Prefs& prefs, AppDataFolder& folder, const std::string& levelName) {
   std::vector<std::string> names = prefs.getStringArray(keys::myPictures);
-  const bool listed = contains(names, levelName);
+  const bool listed = listHas(names, levelName);
   if (!endsWith(levelName, kLevelEnding) || !isSafeFileName(levelName, false) || (!listed && !folder.exists(levelName)))
     return false;
   // The level goes first: a thumbnail without its level is never taken for a picture.
   folder.remove(levelName);
   folder.remove(myPictureThumbFor(levelName));
-  names.erase(std::remove(names.begin(), names.end(), levelName), names.end());
+  removeAll(names, levelName);
   prefs.setStringArray(keys::myPictures, names);
 
   Store& store = prefs.store();
