@@ -86,9 +86,6 @@ void Game::start() {
   // Pictures the first frame does not show (the menu's cards under the loading screen) are decoded
   // once it has been painted, in the idle time after it, not before it.
   engine_->images().holdBackground();
-  engine_->frameHooks.push_back([e = engine_.get()] {
-    if (e->frameCount() >= 2) e->images().releaseBackground();
-  });
   engine_->loadScene(0);
 }
 
@@ -106,12 +103,12 @@ FrameRenderer* Game::renderer() {
 }
 
 void Game::frame(double dtSec) {
+  // Once the first frame is painted the held decodes go to the worker, before the frame and before
+  // the wait below: without a window they are finished in the idle time, never beside a paint.
+  ImageCache& images = engine_->images();
+  if (engine_->frameCount() >= 1 && images.holdingBackground()) images.releaseBackground();
   if (headless_) {
     http_->waitForInFlight();
-    // Once the first frame is painted the held decodes go to the worker here, before the wait, so
-    // they are finished in the idle time and never share the second frame with its paint.
-    ImageCache& images = engine_->images();
-    if (engine_->frameCount() >= 1 && images.holdingBackground()) images.releaseBackground();
     images.frameStarts();  // the idle time between frames, not counted in them
   }
   using Clock = std::chrono::steady_clock;

@@ -64,7 +64,7 @@ void MyPictureRemoval::OnPress() {
   armedFor_.clear();
   MyPicturesImport* import = MyPicturesImport::find(e);
   if (!import || !import->RemovePicture(own)) {
-    e.vibrate(Vibration::Refusal);
+    vibrateRefusal(e);
     return;
   }
   vibrateLight(e);

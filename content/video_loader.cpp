@@ -2,7 +2,6 @@
 #include "content/video_loader.h"
 
 #include "content/content_requests.h"
-#include "content/download_batch.h"
 #include "content/level_files.h"
 #include "content/pack_card.h"
 #include "platform/engine.h"
@@ -10,9 +9,6 @@
 #include "platform/video_check.h"
 
 namespace qm {
-
-VideoLoader::VideoLoader() = default;
-VideoLoader::~VideoLoader() = default;
 
 VideoLoader* VideoLoader::find(Engine& engine, const std::string& url) {
   return engine.componentOn<VideoLoader>(objectName(url));
@@ -40,9 +36,13 @@ Json VideoLoader::inspect() const {
 }
 
 void VideoLoader::onDestroy() {
-  if (request && !request->done)
-    if (HttpClient* http = engine().httpPtr()) http->cancel(request);
+  cancelDownload(request);
   packPrefab = nullptr;
+  BatchedLoader::onDestroy();
+}
+
+void VideoLoader::onDurable(const std::vector<std::string>& names) {
+  for (const std::string& n : names) saved_ = saved_ || n == saving_;
 }
 
 void VideoLoader::StartLoadPackVideo(const Pack& packModel, PackCard* packObject, bool isBig) {
@@ -83,15 +83,13 @@ Sequence VideoLoader::download(std::string url) {
   }
   // The sync runs on the writer's thread: a large file must not hold the frame loop while it reaches
   // the disk. The card hears of it only once it is there; headless runs wait for it at once.
-  batch_ = std::make_unique<DownloadBatch>(e.appData(), [this, name](const std::vector<std::string>& names) {
-    for (const std::string& n : names) saved_ = saved_ || n == name;
-  });
-  if (!batch_->keep(name, r->body)) {  // logs why
+  saving_ = name;
+  if (!batch().keep(name, r->body)) {  // logs why
     failure = "could not be saved";
     co_return;
   }
   request = nullptr;
-  if (e.waitForWorkers) batch_->flush();
+  if (e.waitForWorkers) batch().flush();
   const double giveUpAt = e.unscaledTime() + kSaveWaitSec;
   while (!saved_) {
     if (e.unscaledTime() > giveUpAt) {
@@ -99,8 +97,7 @@ Sequence VideoLoader::download(std::string url) {
       logLine("pack video " + name + ": " + failure);
       co_return;
     }
-    co_await nextFrame();
-    batch_->poll();
+    co_await nextFrame();  // update() polls the batch
   }
   packLoadingProgress = packLength;
   PackCard* card = packPrefab;

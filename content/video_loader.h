@@ -4,20 +4,19 @@
 // asked is told when the file is there. A failed download keeps the object (and its name) for the
 // rest of the launch, so the video is fetched again only after the next launch.
 #pragma once
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/component.h"
+#include "content/batched_loader.h"
 #include "platform/http/http_client.h"
 #include "state/records.h"
 
 namespace qm {
 
-class DownloadBatch;
 class Engine;
 class PackCard;
 
-class VideoLoader : public Component {
+class VideoLoader : public BatchedLoader {
  public:
   static constexpr const char* kNameSuffix = "_VideoLoader";
   // A saved file that has not reached the disk by then counts as a failed download.
@@ -32,8 +31,6 @@ class VideoLoader : public Component {
   // Every loader that would tell `card` forgets it: a card that goes calls this, so no loader calls it.
   static void forgetCard(Engine& engine, const PackCard* card);
 
-  VideoLoader();
-  ~VideoLoader() override;
   const char* className() const override { return "VideoLoader"; }
   Json inspect() const override;
   void onDestroy() override;
@@ -52,7 +49,8 @@ class VideoLoader : public Component {
 
  private:
   Sequence download(std::string url);
-  std::unique_ptr<DownloadBatch> batch_;
+  void onDurable(const std::vector<std::string>& names) override;
+  std::string saving_;  // the file handed to the batch
   bool saved_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "state/global_state.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
+#include "state/string_lists.h"
 
 namespace qm {
 
@@ -22,21 +23,21 @@ bool endsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-bool contains(const std::vector<std::string>& list, const std::string& s) {
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
-
-void putFirst(std::vector<std::string>& list, const std::string& s) {
-  list.erase(std::remove(list.begin(), list.end(), s), list.end());
-  list.insert(list.begin(), s);
-}
-
 // At most n bytes, never ending inside a UTF-8 sequence.
 std::string cutUtf8(const std::string& s, size_t n) {
   if (s.size() <= n) return s;
   size_t end = n;
   while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
   return s.substr(0, end);
+}
+
+// The keys kept for one picture: its favourite mark and its best score in any pack. A plain
+// substring test would also take "MyBeach.mypicture.jpg"'s keys with "Beach.mypicture.jpg".
+bool namesPicture(const std::string& key, const std::string& levelName) {
+  if (key == keys::isFavorite(levelName)) return true;
+  const std::string scorePrefix = keys::highscore(levelName, "");
+  return key.compare(0, scorePrefix.size(), scorePrefix) == 0 &&
+         key.find(kLevelEnding, scorePrefix.size()) == std::string::npos;
 }
 
 }  // namespace
@@ -121,11 +122,11 @@ std::vector<std::string> myPictureNamesOnDisk(Prefs& prefs, const AppDataFolder&
   std::vector<std::string> stored = prefs.getStringArray(keys::myPictures);
   std::vector<std::string> names;
   for (const auto& n : stored)
-    if (endsWith(n, kLevelEnding) && isSafeFileName(n, false) && folder.exists(n) && !contains(names, n))
+    if (endsWith(n, kLevelEnding) && isSafeFileName(n, false) && folder.exists(n) && !listHas(names, n))
       names.push_back(n);
   if (adoptUnlisted)
     for (const auto& n : folder.list(std::string("*") + kLevelEnding))
-      if (!contains(names, n)) names.push_back(n);
+      if (!listHas(names, n)) names.push_back(n);
   if (names != stored) {
     prefs.setStringArray(keys::myPictures, names);
     prefs.save();
@@ -168,7 +169,7 @@ int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* ima
   packs->push_back(pack);
 
   std::vector<std::string> downloaded = prefs.getStringArray(keys::downloadedBundles);
-  if (!contains(downloaded, kMyPicturesPackId)) {
+  if (!listHas(downloaded, kMyPicturesPackId)) {
     downloaded.insert(downloaded.begin(), kMyPicturesPackId);
     prefs.setStringArray(keys::downloadedBundles, downloaded);
     prefs.save();
@@ -179,24 +180,24 @@ int publishMyPictures(Prefs& prefs, const AppDataFolder& folder, ImageCache* ima
 void addMyPicture(Prefs& prefs, const std::string& levelName) {
   std::vector<std::string> names = prefs.getStringArray(keys::myPictures);
   const bool first = names.empty();
-  putFirst(names, levelName);
+  names = prependOnce(std::move(names), levelName);
   prefs.setStringArray(keys::myPictures, names);
   if (first) {
     std::vector<std::string> enabled = prefs.getStringArray(keys::randomEnabledPacks);
-    putFirst(enabled, kMyPicturesPackId);
+    enabled = prependOnce(std::move(enabled), kMyPicturesPackId);
     prefs.setStringArray(keys::randomEnabledPacks, enabled);
   }
 }
 
 bool removeMyPicture(Prefs& prefs, AppDataFolder& folder, const std::string& levelName) {
   std::vector<std::string> names = prefs.getStringArray(keys::myPictures);
-  const bool listed = contains(names, levelName);
+  const bool listed = listHas(names, levelName);
   if (!endsWith(levelName, kLevelEnding) || !isSafeFileName(levelName, false) || (!listed && !folder.exists(levelName)))
     return false;
   // The level goes first: a thumbnail without its level is never taken for a picture.
   folder.remove(levelName);
   folder.remove(myPictureThumbFor(levelName));
-  names.erase(std::remove(names.begin(), names.end(), levelName), names.end());
+  removeAll(names, levelName);
   prefs.setStringArray(keys::myPictures, names);
 
   Store& store = prefs.store();
@@ -205,7 +206,7 @@ bool removeMyPicture(Prefs& prefs, AppDataFolder& folder, const std::string& lev
     prefs.setInt(keys::favoritesCount, StaticFields::favoritesCount);
   }
   for (const auto& entry : store.dump())
-    if (entry.key.find(levelName) != std::string::npos) store.deleteKey(entry.key);
+    if (namesPicture(entry.key, levelName)) store.deleteKey(entry.key);
   prefs.save();
   logLine("My pictures: removed \"" + myPictureTitle(levelName) + "\"");
   return true;

@@ -10,13 +10,17 @@
 
 namespace qm {
 
+void NewPacksBadge::showCount(Element* badge, int count) {
+  if (!badge) return;
+  badge->setActive(count > 0);
+  if (Element* text = badge->child(0)) text->setText(std::to_string(count));
+}
+
 void NewPacksBadge::onEnable() {
   if (!badge) return;
   StaticFields::newPacksCount =
       std::max(StaticFields::newPacksCount, Prefs(engine().store()).getInt(keys::newPacksCount, 0));
-  const int n = StaticFields::newPacksCount;
-  badge->setActive(n > 0);
-  if (Element* count = badge->child(0)) count->setText(std::to_string(n));
+  showCount(badge, StaticFields::newPacksCount);
 }
 
 }  // namespace qm

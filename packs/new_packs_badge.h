@@ -13,6 +13,9 @@ class NewPacksBadge : public Component {
   void onEnable() override;
 
   Element* badge = nullptr;  // its first child holds the count
+
+  // The badge shown with `count` in it; a missing badge is left alone.
+  static void showCount(Element* badge, int count);
 };
 
 }  // namespace qm

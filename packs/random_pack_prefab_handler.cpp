@@ -20,10 +20,21 @@ std::string upperCaseTitle(const std::string& title) {
   return out;
 }
 
+namespace {
+
+struct PackSwitch {
+  bool listed, touched;
+};
+
+PackSwitch readSwitch(const Prefs& prefs, const std::string& pack) {
+  return {listHas(prefs.getStringArray(keys::randomOldPacks), pack), prefs.getBool(keys::packRandomChanged(pack), false)};
+}
+
+}  // namespace
+
 void RandomPackPrefabHandler::showStored() {
-  Prefs prefs(engine().store());
-  showSwitch(packInRandomPlay(listHas(prefs.getStringArray(keys::randomOldPacks), packId),
-                            prefs.getBool(keys::packRandomChanged(packId), false)));
+  const PackSwitch s = readSwitch(Prefs(engine().store()), packId);
+  showSwitch(packInRandomPlay(s.listed, s.touched));
 }
 
 void RandomPackPrefabHandler::SetupOldPack(const PackPtr& pack) {
@@ -36,8 +47,8 @@ void RandomPackPrefabHandler::SetupOldPack(const PackPtr& pack) {
 
 void RandomPackPrefabHandler::OnPressPack() {
   Prefs prefs(engine().store());
-  RandomRowPress press =
-      packRowPress(listHas(prefs.getStringArray(keys::randomOldPacks), packId), prefs.getBool(keys::packRandomChanged(packId), false));
+  const PackSwitch s = readSwitch(prefs, packId);
+  RandomRowPress press = packRowPress(s.listed, s.touched);
   storePress(prefs, press, keys::randomOldPacks, keys::packRandomChanged(packId), packId, false);
 }
 

@@ -5,6 +5,7 @@
 #include "content/pack_loader.h"
 #include "feedback/fading.h"
 #include "feedback/vibro_handler.h"
+#include "packs/new_packs_badge.h"
 #include "packs/pack_media.h"
 #include "packs/pack_rules.h"
 #include "packs/packs_grid_setup.h"
@@ -166,10 +167,7 @@ void SetupPack::finishLoading() {
   show(LoadingText, false);
   packLoader = nullptr;
   request.reset();
-  if (newPacksLabel) {
-    newPacksLabel->setActive(true);
-    if (Element* count = newPacksLabel->child(0)) count->setText(std::to_string(StaticFields::newPacksCount));
-  }
+  NewPacksBadge::showCount(newPacksLabel, StaticFields::newPacksCount);
   element().destroy();
   if (auto* grid = element().parent() ? element().parent()->getComponent<PacksGridSetup>() : nullptr)
     grid->ShowOrChooseLabel();

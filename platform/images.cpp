@@ -404,9 +404,10 @@ std::string ImageCache::assetFile(const std::string& path) const {
 }
 
 TexturePtr ImageCache::asset(const std::string& path) {
-  const std::string real = assetFile(path);
   if (auto it = cache_.find("asset:" + path); it != cache_.end()) return it->second;
   if (TexturePtr t = preparer_->take("asset:" + path)) return cache_["asset:" + path] = t;
+  // Looked for only when it is read: finding the ending costs a file look-up or two.
+  const std::string real = assetFile(path);
   auto t = load("asset:" + path, assets_.read(real), real, 0, 0, 0);
   return t;
 }

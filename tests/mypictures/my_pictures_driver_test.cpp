@@ -205,5 +205,26 @@ TEST(MyPicturesDriver, ThePauseWindowRemovesTheOwnPictureBeingPlayed) {
   EXPECT_EQ(lineWith(packaged, "class")["shown"], false);
 }
 
+// A removal that fails (the picture went another way meanwhile) refuses the press, and like every
+// other vibration that stays silent while vibration is switched off.
+TEST(MyPicturesDriver, AFailedRemovalRefusesOnlyWithVibrationOn) {
+  for (bool vibrate : {true, false}) {
+    Folders f(vibrate ? "-on" : "-off");
+    f.put("Beach.jpg", fixtures::flatJpeg(600, 400));
+    const std::string open = std::string("store set vibrateOn bool ") + (vibrate ? "true" : "false") +
+                             "\nstore set onboardingProgress int 10\nstore set season1CurrentLevel int 3\nstart\nwait 1\n";
+    DriverRun r = f.run(open + "import \"" + f.photos.string() +
+                        "\"\nstate set InitialLoader.currentPack \"mypictures\"\nscene GameScreen\nwait 1\ntap PauseButton\n"
+                        "wait 0.5\ntap RemovePictureButton\nremove-picture Beach.mypicture.jpg\nvibrations\n"
+                        "tap RemovePictureButton\nvibrations\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<Json> felt;
+    for (auto& l : r.lines)
+      if (auto j = parseJson(l); j && j->contains("vibrations")) felt.push_back((*j)["vibrations"]);
+    ASSERT_EQ(felt.size(), 2u);
+    EXPECT_EQ(felt[1], vibrate ? Json::array({"refusal"}) : Json::array()) << "vibration " << (vibrate ? "on" : "off");
+  }
+}
+
 }  // namespace
 }  // namespace qm

@@ -134,6 +134,10 @@ TEST_F(PackFixture, RemovalForgetsThePictureAndItsKeys) {
   prefs->setInt(keys::isFavorite(name), 1);
   prefs->setInt(keys::favoritesCount, 3);
   prefs->setInt(keys::highscore("Other.mypicture.jpg", kMyPicturesPackId), 700);
+  // A picture whose name ends in the removed one's keeps its keys.
+  const std::string longer = "MyBeach.mypicture.jpg";
+  prefs->setInt(keys::highscore(longer, kMyPicturesPackId), 600);
+  prefs->setInt(keys::isFavorite(longer), 1);
   publishMyPictures(*prefs, *folder);
 
   ASSERT_TRUE(removeMyPicture(*prefs, *folder, name));
@@ -144,6 +148,8 @@ TEST_F(PackFixture, RemovalForgetsThePictureAndItsKeys) {
   EXPECT_FALSE(prefs->hasKey(keys::isFavorite(name)));
   EXPECT_EQ(prefs->getInt(keys::favoritesCount, 0), 2);
   EXPECT_EQ(prefs->getInt(keys::highscore("Other.mypicture.jpg", kMyPicturesPackId), 0), 700);
+  EXPECT_EQ(prefs->getInt(keys::highscore(longer, kMyPicturesPackId), 0), 600);
+  EXPECT_EQ(prefs->getInt(keys::isFavorite(longer), 0), 1);
   EXPECT_EQ(prefs->getStringArray(keys::myPictures), std::vector<std::string>{"Other.mypicture.jpg"});
   EXPECT_EQ(store->pendingChanges(), 0u) << "saved";
   publishMyPictures(*prefs, *folder);
