@@ -17,8 +17,10 @@
 #include "platform/texture.h"
 #include "pro/pro_level_list.h"
 #include "pro/pro_rules.h"
+#include "pro/pro_screen_pictures.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -134,7 +136,7 @@ void MainCanvasHandler::update() {
   Engine& e = engine();
   if (goToOnboarding_) {
     goToOnboarding_ = false;
-    e.loadScene("OnboardingScreen");
+    e.loadScene(kOnboardingScreen.name);
   }
   if (!isPaused && packLoader) {
     float progress = std::clamp(packLoader(), 0.f, 1.f);
@@ -238,7 +240,7 @@ void MainCanvasHandler::OnBackToMainPress() {
 
 void MainCanvasHandler::OnAdventurePress() {
   tap();
-  if (!engine().loadScene("SeasonsScreen")) logLine("menu: the seasons screen is not part of this game yet");
+  if (!engine().loadScene(kSeasonsScreen.name)) logLine("menu: the seasons screen is not part of this game yet");
 }
 
 void MainCanvasHandler::CloseWhatsNewWindow() {
@@ -294,6 +296,8 @@ void MainCanvasHandler::prepareOtherCard() {
     path = hardcoreBackPath(hardcoreButtonLevel(unlocked, prefs.getInt(keys::completedLevelsCount, 0)), inPackage);
   }
   preparePictureAhead(e, path, inPackage, 1.05f);
+  // A pro level may be opened from here: its screen's interface is decoded on the idle worker too.
+  if (prefs.getInt(keys::unlockedHardcoreLevelsNumber, 0) > 0) prepareProScreenPictures(e);
 }
 
 void MainCanvasHandler::setButtonHardcoreBack(int level) {
@@ -399,7 +403,7 @@ Sequence MainCanvasHandler::AnimAndGoPlay() {
   co_await wait(1);
   Prefs prefs(e.store());
   StaticFields::currentZenLevel = prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel);
-  e.loadScene(prefs.getInt(keys::onboardingProgress, 0) > 0 ? "AdventureGameplayScreen" : "OnboardingScreen");
+  e.loadScene(prefs.getInt(keys::onboardingProgress, 0) > 0 ? kAdventureGameplayScreen.name : kOnboardingScreen.name);
 }
 
 Sequence MainCanvasHandler::expandPlayButton() {

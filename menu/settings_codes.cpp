@@ -16,9 +16,11 @@
 #include "platform/log.h"
 #include "platform/url_text.h"
 #include "services/push_initialize.h"
+#include "startrack/star_track_scroll_handler.h"
 #include "state/global_state.h"
 #include "state/json_helper.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/startup_copy.h"
 #include "state/store_keys.h"
 
@@ -68,10 +70,7 @@ bool SettingsHandler::runCommands(const std::string& code) {
         prefs.save();
         break;
       case CodeCommand::StarTrackReset:
-        prefs.setInt(keys::lastSavedStarTrackResult, 0);
-        prefs.setInt(keys::unlockedTrailsNumber, 0);
-        prefs.setInt(keys::unlockedMasksNumber, 0);
-        prefs.save();
+        resetStarTrackProgress(prefs);
         break;
       case CodeCommand::GoToAdventureLevel: {
         if (n <= 0) {
@@ -88,7 +87,7 @@ bool SettingsHandler::runCommands(const std::string& code) {
         prefs.setInt(keys::hardcoreUnlockedInZenNumber, g);
         prefs.setInt(keys::onboardingProgress, 1);
         prefs.save();
-        engine().loadScene(scenes::kMainMenu);
+        engine().loadScene(kMainMenu.number);
         return true;
       }
       case CodeCommand::CompletedProLevels:
@@ -98,7 +97,7 @@ bool SettingsHandler::runCommands(const std::string& code) {
         }
         prefs.setInt(keys::completedLevelsCount, n);
         prefs.save();
-        engine().loadScene(scenes::kMainMenu);
+        engine().loadScene(kMainMenu.number);
         return true;
       case CodeCommand::EraseProgress:
         for (const StoreEntry& e : engine().store().dump()) prefs.deleteKey(e.key);
@@ -106,7 +105,7 @@ bool SettingsHandler::runCommands(const std::string& code) {
         // The mirrors follow the emptied store, so a switch that was off does not stay silent.
         copyStoredStateIntoGlobals(prefs);
         StaticFields::CurrentMode = "Classic";
-        engine().loadScene(scenes::kMainMenu);
+        engine().loadScene(kMainMenu.number);
         return true;
       case CodeCommand::DailyGiftsReset:
         prefs.deleteKey(keys::rewardsToGet);

@@ -6,6 +6,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -18,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/jpeg_part.h"
 #include "platform/log.h"
 #include "platform/picture_check.h"
 
@@ -407,6 +407,7 @@ std::string ImageCache::assetFile(const std::string& path) const {
 TexturePtr ImageCache::asset(const std::string& path) {
   if (auto it = cache_.find("asset:" + path); it != cache_.end()) return it->second;
   if (TexturePtr t = preparer_->take("asset:" + path)) return cache_["asset:" + path] = t;
+  if (TexturePtr t = takeAhead("asset:" + path)) return cache_["asset:" + path] = t;
   // Looked for only when it is read: finding the ending costs a file look-up or two.
   const std::string real = assetFile(path);
   auto t = load("asset:" + path, assets_.read(real), real, 0, 0, 0);
@@ -496,6 +497,28 @@ bool ImageCache::assetDecoded(const std::string& path) {
   return true;
 }
 
+void ImageCache::assetsAhead(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const std::string key = "asset:" + path;
+    if (cache_.count(key) || ahead_.count(key)) continue;
+    auto p = std::make_shared<Pending>();
+    ahead_.emplace(key, p);
+    behindFrames([p, folder = assets_, real = assetFile(path)] {
+      if (std::optional<Bytes> bytes = folder.read(real)) p->texture = decodeImageFile(real, *bytes);
+      p->done.store(true, std::memory_order_release);
+    });
+  }
+}
+
+TexturePtr ImageCache::takeAhead(const std::string& key) {
+  auto it = ahead_.find(key);
+  // One still being decoded is decoded here instead; the worker's copy is let go when it lands.
+  if (it == ahead_.end() || !it->second->done.load(std::memory_order_acquire)) return nullptr;
+  TexturePtr t = std::move(it->second->texture);
+  ahead_.erase(it);
+  return t;  // null when it could not be decoded: the caller's own load says why
+}
+
 namespace {
 struct LaterPixels : PendingPixels {
   explicit LaterPixels(Bytes b) : bytes(std::move(b)) {}
@@ -535,25 +558,35 @@ struct LaterPixels : PendingPixels {
 };
 }  // namespace
 
-// The pixels of a picture decoded when drawn: a draw reads only its part (readPart), the whole
-// picture is decoded on the worker after it, or wherever the pixels are needed first.
-struct PartPixels : PendingPixels {
-  explicit PartPixels(Bytes b) : bytes(std::make_shared<const Bytes>(std::move(b))) {}
+// A shown copy made behind the frames, with the pixels it is made from when those are still on
+// their way: both go into the picture together, on the main thread, as if drawing had made them.
+struct ShownLater : PendingPixels {
+  ShownLater(Texture& source, float scale, ImageCache::Scaler scaler) : scale(scale), scaler(scaler) {
+    pixels = std::move(source.pending);
+    version = source.version;
+    work.width = source.width;
+    work.height = source.height;
+    work.name = source.name;
+  }
   std::mutex m;
   std::condition_variable cv;
   bool claimed = false, ready = false;
-  std::atomic<bool> partRead{false};
-  std::shared_ptr<const Bytes> bytes;
-  PixelBuffer rgba;
+  std::shared_ptr<PendingPixels> pixels;  // the decode this waits for, if any
+  uint32_t version = 0;
+  float scale;
+  ImageCache::Scaler scaler;
+  Texture work;
   bool claim() {
     std::lock_guard<std::mutex> l(m);
     return !std::exchange(claimed, true);
   }
-  void decode() {
-    TexturePtr made = decodeJpeg(bytes->data(), bytes->size());
+  void make(const Texture& source) {
+    if (pixels)
+      pixels->finish(work);
+    else
+      work.rgba = source.rgba;  // only read, here and on the main thread, until this is ready
+    if (work.rgba.size() == static_cast<size_t>(work.width) * work.height * 4) scaler(work, scale);
     std::lock_guard<std::mutex> l(m);
-    if (made) rgba = std::move(made->rgba);
-    bytes.reset();
     ready = true;
     cv.notify_all();
   }
@@ -562,65 +595,37 @@ struct PartPixels : PendingPixels {
     return ready;
   }
   void finish(Texture& t) override {
-    if (claim()) decode();
+    if (claim()) make(t);
     std::unique_lock<std::mutex> l(m);
     cv.wait(l, [&] { return ready; });
-    // The same picture as its part: the version, and what was cut from that part, hold.
-    if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4)
-      t.rgba = std::move(rgba);
-    else
-      logLine("could not decode " + t.name + (t.shown ? "; it shows only the part first drawn" : "; it shows nothing"));
-  }
-  std::unique_ptr<PictureRows> readPart(int x0, int x1, int y0, int y1, int kept) override {
-    std::shared_ptr<const Bytes> jpeg;
-    {
-      std::lock_guard<std::mutex> l(m);
-      if (claimed) return nullptr;  // the whole is on its way
-      jpeg = bytes;
+    if (pixels) {
+      if (work.rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
+        t.rgba = std::move(work.rgba);
+        ++t.version;
+      } else {
+        return;  // said by the decode
+      }
     }
-    partRead = true;
-    return readJpegPart(std::move(jpeg), x0, x1, y0, y1, kept);
+    if (t.version == version + (pixels ? 1 : 0)) t.shown = std::move(work.shown);
+    work.rgba = {};
   }
 };
 
-void ImageCache::post(std::function<void()> job) {
+void ImageCache::prepareShownCopy(const TexturePtr& t, float scale) {
+  const Scaler scale_ = scaler.load();
+  if (!t || !scale_ || !(scale > 0.05f && scale < 0.999f) || t->width <= 0 || t->height <= 0) return;
+  if (t->shown && std::abs(t->shown->scale - scale) < 1e-4f) return;
+  if (!t->pending && t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4) return;
+  auto p = std::make_shared<ShownLater>(*t, scale, scale_);
+  t->pending = p;
+  std::function<void()> job = [p, t] {
+    if (p->claim()) p->make(*t);
+  };
   if (holding_)
     held_.push_back(std::move(job));
   else
     worker_->post(std::move(job));
-}
-
-TexturePtr ImageCache::whenDrawn(const std::string& key, std::optional<Bytes> bytes, const std::string& name) {
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
-  int w = 0, h = 0, sub = 0, cs = 0;
-  if (!bytes || !(endsWith(name, ".jpg") || endsWith(name, ".JPG") || endsWith(name, ".jpeg")) ||
-      tjDecompressHeader3(decoder().h, bytes->data(), static_cast<unsigned long>(bytes->size()), &w, &h, &sub, &cs) != 0 ||
-      !pictureSizeProblem(w, h).empty())
-    return load(key, bytes, name, 0, 0, 0);  // decodes as usual, or says why it cannot
-  auto t = std::make_shared<Texture>();
-  t->width = w;
-  t->height = h;
-  t->opaque = true;
-  t->name = name.substr(name.find_last_of('/') + 1);
-  auto p = std::make_shared<PartPixels>(std::move(*bytes));
-  t->pending = p;
-  whenDrawn_.push_back({t, p});
-  return cache_[key] = t;
-}
-
-TexturePtr ImageCache::assetWhenDrawn(const std::string& path) {
-  const std::string key = "asset:" + path;
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  const std::string real = assetFile(path);
-  return whenDrawn(key, assets_.read(real), real);
-}
-
-TexturePtr ImageCache::appDataWhenDrawn(const std::string& name) {
-  const std::string key = "data:" + name;
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  if (!isSafeFileName(name)) return nullptr;
-  return whenDrawn(key, appData_.read(name), name);
+  later_.push_back(t);
 }
 
 TexturePtr ImageCache::later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name) {
@@ -637,11 +642,18 @@ TexturePtr ImageCache::later(const std::string& key, std::function<std::optional
   t->name = name.substr(name.find_last_of('/') + 1);
   auto p = std::make_shared<LaterPixels>(std::move(*bytes));
   t->pending = p;
-  post([p] {
+  behindFrames([p] {
     if (p->claim()) p->decode();
   });
   later_.push_back(t);
   return cache_[key] = t;
+}
+
+void ImageCache::behindFrames(std::function<void()> job) {
+  if (holding_)
+    held_.push_back(std::move(job));
+  else
+    worker_->post(std::move(job));
 }
 
 void ImageCache::releaseBackground() {
@@ -679,6 +691,14 @@ ImageCache::~ImageCache() {
 void ImageCache::frameStarts() {
   if (waitsEachFrame_) waitForBackground();
   trimPixelMemory();
+  for (auto it = ahead_.begin(); it != ahead_.end();) {
+    if (!it->second->done.load(std::memory_order_acquire)) {
+      ++it;
+      continue;
+    }
+    if (it->second->texture && !cache_.count(it->first)) cache_[it->first] = std::move(it->second->texture);
+    it = ahead_.erase(it);
+  }
   // The whole of a picture decoded when drawn follows its first draw (or, drawn by nothing, a frame
   // later); one let go meanwhile is not decoded at all.
   std::erase_if(whenDrawn_, [&](WhenDrawn& d) {
@@ -686,7 +706,7 @@ void ImageCache::frameStarts() {
     TexturePtr t = d.texture.lock();
     if (!p || !t || t->pending != p) return true;
     if (!p->partRead && ++d.frames < 2) return false;
-    post([w = d.pixels] {
+    behindFrames([w = d.pixels] {
       if (std::shared_ptr<PartPixels> p = w.lock(); p && p->claim()) p->decode();
     });
     later_.push_back(t);
