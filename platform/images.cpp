@@ -6,6 +6,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -406,6 +407,7 @@ std::string ImageCache::assetFile(const std::string& path) const {
 TexturePtr ImageCache::asset(const std::string& path) {
   if (auto it = cache_.find("asset:" + path); it != cache_.end()) return it->second;
   if (TexturePtr t = preparer_->take("asset:" + path)) return cache_["asset:" + path] = t;
+  if (TexturePtr t = takeAhead("asset:" + path)) return cache_["asset:" + path] = t;
   // Looked for only when it is read: finding the ending costs a file look-up or two.
   const std::string real = assetFile(path);
   auto t = load("asset:" + path, assets_.read(real), real, 0, 0, 0);
@@ -495,6 +497,28 @@ bool ImageCache::assetDecoded(const std::string& path) {
   return true;
 }
 
+void ImageCache::assetsAhead(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const std::string key = "asset:" + path;
+    if (cache_.count(key) || ahead_.count(key)) continue;
+    auto p = std::make_shared<Pending>();
+    ahead_.emplace(key, p);
+    behindFrames([p, folder = assets_, real = assetFile(path)] {
+      if (std::optional<Bytes> bytes = folder.read(real)) p->texture = decodeImageFile(real, *bytes);
+      p->done.store(true, std::memory_order_release);
+    });
+  }
+}
+
+TexturePtr ImageCache::takeAhead(const std::string& key) {
+  auto it = ahead_.find(key);
+  // One still being decoded is decoded here instead; the worker's copy is let go when it lands.
+  if (it == ahead_.end() || !it->second->done.load(std::memory_order_acquire)) return nullptr;
+  TexturePtr t = std::move(it->second->texture);
+  ahead_.erase(it);
+  return t;  // null when it could not be decoded: the caller's own load says why
+}
+
 namespace {
 struct LaterPixels : PendingPixels {
   explicit LaterPixels(Bytes b) : bytes(std::move(b)) {}
@@ -534,6 +558,76 @@ struct LaterPixels : PendingPixels {
 };
 }  // namespace
 
+// A shown copy made behind the frames, with the pixels it is made from when those are still on
+// their way: both go into the picture together, on the main thread, as if drawing had made them.
+struct ShownLater : PendingPixels {
+  ShownLater(Texture& source, float scale, ImageCache::Scaler scaler) : scale(scale), scaler(scaler) {
+    pixels = std::move(source.pending);
+    version = source.version;
+    work.width = source.width;
+    work.height = source.height;
+    work.name = source.name;
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  bool claimed = false, ready = false;
+  std::shared_ptr<PendingPixels> pixels;  // the decode this waits for, if any
+  uint32_t version = 0;
+  float scale;
+  ImageCache::Scaler scaler;
+  Texture work;
+  bool claim() {
+    std::lock_guard<std::mutex> l(m);
+    return !std::exchange(claimed, true);
+  }
+  void make(const Texture& source) {
+    if (pixels)
+      pixels->finish(work);
+    else
+      work.rgba = source.rgba;  // only read, here and on the main thread, until this is ready
+    if (work.rgba.size() == static_cast<size_t>(work.width) * work.height * 4) scaler(work, scale);
+    std::lock_guard<std::mutex> l(m);
+    ready = true;
+    cv.notify_all();
+  }
+  bool done() const override {
+    std::lock_guard<std::mutex> l(const_cast<std::mutex&>(m));
+    return ready;
+  }
+  void finish(Texture& t) override {
+    if (claim()) make(t);
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return ready; });
+    if (pixels) {
+      if (work.rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
+        t.rgba = std::move(work.rgba);
+        ++t.version;
+      } else {
+        return;  // said by the decode
+      }
+    }
+    if (t.version == version + (pixels ? 1 : 0)) t.shown = std::move(work.shown);
+    work.rgba = {};
+  }
+};
+
+void ImageCache::prepareShownCopy(const TexturePtr& t, float scale) {
+  const Scaler scale_ = scaler.load();
+  if (!t || !scale_ || !(scale > 0.05f && scale < 0.999f) || t->width <= 0 || t->height <= 0) return;
+  if (t->shown && std::abs(t->shown->scale - scale) < 1e-4f) return;
+  if (!t->pending && t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4) return;
+  auto p = std::make_shared<ShownLater>(*t, scale, scale_);
+  t->pending = p;
+  std::function<void()> job = [p, t] {
+    if (p->claim()) p->make(*t);
+  };
+  if (holding_)
+    held_.push_back(std::move(job));
+  else
+    worker_->post(std::move(job));
+  later_.push_back(t);
+}
+
 TexturePtr ImageCache::later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name) {
   std::optional<Bytes> bytes = read();
   int w = 0, h = 0, sub = 0, cs = 0;
@@ -548,15 +642,18 @@ TexturePtr ImageCache::later(const std::string& key, std::function<std::optional
   t->name = name.substr(name.find_last_of('/') + 1);
   auto p = std::make_shared<LaterPixels>(std::move(*bytes));
   t->pending = p;
-  std::function<void()> job = [p] {
+  behindFrames([p] {
     if (p->claim()) p->decode();
-  };
+  });
+  later_.push_back(t);
+  return cache_[key] = t;
+}
+
+void ImageCache::behindFrames(std::function<void()> job) {
   if (holding_)
     held_.push_back(std::move(job));
   else
     worker_->post(std::move(job));
-  later_.push_back(t);
-  return cache_[key] = t;
 }
 
 void ImageCache::releaseBackground() {
@@ -594,6 +691,14 @@ ImageCache::~ImageCache() {
 void ImageCache::frameStarts() {
   if (waitsEachFrame_) waitForBackground();
   trimPixelMemory();
+  for (auto it = ahead_.begin(); it != ahead_.end();) {
+    if (!it->second->done.load(std::memory_order_acquire)) {
+      ++it;
+      continue;
+    }
+    if (it->second->texture && !cache_.count(it->first)) cache_[it->first] = std::move(it->second->texture);
+    it = ahead_.erase(it);
+  }
   // Pixels that have arrived go into their pictures here, on the main thread, between frames.
   std::erase_if(later_, [](const std::weak_ptr<Texture>& w) {
     TexturePtr t = w.lock();

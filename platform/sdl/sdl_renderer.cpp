@@ -207,6 +207,19 @@ struct Target {
   }
 };
 
+// A new frame of w x h pixels, owned by the caller, that t draws into; null, said once, when SDL
+// cannot make it.
+SDL_Surface* newFrameSurface(Target& t, int w, int h, const char* what) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    logLine(std::string("draw: cannot create the ") + what + ": " + SDL_GetError());
+    return nullptr;
+  }
+  t.over(static_cast<uint8_t*>(s->pixels), w, h, s->pitch);
+  t.surface = s;
+  return s;
+}
+
 // Times one picture, text or mask being made, for the frame's figures.
 class Made {
  public:
@@ -1181,13 +1194,8 @@ struct SdlRenderer::Impl {
     int w = engine.screenWidth(), h = engine.screenHeight();
     if (!surface || surface->w != w || surface->h != h) {
       release();
-      surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-      if (!surface) {
-        logLine(std::string("draw: cannot create the frame: ") + SDL_GetError());
-        return false;
-      }
-      target.over(static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch);
-      target.surface = surface;
+      surface = newFrameSurface(target, w, h, "frame");
+      if (!surface) return false;
     }
     painter.paint(engine, target);
     pending_ = pending_.united(painter.repainted());
@@ -1251,13 +1259,8 @@ class OffscreenRenderer : public FrameRenderer {
  public:
   bool open(int w, int h) {
     close();
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface_) {
-      logLine(std::string("draw: cannot create the off-screen surface: ") + SDL_GetError());
-      return false;
-    }
-    target_.over(static_cast<uint8_t*>(surface_->pixels), w, h, surface_->pitch);
-    target_.surface = surface_;
+    surface_ = newFrameSurface(target_, w, h, "off-screen surface");
+    if (!surface_) return false;
     target_.sw = SDL_CreateSoftwareRenderer(surface_);
     target_.ownsRenderer = target_.sw != nullptr;
     if (!target_.sw) {

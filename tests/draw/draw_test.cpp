@@ -10,6 +10,7 @@
 #include "platform/images.h"
 #include "platform/log.h"
 #include "platform/sdl/png_write.h"
+#include "platform/sdl/resample.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "tools/artgen/encoders.h"
 
@@ -765,6 +766,51 @@ TEST_F(DrawFixture, PicturesDecodedBehindTheFramesAreHeldOnceDone) {
   EXPECT_EQ(takeLogLines().size(), 1u);
 }
 
+// A screen's interface decoded ahead on the idle worker is what its build gets: the file changed
+// after that decode does not show, so nothing was decoded again. A name without its ending is found
+// as asset() finds it; a picture that cannot be decoded is loaded as usual and says why.
+TEST_F(DrawFixture, InterfaceDecodedAheadIsTakenInsteadOfDecodedAgain) {
+  auto first = makeTexture(16, 8, [](int x, int y) { return Rgba{x * 16, y * 32, 9, 255}; });
+  auto second = makeTexture(16, 8, [](int, int) { return Rgba{200, 10, 10, 255}; });
+  auto firstPng = encodePng(16, 8, first->rgba.data()), secondPng = encodePng(16, 8, second->rgba.data());
+  ASSERT_TRUE(firstPng && secondPng);
+  ASSERT_TRUE(AppDataFolder(dir).write("icon.png", *firstPng) && AppDataFolder(dir).write("broken.png", Bytes{1, 2, 3}));
+  ImageCache& images = engine.images();
+  images.assetsAhead({"icon", "broken.png", "missing.png"});
+  images.waitForBackground();
+  ASSERT_TRUE(AppDataFolder(dir).write("icon.png", *secondPng));
+  TexturePtr icon = images.asset("icon");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->rgba, first->rgba);
+  EXPECT_EQ(icon->name, "icon.png");
+  takeLogLines();
+  EXPECT_EQ(images.asset("broken.png"), nullptr);
+  EXPECT_EQ(images.asset("missing.png"), nullptr);
+  EXPECT_EQ(takeLogLines().size(), 2u);
+}
+
+// Decoded ahead, a picture joins the cache at a frame's start and goes with the next release when
+// nothing took it; while the launch holds the background, it is not decoded before the release.
+TEST_F(DrawFixture, InterfaceDecodedAheadLandsAtAFrameStartAndIsReleasedUnused) {
+  auto pixels = makeTexture(8, 8, [](int x, int y) { return Rgba{x * 30, y * 30, 90, 255}; });
+  auto png = encodePng(8, 8, pixels->rgba.data());
+  ASSERT_TRUE(png && AppDataFolder(dir).write("icon.png", *png));
+  ImageCache& images = engine.images();
+  const size_t held = images.count();
+  images.holdBackground();
+  images.assetsAhead({"icon.png"});
+  engine.step(1 / 60.);
+  EXPECT_EQ(images.count(), held) << "held with the launch's decodes";
+  images.releaseBackground();
+  engine.step(1 / 60.);
+  EXPECT_EQ(images.count(), held + 1);
+  images.assetsAhead({"icon.png"});  // already held: nothing more to decode
+  images.releaseUnused();
+  EXPECT_EQ(images.count(), held);
+  engine.step(1 / 60.);
+  EXPECT_EQ(images.count(), held) << "asked for again only while it was held";
+}
+
 // A picture asked for ahead has its size at once and its pixels from a later frame's start, or
 // from the first drawing that needs them: the frame shows what a picture decoded at once shows.
 // A file that is no JPEG is loaded as usual.
@@ -861,4 +907,68 @@ TEST_F(DrawFixture, PreparedPictureIsTakenByTheNextLoadAndDrawnFromItsShownCopy)
   for (int y = 160; y < 240; y += 6)
     for (int x = 26; x < 74; x += 4) EXPECT_TRUE(near(s.at(x, y), s.at(x + 100, y), 4)) << "scaled " << x << "," << y;
   EXPECT_FALSE(near(s.at(29, 160), s.at(50, 240), 40)) << "the picture spans its colours";
+}
+
+// A copy at the scale a coming screen shows a picture at, made behind the frames: for a picture
+// whose pixels are still on their way and for one already decoded, it arrives with its pixels at a
+// frame's start (not while background work is held), or when drawing needs it first, and is the
+// copy the drawing back end would have made itself.
+TEST_F(DrawFixture, ShownCopyMadeBehindTheFramesArrivesWithItsPixels) {
+  artgen::RgbImage rgb(120, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 120; ++x) {
+      uint8_t* p = rgb.row(y) + x * 3;
+      p[0] = static_cast<uint8_t>(x * 2);
+      p[1] = static_cast<uint8_t>(y);
+      p[2] = static_cast<uint8_t>(255 - x);
+    }
+  std::vector<uint8_t> jpeg;
+  std::string error;
+  ASSERT_TRUE(artgen::encodeJpeg(rgb, 90, jpeg, error)) << error;
+  ImageCache& images = engine.images();
+  ASSERT_TRUE(AppDataFolder(dir).write("ref.jpg", Bytes(jpeg.begin(), jpeg.end())));
+  TexturePtr ref = images.appData("ref.jpg");
+  ASSERT_TRUE(ref);
+  Texture inline_ = *ref;
+  makeShownCopy(inline_, 0.6f);
+  ASSERT_TRUE(inline_.shown);
+
+  struct Case {
+    const char* name;
+    bool later, held, waitsEachFrame;
+  } cases[] = {{"later.jpg", true, false, true},
+               {"decoded.jpg", false, false, true},
+               {"held.jpg", true, true, true},
+               {"drawn.jpg", true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(AppDataFolder(dir).write(c.name, Bytes(jpeg.begin(), jpeg.end())));
+    images.setWaitsEachFrame(c.waitsEachFrame);
+    if (c.held) images.holdBackground();
+    TexturePtr t = c.later ? images.appDataLater(c.name) : images.appData(c.name);
+    ASSERT_TRUE(t);
+    const uint32_t version = t->version;
+    images.prepareShownCopy(t, 0.6f);
+    ASSERT_TRUE(t->pending);
+    if (c.waitsEachFrame) {
+      images.waitForBackground();
+      if (c.held) {
+        EXPECT_TRUE(t->pending) << "nothing starts while held";
+        images.releaseBackground();
+      }
+      engine.step(1 / 60.);
+      EXPECT_FALSE(t->pending) << "in by the next frame's start";
+    } else {
+      scene([&](Element& root) { pictureElement(root, "P", {0, 0}, {72, 120}, Sprite::whole(t)); });
+      uint64_t cuts = stats().shownCuts;
+      shot();
+      EXPECT_EQ(stats().shownCuts, cuts + 1) << "drawn by cutting the copy";
+    }
+    EXPECT_EQ(t->rgba, ref->rgba);
+    EXPECT_EQ(t->version, version + (c.later ? 1 : 0));
+    ASSERT_TRUE(t->shown);
+    EXPECT_EQ(t->shown->width, inline_.shown->width);
+    EXPECT_EQ(t->shown->rgba, inline_.shown->rgba);
+  }
+  images.setWaitsEachFrame(true);
 }
