@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/images.h"
 #include "platform/log.h"
+#include "platform/pixel_memory.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/damage.h"
 #include "platform/sdl/fonts.h"
@@ -813,6 +814,17 @@ class FramePainter {
     for (auto& c : e.children()) drawTree(*c, cf, opacity, t, insideMask);
   }
 
+  struct Blit {
+    int x = 0, y = 0;  // where a cw × ch picture's first pixel lands in the target
+  };
+  static bool wholePixels(const Placement& pl, int cw, int ch, Blit& at) {
+    float r = std::fmod(std::abs(pl.rotDeg), 360.f);
+    if ((r > 0.01f && r < 359.99f) || std::abs(pl.w - cw) >= 0.5f || std::abs(pl.h - ch) >= 0.5f) return false;
+    at.x = static_cast<int>(std::floor(pl.cx - pl.w / 2 + 0.5f));
+    at.y = static_cast<int>(std::floor(pl.cy - pl.h / 2 + 0.5f));
+    return true;
+  }
+
   // The same walk as drawTree (same order, same elements numbered), drawing nothing: finds the
   // cover, each element's look and where it is expected to draw.
   void survey(const Element& e, const Frame& f, float parentOpacity, const Target& t) {
@@ -826,7 +838,7 @@ class FramePainter {
     Drawn d;
     Hasher h;
     h.exact = true;
-    hashOwn(e, p, opacity, h);
+    hashOwn(e, p, opacity, h, &t);
     keepWarm(e, h);
     if (e.isMask) {
       if (auto m = masks_.find(&e); m != masks_.end()) m->second.lastFrame = frame_;
@@ -848,6 +860,19 @@ class FramePainter {
     if (e.isMask) return;
     Frame cf = childFrame(f, p);
     for (auto& c : e.children()) survey(*c, cf, opacity, t);
+  }
+
+  // A picture (or a mask's composition) drawn upright at the size it was made is copied to whole
+  // pixels, the same rounding as the copy: a drift of less than a pixel there (the background's
+  // parallax settling) draws the same pixels. Not for shapes, texts or sparks, which are drawn
+  // between pixels.
+  static bool landsOnPixels(const Element& e, const Placed& p, const Target& t, Blit& at) {
+    if (e.text || e.slider || (e.particles && e.particles->playing)) return false;
+    if (e.isMask ? e.showMaskGraphic && e.preserveAspect : !e.sprite() || e.preserveAspect) return false;
+    if (e.sprite() && e.fillMethod == FillMethod::Radial && e.fillAmount < 1) return false;
+    if (p.flipX || p.flipY) return false;
+    const int w = static_cast<int>(std::lround(p.baseW)), h = static_cast<int>(std::lround(p.baseH));
+    return wholePixels(placement(t, p.center, p.w, p.h, p.rot), w, h, at);
   }
 
   static bool drawsItself(const Element& e) {
@@ -903,13 +928,22 @@ class FramePainter {
   }
 
   // What decides how the element itself looks where it is, without its children.
-  void hashOwn(const Element& e, const Placed& p, float opacity, Hasher& h) {
+  // `frame`, for an element of the frame: a picture it lands on whole pixels is placed by those.
+  void hashOwn(const Element& e, const Placed& p, float opacity, Hasher& h, const Target* frame = nullptr) {
     h.add(&e);
     h.add(e.contentVersion());
-    h.q8(p.center.x);
-    h.q8(p.center.y);
-    h.q8(p.w);
-    h.q8(p.h);
+    Blit at;
+    if (frame && landsOnPixels(e, p, *frame, at)) {
+      h.add(static_cast<long long>(at.x));
+      h.add(static_cast<long long>(at.y));
+      h.add(static_cast<long long>(std::lround(p.baseW)));
+      h.add(static_cast<long long>(std::lround(p.baseH)));
+    } else {
+      h.q8(p.center.x);
+      h.q8(p.center.y);
+      h.q8(p.w);
+      h.q8(p.h);
+    }
     h.q8(p.rot);
     h.q1k(opacity);
     h.add(e.color());
@@ -1004,17 +1038,6 @@ class FramePainter {
       st.valid = true;
     }
     image(t, st.composite, pl, {1, 1, 1, 1}, opacity);
-  }
-
-  struct Blit {
-    int x = 0, y = 0;  // where a cw × ch picture's first pixel lands in the target
-  };
-  static bool wholePixels(const Placement& pl, int cw, int ch, Blit& at) {
-    float r = std::fmod(std::abs(pl.rotDeg), 360.f);
-    if ((r > 0.01f && r < 359.99f) || std::abs(pl.w - cw) >= 0.5f || std::abs(pl.h - ch) >= 0.5f) return false;
-    at.x = static_cast<int>(std::floor(pl.cx - pl.w / 2 + 0.5f));
-    at.y = static_cast<int>(std::floor(pl.cy - pl.h / 2 + 0.5f));
-    return true;
   }
 
   // The children over the frame, then each pixel the shape does not cover fully taken back toward
@@ -1147,6 +1170,37 @@ bool writeCanvas(const Canvas& c, const std::string& path) {
   return true;
 }
 
+// The frame's pixels, from the picture memory (huge pages where the system allows, as the pictures
+// copied into it): SDL's own surface memory is on small pages, thousands of them a frame.
+class FramePixels {
+ public:
+  FramePixels() = default;
+  FramePixels(const FramePixels&) = delete;
+  FramePixels& operator=(const FramePixels&) = delete;
+  ~FramePixels() { release(); }
+  // A surface over fresh pixels of w × h, or null (with a log line).
+  SDL_Surface* make(int w, int h) {
+    release();
+    bytes_ = static_cast<size_t>(w) * h * 4;
+    try {
+      px_ = allocatePixelMemory(bytes_);
+    } catch (const std::bad_alloc&) {
+      px_ = nullptr;
+    }
+    SDL_Surface* s = px_ ? SDL_CreateRGBSurfaceWithFormatFrom(px_, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    if (!s) logLine(std::string("draw: cannot create the frame: ") + (px_ ? SDL_GetError() : "out of memory"));
+    return s;
+  }
+  void release() {
+    if (px_) freePixelMemory(px_, bytes_);
+    px_ = nullptr;
+  }
+
+ private:
+  void* px_ = nullptr;
+  size_t bytes_ = 0;
+};
+
 bool screenSizeOk(const Engine& engine) {
   int w = engine.screenWidth(), h = engine.screenHeight();
   if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide) return true;
@@ -1161,6 +1215,7 @@ struct SdlRenderer::Impl {
   FramePainter painter;
   Target target;
   SDL_Surface* surface = nullptr;
+  FramePixels pixels;
   SDL_Texture* texture = nullptr;
   bool uploaded_ = false;  // the texture holds a whole frame
   Box pending_;            // repainted since the last upload
@@ -1171,6 +1226,7 @@ struct SdlRenderer::Impl {
     target.release();
     if (texture) SDL_DestroyTexture(texture);
     if (surface) SDL_FreeSurface(surface);
+    pixels.release();
     texture = nullptr;
     surface = nullptr;
     uploaded_ = false;
@@ -1181,11 +1237,8 @@ struct SdlRenderer::Impl {
     int w = engine.screenWidth(), h = engine.screenHeight();
     if (!surface || surface->w != w || surface->h != h) {
       release();
-      surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-      if (!surface) {
-        logLine(std::string("draw: cannot create the frame: ") + SDL_GetError());
-        return false;
-      }
+      surface = pixels.make(w, h);
+      if (!surface) return false;
       target.over(static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch);
       target.surface = surface;
     }
@@ -1251,11 +1304,8 @@ class OffscreenRenderer : public FrameRenderer {
  public:
   bool open(int w, int h) {
     close();
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface_) {
-      logLine(std::string("draw: cannot create the off-screen surface: ") + SDL_GetError());
-      return false;
-    }
+    surface_ = pixels_.make(w, h);
+    if (!surface_) return false;
     target_.over(static_cast<uint8_t*>(surface_->pixels), w, h, surface_->pitch);
     target_.surface = surface_;
     target_.sw = SDL_CreateSoftwareRenderer(surface_);
@@ -1291,8 +1341,10 @@ class OffscreenRenderer : public FrameRenderer {
     target_.release();
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
+    pixels_.release();
   }
   SDL_Surface* surface_ = nullptr;
+  FramePixels pixels_;
   Target target_;
   FramePainter painter_;
 };
