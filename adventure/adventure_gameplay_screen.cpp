@@ -205,9 +205,4 @@ void buildAdventureLevelsScreen(Element& screen) {
   screen.adopt(std::move(content));
 }
 
-void registerAdventureScenes(Engine& engine) {
-  engine.registerScene({kAdventureGameplayScreen, -1, buildAdventureGameplayScreen});
-  engine.registerScene({kAdventureLevelsScreen, -1, buildAdventureLevelsScreen});
-}
-
 }  // namespace qm

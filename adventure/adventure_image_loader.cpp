@@ -17,6 +17,7 @@
 #include "platform/texture.h"
 #include "services/event_logger.h"
 #include "state/global_state.h"
+#include "state/scenes.h"
 
 namespace qm {
 
@@ -166,7 +167,7 @@ void AdventureImageLoader::SetBackgroundImage(const TexturePtr& texture, bool is
 
 void AdventureImageLoader::OnPressLoadMore() {
   StaticFields::toMenuToLoadLevels = true;
-  engine().loadScene("MainMenu");
+  engine().loadScene(kMainMenu.name);
 }
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/texture.h"
 #include "state/global_state.h"
+#include "state/scenes.h"
 
 namespace qm {
 
@@ -54,7 +55,7 @@ void AdventureLevelPreview::OnPressLevel() {
   vibrateLight(e);
   // Replaying leaves the frontier where it is; the adventure screen walks on from here.
   StaticFields::currentZenLevel = levelNumber;
-  e.loadScene("AdventureGameplayScreen");
+  e.loadScene(kAdventureGameplayScreen.name);
 }
 
 }  // namespace qm

@@ -9,6 +9,7 @@
 #include "pro/pro_ui.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -56,7 +57,7 @@ void AdventureMenuHandler::OnPressPlay() {
                                                           prefs.getBool(keys::seasonCompleted(n)));
   vibrateLight(e);
   StaticFields::playSeasonLevel = true;
-  openScreen(e, "AdventureGameplayScreen");
+  openScreen(e, kAdventureGameplayScreen.name);
 }
 
 void AdventureMenuHandler::HideUnlockedLevel() {
@@ -72,7 +73,7 @@ Sequence AdventureMenuHandler::hidePanel() {
 
 void AdventureMenuHandler::OnPressBack() {
   vibrateLight(engine());
-  openScreen(engine(), "SeasonsScreen");
+  openScreen(engine(), kSeasonsScreen.name);
 }
 
 }  // namespace qm

@@ -22,6 +22,7 @@
 #include "services/event_logger.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -408,7 +409,7 @@ Sequence AdventurePieceImageLoader::proUnlocked(int k, int frontier) {
     StaticFields::CurrentMode = "Hardcore";
     show(whiteLabel, true);
     co_await wait(0.5);
-    e.loadScene("MainMenu");
+    e.loadScene(kMainMenu.name);
     co_return;
   }
   show(window, false);
@@ -454,7 +455,7 @@ void AdventurePieceImageLoader::OnPressCross() {
     return;
   }
   e.setTimeScale(1);
-  e.loadScene(scenes::kMainMenu);
+  e.loadScene(kMainMenu.number);
 }
 
 }  // namespace qm

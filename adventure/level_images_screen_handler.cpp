@@ -9,6 +9,7 @@
 #include "pro/pro_ui.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -58,7 +59,7 @@ void LevelImagesScreenHandler::CloseLevelImagesScreen() {
 void LevelImagesScreenHandler::OnPressPlayLevel() {
   vibrateLight(engine());
   StaticFields::playSeasonLevel = true;
-  openScreen(engine(), "AdventureGameplayScreen");
+  openScreen(engine(), kAdventureGameplayScreen.name);
 }
 
 }  // namespace qm

@@ -11,6 +11,7 @@
 #include "pro/pro_ui.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -184,7 +185,7 @@ void SeasonButtonHandler::OnUnlockPress(bool /*forCoins*/) {
       const int stored = prefs.getInt(keys::seasonCurrentLevel(seasonId), defaults::seasonCurrentLevelSeasonsAndMenu);
       StaticFields::currentChosenLevel = cardPlayLevel(stored, prefs.getBool(keys::seasonCompleted(seasonId)));
       StaticFields::playSeasonLevel = true;
-      openScreen(e, "AdventureGameplayScreen");
+      openScreen(e, kAdventureGameplayScreen.name);
       return;
     }
     case UnlockPress::Nothing: return;

@@ -9,6 +9,7 @@
 #include "pro/pro_ui.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -106,21 +107,21 @@ void SeasonCompleteHandler::leave(const std::string& scene, bool playLevel) {
   openScreen(engine(), scene);
 }
 
-void SeasonCompleteHandler::onReplayPress() { leave("AdventureGameplayScreen", true); }
+void SeasonCompleteHandler::onReplayPress() { leave(kAdventureGameplayScreen.name, true); }
 
 void SeasonCompleteHandler::onNextPress() {
   // There is no level after the last one; the season's last level is played again.
   StaticFields::currentChosenLevel = std::min(StaticFields::currentChosenLevel + 1, kSeasonLevels);
-  leave("AdventureGameplayScreen", true);
+  leave(kAdventureGameplayScreen.name, true);
 }
 
-void SeasonCompleteHandler::onMenuPress() { leave("AdventureScreen", false); }
+void SeasonCompleteHandler::onMenuPress() { leave(kAdventureScreen.name, false); }
 
 void SeasonCompleteHandler::OnPressPlayNextSeason() {
   if (auto n = seasonNumber(seasonId)) StaticFields::currentChosenSeason = std::to_string(*n + 1);
-  leave("AdventureScreen", false);
+  leave(kAdventureScreen.name, false);
 }
 
-void SeasonCompleteHandler::OnPressGoToSeasons() { leave("SeasonsScreen", false); }
+void SeasonCompleteHandler::OnPressGoToSeasons() { leave(kSeasonsScreen.name, false); }
 
 }  // namespace qm

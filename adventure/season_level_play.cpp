@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -82,7 +83,7 @@ void SeasonLevelPlay::finishLevel() {
   }
   StaticFields::unlockedSeasonLevel = outcome.frontier > oldFrontier ? outcome.frontier : 0;
   e.setTimeScale(1);
-  e.loadScene("AdventureScreen");
+  e.loadScene(kAdventureScreen.name);
 }
 
 void addSeasonLevelPlay(Element& root, Element& canvas) {

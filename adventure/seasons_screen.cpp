@@ -116,9 +116,4 @@ void buildSeasonsScreen(Element& screen) {
   screen.adopt(std::move(content));
 }
 
-void registerSeasonScenes(Engine& engine) {
-  engine.registerScene({kSeasonsScreen, -1, buildSeasonsScreen});
-  engine.registerScene({"AdventureScreen", -1, buildAdventureScreen});
-}
-
 }  // namespace qm

@@ -8,6 +8,7 @@
 #include "pro/pro_ui.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -37,12 +38,12 @@ void SeasonsScreenHandler::OnClickSeason(const std::string& seasonId) {
   }
   vibratePop(e);
   StaticFields::currentChosenSeason = seasonId;
-  openScreen(e, "AdventureScreen");
+  openScreen(e, kAdventureScreen.name);
 }
 
 void SeasonsScreenHandler::ReturnToMainMenu() {
   vibrateLight(engine());
-  openScreen(engine(), "MainMenu");
+  openScreen(engine(), kMainMenu.name);
 }
 
 }  // namespace qm

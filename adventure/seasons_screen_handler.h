@@ -9,8 +9,6 @@ namespace qm {
 
 class Element;
 
-inline constexpr const char* kSeasonsScreen = "SeasonsScreen";
-
 class SeasonsScreenHandler : public Component {
  public:
   const char* className() const override { return "SeasonsScreenHandler"; }

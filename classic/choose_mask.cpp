@@ -16,6 +16,7 @@
 #include "services/ads_controller.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -67,7 +68,7 @@ void ChooseMask::pulse(Element* button) {
   if (button) addFading(*button);
 }
 
-void ChooseMask::goToGameScreen() { engine().loadSceneAsync("GameScreen"); }
+void ChooseMask::goToGameScreen() { engine().loadSceneAsync(kGameScreen.name); }
 
 void ChooseMask::OpenWindow(const std::string& packName) {
   if (!ChooseMaskStatics::canPressButtons) return;

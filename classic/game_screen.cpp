@@ -180,6 +180,4 @@ void buildGameScreen(Element& screen) {
   screen.adopt(std::move(content));
 }
 
-void registerClassicScenes(Engine& engine) { engine.registerScene({kGameScreen, kGameScreenNumber, buildGameScreen}); }
-
 }  // namespace qm

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -76,12 +77,12 @@ void CloudLoadingWindowHandler::OnPlayPress() {
   prefs.setInt(keys::currentAdventureLevel, prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel) + 1);
   prefs.save();
   StaticFields::currentZenLevel += 1;
-  engine().loadScene("AdventureGameplayScreen");
+  engine().loadScene(kAdventureGameplayScreen.name);
 }
 
 void CloudLoadingWindowHandler::OnLaterPress() {
   if (StaticFields::vibrateOn) engine().vibrate(Vibration::Light);
-  engine().loadScene("MainMenu");
+  engine().loadScene(kMainMenu.name);
 }
 
 }  // namespace qm

@@ -9,6 +9,7 @@
 #include "services/ads_controller.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -121,20 +122,20 @@ void DailyWindowHandler::AdClosed() {
   StaticFields::currentPack = nullptr;
   InitialLoaderStatics::currentPack = "dailypack";
   if (PlayButton) addFading(*PlayButton);
-  e.loadSceneAsync("GameScreen");
+  e.loadSceneAsync(kGameScreen.name);
 }
 
 void DailyWindowHandler::OnPlayRandomPress() {
   vibrateLight(engine());
   StaticFields::currentPackTitle = "Random";
   InitialLoaderStatics::currentPack = "";
-  engine().loadSceneAsync("GameScreen");
+  engine().loadSceneAsync(kGameScreen.name);
 }
 
 void DailyWindowHandler::OnPlayDailyAgainPress() {
   vibrateLight(engine());
   StaticFields::ImageToPlayNext = nullptr;
-  engine().loadSceneAsync("GameScreen");
+  engine().loadSceneAsync(kGameScreen.name);
 }
 
 bool DailyWindowHandler::checkIsExist(const std::string& textureName) const { return engine().appData().exists(textureName); }

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -20,21 +21,21 @@ void SceneLoader::GoToMainScreen() {
     else
       audio->PlayEnterZenSound();
   }
-  engine().loadScene(scenes::kMainMenu);
+  engine().loadScene(kMainMenu.number);
 }
 
 void SceneLoader::GoToSettingsScreen() {
   if (!ChooseMaskStatics::canPressButtons) return;
   vibrateLight(engine());
-  engine().loadScene(scenes::kSettings);
+  engine().loadScene(kSettingsScreen.number);
 }
 
-void SceneLoader::GoToVibroScreen() { engine().loadScene(scenes::kVibration); }
+void SceneLoader::GoToVibroScreen() { engine().loadScene(kVibrationSceneNumber); }
 
 void SceneLoader::GoPlay(const std::string& packName) {
   vibrateLight(engine());
   InitialLoaderStatics::currentPack = packName;
-  engine().loadScene(scenes::kClassic);
+  engine().loadScene(kGameScreen.number);
 }
 
 void SceneLoader::openNamed(const char* name) {
@@ -42,14 +43,14 @@ void SceneLoader::openNamed(const char* name) {
   engine().loadScene(name);
 }
 
-void SceneLoader::GoToStarTrack() { openNamed("StarTrackScreen"); }
-void SceneLoader::GoToSeasonsScreen() { openNamed("SeasonsScreen"); }
-void SceneLoader::GoToAdventureLevel() { openNamed("AdventureGameplayScreen"); }
-void SceneLoader::GoPlayHardcore() { openNamed("HardcoreGameplayScreen"); }
+void SceneLoader::GoToStarTrack() { openNamed(kStarTrackScreen.name); }
+void SceneLoader::GoToSeasonsScreen() { openNamed(kSeasonsScreen.name); }
+void SceneLoader::GoToAdventureLevel() { openNamed(kAdventureGameplayScreen.name); }
+void SceneLoader::GoPlayHardcore() { openNamed(kHardcoreGameplayScreen.name); }
 
 void SceneLoader::goPlayAdv() {
   Prefs prefs(engine().store());
-  openNamed(prefs.getInt(keys::onboardingProgress, 0) > 0 ? "AdventureGameplayScreen" : "OnboardingScreen");
+  openNamed(prefs.getInt(keys::onboardingProgress, 0) > 0 ? kAdventureGameplayScreen.name : kOnboardingScreen.name);
 }
 
 void SceneLoader::GoToGamePack(int index) {

@@ -6,14 +6,6 @@
 
 namespace qm {
 
-// The numbered screens.
-namespace scenes {
-inline constexpr int kMainMenu = 0;
-inline constexpr int kClassic = 1;
-inline constexpr int kSettings = 2;
-inline constexpr int kVibration = 3;
-}  // namespace scenes
-
 class SceneLoader : public Component {
  public:
   const char* className() const override { return "SceneLoader"; }

@@ -19,6 +19,7 @@
 #include "pro/pro_rules.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -134,7 +135,7 @@ void MainCanvasHandler::update() {
   Engine& e = engine();
   if (goToOnboarding_) {
     goToOnboarding_ = false;
-    e.loadScene("OnboardingScreen");
+    e.loadScene(kOnboardingScreen.name);
   }
   if (!isPaused && packLoader) {
     float progress = std::clamp(packLoader(), 0.f, 1.f);
@@ -238,7 +239,7 @@ void MainCanvasHandler::OnBackToMainPress() {
 
 void MainCanvasHandler::OnAdventurePress() {
   tap();
-  if (!engine().loadScene("SeasonsScreen")) logLine("menu: the seasons screen is not part of this game yet");
+  if (!engine().loadScene(kSeasonsScreen.name)) logLine("menu: the seasons screen is not part of this game yet");
 }
 
 void MainCanvasHandler::CloseWhatsNewWindow() {
@@ -399,7 +400,7 @@ Sequence MainCanvasHandler::AnimAndGoPlay() {
   co_await wait(1);
   Prefs prefs(e.store());
   StaticFields::currentZenLevel = prefs.getInt(keys::currentAdventureLevel, defaults::currentAdventureLevel);
-  e.loadScene(prefs.getInt(keys::onboardingProgress, 0) > 0 ? "AdventureGameplayScreen" : "OnboardingScreen");
+  e.loadScene(prefs.getInt(keys::onboardingProgress, 0) > 0 ? kAdventureGameplayScreen.name : kOnboardingScreen.name);
 }
 
 Sequence MainCanvasHandler::expandPlayButton() {

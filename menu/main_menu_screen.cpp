@@ -15,7 +15,6 @@
 #include "menu/main_menu_canvas.h"
 #include "menu/menu_entry_buttons.h"
 #include "menu/zen_canvas.h"
-#include "onboarding/onboarding_screen.h"
 #include "onboarding/onboarding_windows.h"
 #include "onboarding/onboardings_handler.h"
 #include "feedback/screen_builder.h"
@@ -199,11 +198,6 @@ void buildMainMenuScreen(Element& screen) {
   b.panel(root, "BlackLoadingScreen", b.full(), {}, {0, 0, 0, 1}, 0);
   addStartupObjects(root);
   screen.adopt(std::move(content));
-}
-
-void registerMenuScenes(Engine& engine) {
-  engine.registerScene({kMainMenu, kMainMenuNumber, buildMainMenuScreen});
-  registerOnboardingScenes(engine);
 }
 
 }  // namespace qm

@@ -19,6 +19,7 @@
 #include "state/global_state.h"
 #include "state/json_helper.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/startup_copy.h"
 #include "state/store_keys.h"
 
@@ -88,7 +89,7 @@ bool SettingsHandler::runCommands(const std::string& code) {
         prefs.setInt(keys::hardcoreUnlockedInZenNumber, g);
         prefs.setInt(keys::onboardingProgress, 1);
         prefs.save();
-        engine().loadScene(scenes::kMainMenu);
+        engine().loadScene(kMainMenu.number);
         return true;
       }
       case CodeCommand::CompletedProLevels:
@@ -98,7 +99,7 @@ bool SettingsHandler::runCommands(const std::string& code) {
         }
         prefs.setInt(keys::completedLevelsCount, n);
         prefs.save();
-        engine().loadScene(scenes::kMainMenu);
+        engine().loadScene(kMainMenu.number);
         return true;
       case CodeCommand::EraseProgress:
         for (const StoreEntry& e : engine().store().dump()) prefs.deleteKey(e.key);
@@ -106,7 +107,7 @@ bool SettingsHandler::runCommands(const std::string& code) {
         // The mirrors follow the emptied store, so a switch that was off does not stay silent.
         copyStoredStateIntoGlobals(prefs);
         StaticFields::CurrentMode = "Classic";
-        engine().loadScene(scenes::kMainMenu);
+        engine().loadScene(kMainMenu.number);
         return true;
       case CodeCommand::DailyGiftsReset:
         prefs.deleteKey(keys::rewardsToGet);

@@ -171,8 +171,4 @@ void buildSettingsScreen(Element& screen) {
   screen.adopt(std::move(content));
 }
 
-void registerSettingsScenes(Engine& engine) {
-  engine.registerScene({kSettingsScreen, kSettingsScreenNumber, buildSettingsScreen});
-}
-
 }  // namespace qm

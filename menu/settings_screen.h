@@ -1,15 +1,10 @@
-// The settings screen (scene number 2): its layout, and its registration with the engine.
+// The settings screen "SettingsScreen" (scene number 2): its layout.
 #pragma once
 
 namespace qm {
 
-class Engine;
 class Element;
 
-inline constexpr const char* kSettingsScreen = "SettingsScreen";
-inline constexpr int kSettingsScreenNumber = 2;
-
 void buildSettingsScreen(Element& root);
-void registerSettingsScenes(Engine& engine);
 
 }  // namespace qm

@@ -1,12 +1,15 @@
 // OnboardingImageLoader: the tutorial crops its picture like a pro level, from the lower left corner.
 #include "onboarding/onboarding_image_loader.h"
 
+#include <cmath>
+
 #include "board/prepare_ahead.h"
 #include "content/level_files.h"
 #include "feedback/audio_handler.h"
 #include "onboarding/onboarding_piece_image_loader.h"
 #include "onboarding/onboarding_rules.h"
 #include "platform/engine.h"
+#include "platform/images.h"
 #include "platform/log.h"
 #include "platform/texture.h"
 #include "pro/pro_rules.h"
@@ -18,6 +21,24 @@ namespace qm {
 void OnboardingImageLoader::awake() {
   board.find(*this);
   findElements({{&truePositionMask, "TruePositionMask"}});
+  prepareShownPicture();
+}
+
+// The screen is built a frame before start() sets its picture: its copy at the size shown is made
+// on the worker in between, so the first frame that shows it only cuts it.
+void OnboardingImageLoader::prepareShownPicture() {
+  Engine& e = engine();
+  const int W = e.screenWidth(), H = e.screenHeight();
+  const float shownH = std::round(onboardingBackgroundSize(W, H, e.canvasScale()).y * e.canvasScale());
+  auto scale = [W, H, shownH](int w, int h) {
+    Crop crop = cropToAspect(static_cast<float>(H) / W, static_cast<float>(w), static_cast<float>(h));
+    return crop.height > 0 ? shownH / crop.height : 1.f;
+  };
+  const std::string path = onboardingPicturePath(Prefs(e.store()).getInt(keys::onboardingProgress, 0));
+  if (TexturePtr held = e.images().heldAsset(path))
+    e.images().prepareShownCopy(held, scale(held->width, held->height));
+  else
+    e.images().prepareAsset(path, scale);
 }
 
 Json OnboardingImageLoader::inspect() const {

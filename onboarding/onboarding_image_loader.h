@@ -30,6 +30,7 @@ class OnboardingImageLoader : public Component {
   // The elements that take the piece's size and shape.
   template <class Fn>
   void forPieceShapes(Fn fn);
+  void prepareShownPicture();
   std::string picture_;
   float shownW_ = 0, shownH_ = 0;
   bool fullHeight_ = false;

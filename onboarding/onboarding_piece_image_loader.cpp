@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "board/board_math.h"
 #include "board/board_canvas.h"
+#include "board/board_math.h"
 #include "board/hand_handler.h"
 #include "board/piece_mover_drag_script.h"
 #include "board/score_text_prefab_handler.h"
@@ -18,6 +18,7 @@
 #include "pro/pro_rules.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -283,7 +284,7 @@ void OnboardingPieceImageLoader::HandleGoToClassic() {
   prefs.setInt(keys::currentAdventureLevel, kLevelAfterTutorial);
   if (!prefs.save()) logLine("tutorial: the finished tutorial could not be saved");
   StaticFields::currentZenLevel = kLevelAfterTutorial;
-  e.loadScene("MainMenu");
+  e.loadScene(kMainMenu.name);
 }
 
 }  // namespace qm

@@ -132,6 +132,4 @@ void buildOnboardingScreen(Element& screen) {
   screen.adopt(std::move(content));
 }
 
-void registerOnboardingScenes(Engine& engine) { engine.registerScene({kOnboardingScreen, -1, buildOnboardingScreen}); }
-
 }  // namespace qm

@@ -1,14 +1,10 @@
-// The tutorial screen "OnboardingScreen": its layout, and its registration with the engine.
+// The tutorial screen "OnboardingScreen": its layout.
 #pragma once
 
 namespace qm {
 
-class Engine;
 class Element;
 
-inline constexpr const char* kOnboardingScreen = "OnboardingScreen";
-
 void buildOnboardingScreen(Element& root);
-void registerOnboardingScenes(Engine& engine);
 
 }  // namespace qm

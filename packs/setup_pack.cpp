@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -115,7 +116,7 @@ void SetupPack::OnPressPurchase() {
     InitialLoaderStatics::currentPack = packModel->packPurchaseId;
     StaticFields::currentPack = packModel;
     StaticFields::currentPackTitle = packModel->packTitle;
-    e.loadSceneAsync("GameScreen");
+    e.loadSceneAsync(kGameScreen.name);
     return;
   }
   auto* window = PurchaseModal ? PurchaseModal->getComponent<PurchaseWindowSetup>() : nullptr;

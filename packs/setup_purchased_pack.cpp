@@ -14,6 +14,7 @@
 #include "platform/ui_kit.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -75,7 +76,7 @@ void SetupPurchasedPack::OnPressPack() {
   InitialLoaderStatics::currentPack = id;
   StaticFields::currentPack = packModel;
   StaticFields::currentPackTitle = packModel->packTitle;
-  e.loadSceneAsync("GameScreen");
+  e.loadSceneAsync(kGameScreen.name);
 }
 
 void SetupPurchasedPack::finishLoadingVideo(bool) {

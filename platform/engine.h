@@ -11,6 +11,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/element.h"
+#include "platform/scene_id.h"
 #include "platform/text_input.h"
 #include "platform/files.h"
 #include "platform/images.h"
@@ -62,6 +63,9 @@ class Engine {
 
   // Scenes
   void registerScene(SceneInfo info);
+  void registerScene(SceneId id, std::function<void(Element& root)> build) {
+    registerScene({id.name, id.number, std::move(build)});
+  }
   bool hasScene(const std::string& name) const;
   // Opens at the end of the current frame (or at once when no frame is running).
   bool loadScene(const std::string& name);

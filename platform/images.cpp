@@ -6,6 +6,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -533,6 +534,76 @@ struct LaterPixels : PendingPixels {
   }
 };
 }  // namespace
+
+// A shown copy made behind the frames, with the pixels it is made from when those are still on
+// their way: both go into the picture together, on the main thread, as if drawing had made them.
+struct ShownLater : PendingPixels {
+  ShownLater(Texture& source, float scale, ImageCache::Scaler scaler) : scale(scale), scaler(scaler) {
+    pixels = std::move(source.pending);
+    version = source.version;
+    work.width = source.width;
+    work.height = source.height;
+    work.name = source.name;
+  }
+  std::mutex m;
+  std::condition_variable cv;
+  bool claimed = false, ready = false;
+  std::shared_ptr<PendingPixels> pixels;  // the decode this waits for, if any
+  uint32_t version = 0;
+  float scale;
+  ImageCache::Scaler scaler;
+  Texture work;
+  bool claim() {
+    std::lock_guard<std::mutex> l(m);
+    return !std::exchange(claimed, true);
+  }
+  void make(const Texture& source) {
+    if (pixels)
+      pixels->finish(work);
+    else
+      work.rgba = source.rgba;  // only read, here and on the main thread, until this is ready
+    if (work.rgba.size() == static_cast<size_t>(work.width) * work.height * 4) scaler(work, scale);
+    std::lock_guard<std::mutex> l(m);
+    ready = true;
+    cv.notify_all();
+  }
+  bool done() const override {
+    std::lock_guard<std::mutex> l(const_cast<std::mutex&>(m));
+    return ready;
+  }
+  void finish(Texture& t) override {
+    if (claim()) make(t);
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return ready; });
+    if (pixels) {
+      if (work.rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
+        t.rgba = std::move(work.rgba);
+        ++t.version;
+      } else {
+        return;  // said by the decode
+      }
+    }
+    if (t.version == version + (pixels ? 1 : 0)) t.shown = std::move(work.shown);
+    work.rgba = {};
+  }
+};
+
+void ImageCache::prepareShownCopy(const TexturePtr& t, float scale) {
+  const Scaler scale_ = scaler.load();
+  if (!t || !scale_ || !(scale > 0.05f && scale < 0.999f) || t->width <= 0 || t->height <= 0) return;
+  if (t->shown && std::abs(t->shown->scale - scale) < 1e-4f) return;
+  if (!t->pending && t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4) return;
+  auto p = std::make_shared<ShownLater>(*t, scale, scale_);
+  t->pending = p;
+  std::function<void()> job = [p, t] {
+    if (p->claim()) p->make(*t);
+  };
+  if (holding_)
+    held_.push_back(std::move(job));
+  else
+    worker_->post(std::move(job));
+  later_.push_back(t);
+}
 
 TexturePtr ImageCache::later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name) {
   std::optional<Bytes> bytes = read();

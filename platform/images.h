@@ -92,6 +92,10 @@ class ImageCache {
   // the first frame nothing. Other formats, and pictures held or prepared, are loaded as usual.
   TexturePtr assetLater(const std::string& path);
   TexturePtr appDataLater(const std::string& name);
+  // A copy of a picture already asked for, made at `scale` behind the frames (with its pixels, when
+  // those are still on their way): it goes into the picture at the start of a later frame, or when
+  // drawing needs it first, so a screen whose picture is known a frame ahead draws it by cutting.
+  void prepareShownCopy(const TexturePtr& t, float scale);
   // Waits for every picture being prepared or decoded behind the frames.
   void waitForBackground();
   // Pictures asked for later (assetLater, appDataLater) from now on are not started until

@@ -433,10 +433,6 @@ void buildHardcoreGameplayScreen(Element& root) {
     if (Element* e = root.findInChildren(card)) e->addComponent<WindowPopIn>();
 }
 
-void registerProScenes(Engine& engine) {
-  engine.registerScene({"HardcoreGameplayScreen", -1, [](Element& root) { buildHardcoreGameplayScreen(root); }});
-}
-
 // --- the selection window -------------------------------------------------------------------------
 
 Element& buildHardcoreSelectWindow(Element& parent) {

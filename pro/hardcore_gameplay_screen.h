@@ -4,10 +4,7 @@
 namespace qm {
 
 class Element;
-class Engine;
 
-// Registers "HardcoreGameplayScreen".
-void registerProScenes(Engine& engine);
 void buildHardcoreGameplayScreen(Element& root);
 
 // The selection window the main menu opens (hidden until its OpenWindow); returns the window, which

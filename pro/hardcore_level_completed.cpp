@@ -18,12 +18,13 @@
 #include "services/event_logger.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
 
 namespace {
-constexpr const char* kScene = "HardcoreGameplayScreen";
+constexpr const char* kScene = kHardcoreGameplayScreen.name;
 constexpr float kStarsSliderMax = 30;
 }  // namespace
 
@@ -168,7 +169,7 @@ void HardcoreLevelCompleted::OnReplayPress() {
 
 void HardcoreLevelCompleted::onMenuPress() {
   vibrateLight(engine());
-  openScreen(engine(), "MainMenu");
+  openScreen(engine(), kMainMenu.name);
 }
 
 void HardcoreLevelCompleted::OnNextPress() { openNextProLevel(engine()); }

@@ -12,6 +12,7 @@
 #include "services/event_logger.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -90,7 +91,7 @@ void HardcoreLevelPreview::OnPressLevel() {
   StaticFields::imageNumberInList = levelNumberInList;
   vibrateLight(e);
   if (auto* a = audioOf(e)) a->PlayEnterArcadeound();
-  openScreen(e, "HardcoreGameplayScreen");
+  openScreen(e, kHardcoreGameplayScreen.name);
 }
 
 }  // namespace qm

@@ -26,12 +26,13 @@
 #include "services/event_logger.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
 
 namespace {
-constexpr const char* kScene = "HardcoreGameplayScreen";
+constexpr const char* kScene = kHardcoreGameplayScreen.name;
 
 Json vec(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace

@@ -16,6 +16,7 @@
 #include "pro/pro_ui.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 namespace qm {
@@ -184,7 +185,7 @@ void HardcoreSelectLevelHandler::OnPressWoman() {
   StaticFields::imageNumberInList = 0;
   vibrateLight(e);
   if (auto* a = audioOf(e)) a->PlayEnterArcadeound();
-  openScreen(e, "HardcoreGameplayScreen");
+  openScreen(e, kHardcoreGameplayScreen.name);
 }
 
 }  // namespace qm

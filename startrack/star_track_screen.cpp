@@ -108,6 +108,4 @@ void buildStarTrackScreen(Element& screen) {
   screen.adopt(std::move(content));
 }
 
-void registerStarTrackScenes(Engine& engine) { engine.registerScene({kStarTrackScreen, -1, buildStarTrackScreen}); }
-
 }  // namespace qm

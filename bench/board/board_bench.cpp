@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/store/store.h"
 #include "state/global_state.h"
+#include "state/scenes.h"
 
 namespace fs = std::filesystem;
 using namespace qm;
@@ -86,8 +87,8 @@ struct Fixture {
     engine = std::make_unique<Engine>(1080, 2340, AssetFolder((dir / "assets").string()),
                                       AppDataFolder((dir / "data").string()));
     engine->setStore(store.get());
-    registerClassicScenes(*engine);
-    engine->loadScene(kGameScreen);
+    engine->registerScene(kGameScreen, buildGameScreen);
+    engine->loadScene(kGameScreen.name);
     engine->step(1.0 / 60);
     auto* pool = engine->find("ZenTexturesLoader").getComponent<ZenTexturesLoader>();
     pool->imagesFilenames = {"*s1l1p1.jpg", "*s1l1p2.jpg"};

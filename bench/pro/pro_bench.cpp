@@ -22,6 +22,7 @@
 #include "state/global_state.h"
 #ifdef QM_BENCH_DRAW
 #include "platform/sdl/sdl_renderer.h"
+#include "state/scenes.h"
 #endif
 
 using namespace qm;
@@ -46,7 +47,7 @@ struct ProBench {
     engine->setStore(store.get());
     PlatformServices::install(*engine);
     createServiceControllers(*engine);
-    registerProScenes(*engine);
+    engine->registerScene(kHardcoreGameplayScreen, buildHardcoreGameplayScreen);
     engine->registerScene({"Empty", 9, [](Element&) {}});
   }
   ~ProBench() {

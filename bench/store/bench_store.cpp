@@ -44,6 +44,26 @@ void BM_SetAndSaveOneInt(benchmark::State& state) {
 }
 BENCHMARK(BM_SetAndSaveOneInt)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
+// The anchor: the same write made durable before returning (the log synced and folded into the
+// database file), what quit and a hidden window wait for and what every save cost before.
+void BM_SetAndFlushOneInt(benchmark::State& state) {
+  test::TempDir dir;
+  auto store = Store::open(dir.path, nullptr);
+  for (int i = 0; i < 200; ++i) store->setInt("key" + std::to_string(i), i);
+  store->flush();
+  std::vector<double> samples;
+  int v = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    store->setInt("coinsCount", ++v);
+    bool ok = store->flush();
+    samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    benchmark::DoNotOptimize(ok);
+  }
+  report(state, samples);
+}
+BENCHMARK(BM_SetAndFlushOneInt)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
 void BM_GetIntFrom10000Keys(benchmark::State& state) {
   test::TempDir dir;
   auto store = Store::open(dir.path, nullptr);

@@ -25,6 +25,10 @@ void SaveFailureNotice::install(Engine& engine) {
   ui::text(face, "SaveFailureText", "", look::kSmall, {cardSize.x - 64, 90}, {0, -47, 0}, look::kBody, false);
   notice.addComponent<SaveFailureNotice>();
   card.setActive(false);
+  // A hidden game may be ended without a word: what it saved goes to the disk now.
+  engine.visibilityHooks.push_back([&engine](bool shown) {
+    if (Store* store = engine.storePtr(); store && !shown) store->flush();
+  });
 }
 
 std::string SaveFailureNotice::reasonText(const std::string& failure) {
@@ -58,6 +62,7 @@ void SaveFailureNotice::show(const std::string& failure) {
 void SaveFailureNotice::update() {
   Store* store = engine().storePtr();
   if (!store) return;
+  store->collectSyncs();
   const double now = engine().unscaledTime();
   Element* card = element().findInChildren("SaveFailureCard");
   if (store->saveFailure().empty()) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "platform/log.h"
+#include "platform/store/wal_syncer.h"
 
 namespace qm {
 
@@ -36,9 +37,12 @@ struct Store::Db {
   sqlite3_stmt* rollback = nullptr;
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* remove = nullptr;
+  int walFrames = 0;  // in the log after the last commit
 
   ~Db() {
     for (sqlite3_stmt* s : {begin, commit, rollback, upsert, remove}) sqlite3_finalize(s);
+    // Closing folds the log into the database file; synced, as every fold is.
+    if (db) sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (db) sqlite3_close_v2(db);
   }
   std::string message() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
@@ -49,6 +53,14 @@ namespace {
 constexpr int kBusyTimeoutMs = 200;  // another tool reading the file; never long on the main thread
 constexpr const char* kDbName = "progress.db";
 constexpr const char* kLockName = "progress.lock";
+// A log this long (about 16 MB) is folded into the database file at the next save, which then
+// waits for the disk; the game's pauses and its quit fold it long before that.
+constexpr int kFoldLogFrames = 4096;
+
+int countWalFrames(void* db, sqlite3*, const char*, int frames) {
+  *static_cast<int*>(db) = frames;
+  return SQLITE_OK;
+}
 
 bool isCorruptCode(int rc) {
   int primary = rc & 0xff;
@@ -131,9 +143,10 @@ std::unique_ptr<Store::Db> Store::openDb(const std::string& path, std::unordered
     *reason = "the file refuses the WAL journal (journal mode " + mode + ")";
     return nullptr;
   }
-  // FULL: in WAL mode each commit is synced, so a saved value survives a power cut as well as a
-  // killed process (NORMAL only guarantees the latter).
-  if ((rc = runSql(db->db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failed(rc);
+  // Commits are not synced by SQLite (the store's WalSyncer syncs the log beside the frame loop),
+  // nor folded into the database file behind a commit: a fold syncs, so only flush() folds.
+  if ((rc = runSql(db->db, "PRAGMA synchronous=OFF")) != SQLITE_OK) return failed(rc);
+  sqlite3_wal_hook(db->db, countWalFrames, &db->walFrames);
   std::string check;
   if ((rc = runSql(db->db, "PRAGMA quick_check", &check)) != SQLITE_OK) return failed(rc);
   if (check != "ok") {
@@ -242,10 +255,15 @@ std::unique_ptr<Store> Store::open(const std::string& appDataDir, std::string* e
 }
 
 Store::Store(std::string path, int lockFd, std::unique_ptr<Db> db, std::unordered_map<std::string, Value> values)
-    : path_(std::move(path)), lockFd_(lockFd), db_(std::move(db)), values_(std::move(values)) {}
+    : path_(std::move(path)),
+      lockFd_(lockFd),
+      db_(std::move(db)),
+      values_(std::move(values)),
+      syncer_(std::make_unique<WalSyncer>(path_ + "-wal")) {}
 
 Store::~Store() {
-  if (!dirty_.empty()) save();
+  flush();
+  syncer_.reset();
   db_.reset();
   if (lockFd_ >= 0) ::close(lockFd_);  // releases the folder lock
 }
@@ -368,7 +386,22 @@ void Store::reopenAfterReadOnly() {
 }
 
 bool Store::save() {
-  if (dirty_.empty()) return true;
+  collectSyncs();
+  if (dirty_.empty() && !foldNeeded_) return true;
+  if (dirty_.empty() || commitDirty()) {
+    if (!foldNeeded_ && db_->walFrames < kFoldLogFrames) return true;
+    std::string why;
+    if (foldLog(&why)) {
+      saveFailure_.clear();
+      return true;
+    }
+    failSave(why);
+    return false;
+  }
+  return false;
+}
+
+bool Store::commitDirty() {
   if (readOnly_ || !db_) reopenAfterReadOnly();
   std::string why = "the progress file cannot be opened";
   if (db_ && writeDirty(&why)) {
@@ -376,6 +409,7 @@ bool Store::save() {
     dirty_.clear();
     saveFailure_.clear();
     ++commits_;
+    syncer_->request(commits_);
     return true;
   }
   if (db_) {
@@ -386,6 +420,61 @@ bool Store::save() {
   logLine("progress store: save failed (" + why + "); " + std::to_string(dirty_.size()) +
           " changes kept in memory, retrying at the next save");
   return false;
+}
+
+void Store::setSyncFunction(int (*sync)(int fd)) { syncer_->setSync(sync); }
+
+void Store::failSave(const std::string& why) {
+  saveFailure_ = why;
+  logLine("progress store: saved values are not safe on the disk yet (" + why + "); retrying at the next save");
+}
+
+void Store::collectSyncs() {
+  const WalSyncer::Report r = syncer_->report();
+  if (r.failedUpTo > failureSeen_) {
+    failureSeen_ = r.failedUpTo;
+    // A fold since then has put those commits in the database file, synced.
+    if (r.failedUpTo > foldedUpTo_) {
+      foldNeeded_ = true;
+      failSave(r.failure);
+    }
+  }
+  if (!foldNeeded_) durable_ = std::max(durable_, r.durableUpTo);
+}
+
+bool Store::foldLog(std::string* why) {
+  if (!db_) {
+    *why = "the progress file cannot be opened";
+    return false;
+  }
+  sqlite3* db = db_->db;
+  // Synced folds: the log before its pages are copied, the database file after.
+  runSql(db, "PRAGMA synchronous=FULL");
+  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  runSql(db, "PRAGMA synchronous=OFF");
+  if (rc != SQLITE_OK && !((rc & 0xff) == SQLITE_BUSY && !foldNeeded_)) {
+    *why = db_->message();
+    return false;
+  }
+  // Emptied, the log is synced too: old pages left in it could otherwise be read back after a power
+  // cut. Not emptied (another reader held it), the sync makes its commits durable where they are.
+  if (!syncFileAt(path_ + "-wal", syncer_->sync(), &walInode_, why)) return false;
+  if (rc == SQLITE_OK) db_->walFrames = 0;
+  durable_ = foldedUpTo_ = commits_;
+  foldNeeded_ = false;
+  return true;
+}
+
+bool Store::flush() {
+  if (!save()) return false;
+  if (durable_ >= commits_ && db_ && db_->walFrames == 0) return true;
+  std::string why;
+  if (!foldLog(&why)) {
+    failSave(why);
+    return false;
+  }
+  saveFailure_.clear();
+  return true;
 }
 
 std::vector<StoreEntry> Store::dump() const {

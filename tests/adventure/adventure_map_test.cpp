@@ -16,6 +16,7 @@
 #include "platform/http/http_client.h"
 #include "platform/texture.h"
 #include "state/global_state.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 using namespace qm;
@@ -39,7 +40,7 @@ class LevelMap : public ::testing::Test {
     }
   }
   AdventureLevelsScreenHandler* open() {
-    play->engine().loadScene(kAdventureLevelsScreen);
+    play->engine().loadScene(kAdventureLevelsScreen.name);
     play->frames(1);
     AdventureLevelsScreenHandler* h = play->levelMap();
     if (h) play->runUntil([&] { return !h->building(); }, 5);
@@ -98,7 +99,7 @@ TEST_F(LevelMap, FrontierThirtySevenWithAHundredAndTwentyDownloadedAndOneThumbna
   play->frames(2);
   play->engine().takeVibrations();
   play->tap("LevelPreview40");
-  EXPECT_EQ(play->engine().sceneName(), kAdventureLevelsScreen);
+  EXPECT_EQ(play->engine().sceneName(), kAdventureLevelsScreen.name);
   EXPECT_EQ(play->engine().takeVibrations(), std::vector<std::string>{"refusal"});
   h->scrollToLevel(12);
   play->frames(2);
@@ -130,7 +131,7 @@ TEST_F(LevelMap, LevelsThreeThirtyToThreeFiftyShowTheirAdventureThumbnails) {
 TEST_F(LevelMap, TheGridIsBuiltAndDecodedAFewCellsAtATime) {
   putThumbnails(51, 350);
   play->setInt(keys::lastDownloadedClassicLevelNumber, 350);
-  play->engine().loadScene(kAdventureLevelsScreen);
+  play->engine().loadScene(kAdventureLevelsScreen.name);
   AdventureLevelsScreenHandler* h = play->levelMap();
   ASSERT_TRUE(h);
   size_t cells = h->shownLevels().size();
@@ -183,7 +184,7 @@ TEST_F(LevelMap, ScrollingKeepsOnlyTheThumbnailsNearTheViewport) {
   play->runFor(0.5);
   EXPECT_TRUE(h->previewOf(350)->hasThumbnail()) << "the rows in view fill in once the grid stands still";
   EXPECT_FALSE(h->previewOf(1)->hasThumbnail()) << "rows far out of sight gave their pixels back";
-  EXPECT_EQ(play->engine().sceneName(), kAdventureLevelsScreen) << "a flick is not a tap";
+  EXPECT_EQ(play->engine().sceneName(), kAdventureLevelsScreen.name) << "a flick is not a tap";
 }
 
 TEST_F(LevelMap, ThumbnailsAreDecodedAtAboutTheSizeShown) {

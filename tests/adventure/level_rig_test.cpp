@@ -23,6 +23,7 @@
 #include "startrack/star_track_screen.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 
 using namespace qm;
@@ -51,10 +52,10 @@ TEST(LevelRig, EveryLevelScreenHasEveryElementItsRigNeeds) {
     bool hasHolder;  // the pro screen's shadow holds the backing itself
   };
   const Case cases[] = {
-      {kGameScreen, rigOf<PieceImageLoader>, controllerOf<PieceImageLoader>, true},
-      {kAdventureGameplayScreen, rigOf<AdventurePieceImageLoader>, controllerOf<AdventurePieceImageLoader>, true},
+      {kGameScreen.name, rigOf<PieceImageLoader>, controllerOf<PieceImageLoader>, true},
+      {kAdventureGameplayScreen.name, rigOf<AdventurePieceImageLoader>, controllerOf<AdventurePieceImageLoader>, true},
       {"HardcoreGameplayScreen", rigOf<HardcorePieceImageLoader>, controllerOf<HardcorePieceImageLoader>, false},
-      {kOnboardingScreen, rigOf<OnboardingPieceImageLoader>, controllerOf<OnboardingPieceImageLoader>, true}};
+      {kOnboardingScreen.name, rigOf<OnboardingPieceImageLoader>, controllerOf<OnboardingPieceImageLoader>, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
     TempDir dir("rig");
@@ -83,18 +84,18 @@ TEST(LevelRig, EveryLevelScreenHasEveryElementItsRigNeeds) {
 
 // Every controller on every screen finds each element it looks up by name when it wakes.
 TEST(LevelRig, EveryScreenHasEveryElementItsControllersLookUp) {
-  const char* scenes[] = {kMainMenu,        kGameScreen,         kSettingsScreen,         kStarTrackScreen,
-                          kSeasonsScreen,   "AdventureScreen",   kAdventureLevelsScreen,  kAdventureGameplayScreen,
-                          "HardcoreGameplayScreen", kOnboardingScreen};
-  for (const char* scene : scenes) {
-    SCOPED_TRACE(scene);
+  const SceneId scenes[] = {kMainMenu,        kGameScreen,      kSettingsScreen,        kStarTrackScreen,
+                            kSeasonsScreen,   kAdventureScreen, kAdventureLevelsScreen, kAdventureGameplayScreen,
+                            kHardcoreGameplayScreen, kOnboardingScreen};
+  for (const SceneId& scene : scenes) {
+    SCOPED_TRACE(scene.name);
     TempDir dir("lookups");
     // Past the first launch, or the menu hands over to the tutorial before it is looked at.
     Play play(dir.path(), 1080, 2340, 7, {}, [](Prefs& p) { p.setInt(keys::onboardingProgress, 1); });
     Engine& e = play.engine();
-    ASSERT_TRUE(e.loadScene(scene));
+    ASSERT_TRUE(e.loadScene(scene.name));
     play.frames(2);
-    ASSERT_EQ(e.sceneName(), scene);
+    ASSERT_EQ(e.sceneName(), scene.name);
     size_t controllers = 0;
     e.forEachLiveElement([&](Element& el) {
       for (const auto& c : el.components()) {
@@ -103,6 +104,23 @@ TEST(LevelRig, EveryScreenHasEveryElementItsControllersLookUp) {
       }
     });
     EXPECT_GT(controllers, 0u);
+  }
+}
+
+// The navigation buttons open screens by number: the game's one registration gives each its number.
+TEST(GameScenes, TheNumberedScenesAreTheMenuClassicPlayAndSettings) {
+  const struct {
+    int number;
+    const char* name;
+  } cases[] = {{0, "MainMenu"}, {1, "GameScreen"}, {2, "SettingsScreen"}};
+  TempDir dir("numbers");
+  Play play(dir.path(), 1080, 2340, 7, {}, [](Prefs& p) { p.setInt(keys::onboardingProgress, 1); });
+  Engine& e = play.engine();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(e.loadScene(c.number));
+    play.frames(1);
+    EXPECT_EQ(e.sceneName(), c.name);
   }
 }
 
@@ -131,7 +149,7 @@ TEST(LevelRig, TheLevelScreensHandOverTheElementsTheyName) {
                         {ui.NewHardcoreUnlockedWindow, "NewHardcoreUnlockedWindow"},
                         {ui.newHardcoreImage, "NewHardcoreImage"}};
        }},
-      {kAdventureGameplayScreen, [](Engine& e) {
+      {kAdventureGameplayScreen.name, [](Engine& e) {
          const AdventurePieceImageLoader& p = *e.findComponent<AdventurePieceImageLoader>();
          return Handles{{p.arrow, "ArrowHint"},
                         {p.PauseWindow, "PauseWindow"},
@@ -145,7 +163,7 @@ TEST(LevelRig, TheLevelScreensHandOverTheElementsTheyName) {
                         {p.thatsAllWindow, "thatsAllWindow"},
                         {p.whiteLabel, "whiteLabel"}};
        }},
-      {kOnboardingScreen, [](Engine& e) {
+      {kOnboardingScreen.name, [](Engine& e) {
          const OnboardingPieceImageLoader& p = *e.findComponent<OnboardingPieceImageLoader>();
          return Handles{{p.TruePositionMask, "TruePositionMask"}, {p.DarkBack, "DarkBack"},
                         {p.dots, "dots"},
@@ -186,10 +204,10 @@ TEST(LevelRig, EachModePlaysItsOwnHitSounds) {
     const char* scene;
     std::set<std::string> sounds;
   };
-  const Case cases[] = {{kGameScreen, {"LevelupSound"}},
-                        {kAdventureGameplayScreen, {"LevelupSound", "ArcadeStarSound"}},
+  const Case cases[] = {{kGameScreen.name, {"LevelupSound"}},
+                        {kAdventureGameplayScreen.name, {"LevelupSound", "ArcadeStarSound"}},
                         {"HardcoreGameplayScreen", {"ArcadeTapSound1", "ArcadeTapSound2", "ArcadeTapSound3"}},
-                        {kOnboardingScreen, {"LevelupSound"}}};
+                        {kOnboardingScreen.name, {"LevelupSound"}}};
   const bool soundWas = StaticFields::soundOn;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);

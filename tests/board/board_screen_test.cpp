@@ -13,6 +13,7 @@
 #include "classic/game_screen.h"
 #include "classic/zen_textures_loader.h"
 #include "feedback/fading.h"
+#include "state/scenes.h"
 #include "state/store_keys.h"
 #include "test_support.h"
 
@@ -26,8 +27,8 @@ struct ScreenFixture : ::testing::Test {
   Engine& e = *env.engine;
 
   void open() {
-    registerClassicScenes(e);
-    ASSERT_TRUE(e.loadScene(kGameScreen));
+    e.registerScene(kGameScreen, buildGameScreen);
+    ASSERT_TRUE(e.loadScene(kGameScreen.name));
     env.frames(1);
   }
   ImageLoader& imageLoader() { return *e.find("BackCanvas").getComponent<ImageLoader>(); }
@@ -241,10 +242,10 @@ TEST_F(ScreenFixture, TrailsFollowUnlockedTrailsNumber) {
     int unlocked;
     bool child0, child1;
   } cases[] = {{0, false, false}, {1, false, true}, {2, true, false}, {3, false, false}};
-  registerClassicScenes(e);
+  e.registerScene(kGameScreen, buildGameScreen);
   for (auto& c : cases) {
     env.prefs->setInt(keys::unlockedTrailsNumber, c.unlocked);
-    ASSERT_TRUE(e.loadScene(kGameScreen));
+    ASSERT_TRUE(e.loadScene(kGameScreen.name));
     Element& pointer = e.find("PointerPrefab");
     EXPECT_EQ(pointer.child(0)->activeSelf(), c.child0) << c.unlocked;
     EXPECT_EQ(pointer.child(1)->activeSelf(), c.child1) << c.unlocked;
@@ -314,8 +315,8 @@ TEST_F(ScreenFixture, MissingPictureFileShowsThePanel) {
   // A solved level whose picture is not in this package.
   EngineWithStore other(scratchDir("empty-assets"));
   other.prefs->setInt(keys::seasonCurrentLevel(1), 2);
-  registerClassicScenes(*other.engine);
-  ASSERT_TRUE(other.engine->loadScene(kGameScreen));
+  other.engine->registerScene(kGameScreen, buildGameScreen);
+  ASSERT_TRUE(other.engine->loadScene(kGameScreen.name));
   other.frames(2);
   EXPECT_TRUE(other.engine->find("NothingToPlayPanel").activeSelf());
   EXPECT_NE(other.engine->find("NothingToPlayReason").text->text.find("not on this device"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "platform/images.h"
 #include "platform/log.h"
 #include "platform/sdl/png_write.h"
+#include "platform/sdl/resample.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "tools/artgen/encoders.h"
 
@@ -907,4 +908,68 @@ TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOn
     }
     EXPECT_EQ(differsFromAFreshPaint(), 0u) << st.what;
   }
+}
+
+// A copy at the scale a coming screen shows a picture at, made behind the frames: for a picture
+// whose pixels are still on their way and for one already decoded, it arrives with its pixels at a
+// frame's start (not while background work is held), or when drawing needs it first, and is the
+// copy the drawing back end would have made itself.
+TEST_F(DrawFixture, ShownCopyMadeBehindTheFramesArrivesWithItsPixels) {
+  artgen::RgbImage rgb(120, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 120; ++x) {
+      uint8_t* p = rgb.row(y) + x * 3;
+      p[0] = static_cast<uint8_t>(x * 2);
+      p[1] = static_cast<uint8_t>(y);
+      p[2] = static_cast<uint8_t>(255 - x);
+    }
+  std::vector<uint8_t> jpeg;
+  std::string error;
+  ASSERT_TRUE(artgen::encodeJpeg(rgb, 90, jpeg, error)) << error;
+  ImageCache& images = engine.images();
+  ASSERT_TRUE(AppDataFolder(dir).write("ref.jpg", Bytes(jpeg.begin(), jpeg.end())));
+  TexturePtr ref = images.appData("ref.jpg");
+  ASSERT_TRUE(ref);
+  Texture inline_ = *ref;
+  makeShownCopy(inline_, 0.6f);
+  ASSERT_TRUE(inline_.shown);
+
+  struct Case {
+    const char* name;
+    bool later, held, waitsEachFrame;
+  } cases[] = {{"later.jpg", true, false, true},
+               {"decoded.jpg", false, false, true},
+               {"held.jpg", true, true, true},
+               {"drawn.jpg", true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(AppDataFolder(dir).write(c.name, Bytes(jpeg.begin(), jpeg.end())));
+    images.setWaitsEachFrame(c.waitsEachFrame);
+    if (c.held) images.holdBackground();
+    TexturePtr t = c.later ? images.appDataLater(c.name) : images.appData(c.name);
+    ASSERT_TRUE(t);
+    const uint32_t version = t->version;
+    images.prepareShownCopy(t, 0.6f);
+    ASSERT_TRUE(t->pending);
+    if (c.waitsEachFrame) {
+      images.waitForBackground();
+      if (c.held) {
+        EXPECT_TRUE(t->pending) << "nothing starts while held";
+        images.releaseBackground();
+      }
+      engine.step(1 / 60.);
+      EXPECT_FALSE(t->pending) << "in by the next frame's start";
+    } else {
+      scene([&](Element& root) { pictureElement(root, "P", {0, 0}, {72, 120}, Sprite::whole(t)); });
+      uint64_t cuts = stats().shownCuts;
+      shot();
+      EXPECT_EQ(stats().shownCuts, cuts + 1) << "drawn by cutting the copy";
+    }
+    EXPECT_EQ(t->rgba, ref->rgba);
+    EXPECT_EQ(t->version, version + (c.later ? 1 : 0));
+    ASSERT_TRUE(t->shown);
+    EXPECT_EQ(t->shown->width, inline_.shown->width);
+    EXPECT_EQ(t->shown->rgba, inline_.shown->rgba);
+  }
+  images.setWaitsEachFrame(true);
 }

@@ -4,6 +4,7 @@
 #include "platform/services/platform_services.h"
 #include "pro/hardcore_gameplay_screen.h"
 #include "services/service_controllers.h"
+#include "state/scenes.h"
 #include "tests/support/screen_fixture.h"
 
 namespace qm::protest {
@@ -16,7 +17,7 @@ struct ProEngine : testkit::ScreenEngine {
     PlatformServices::install(*engine);
     createServiceControllers(*engine);
     engine->registerScene({"MainMenu", 0, [](Element&) {}});
-    registerProScenes(*engine);
+    engine->registerScene(kHardcoreGameplayScreen, buildHardcoreGameplayScreen);
   }
 };
 

@@ -1,10 +1,17 @@
-// The store in one process: values across a reopen, type rules, foreign rows, corrupt files, failing saves.
+// The store in one process: values across a reopen, type rules, foreign rows, corrupt files, failing
+// saves, and the log synced beside the saves.
 #include <signal.h>
+#include <unistd.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <climits>
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -259,6 +266,138 @@ TEST(Store, SecondOpenInTheSameProcessIsRefused) {
   EXPECT_NE(error.find("in use"), std::string::npos) << error;
   first.reset();
   EXPECT_TRUE(Store::open(dir.path, &error)) << error;
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// A disk whose syncs the test holds and lets go of, or makes fail; no thread sleeps on the clock.
+struct TestDisk {
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false;
+  int entered = 0;     // syncs begun
+  int failuresLeft = 0;
+  static TestDisk& get() {
+    static TestDisk d;
+    return d;
+  }
+  static int sync(int fd) {
+    TestDisk& d = get();
+    std::unique_lock l(d.m);
+    ++d.entered;
+    d.cv.notify_all();
+    d.cv.wait(l, [&] { return !d.held; });
+    if (d.failuresLeft > 0) {
+      --d.failuresLeft;
+      errno = EIO;
+      return -1;
+    }
+    return ::fdatasync(fd);
+  }
+  void hold() {
+    std::lock_guard l(m);
+    held = true;
+    entered = 0;
+  }
+  void release() {
+    std::lock_guard l(m);
+    held = false;
+    cv.notify_all();
+  }
+  void waitEntered(int n) {
+    std::unique_lock l(m);
+    cv.wait(l, [&] { return entered >= n; });
+  }
+};
+
+// Until the syncs requested so far have been answered, as seen from the store's own thread.
+void collectUntil(Store& store, const std::function<bool()>& done) {
+  for (store.collectSyncs(); !done(); store.collectSyncs()) std::this_thread::yield();
+}
+
+TEST(StoreSyncs, ASaveReturnsWhileTheDiskIsStillSyncingAndLaterSavesShareOneSync) {
+  TempDir dir;
+  TestDisk& disk = TestDisk::get();
+  {
+    auto store = openOrFail(dir);
+    store->setSyncFunction(TestDisk::sync);
+    disk.hold();
+    store->setInt("coinsCount", 1);
+    ASSERT_TRUE(store->save());
+    disk.waitEntered(1);  // the sync of the first save is under way, and stays there
+    for (int coins = 2; coins <= 4; ++coins) {
+      store->setInt("coinsCount", coins);
+      ASSERT_TRUE(store->save());
+    }
+    EXPECT_EQ(store->getInt("coinsCount", 0), 4) << "reads see the latest value";
+    EXPECT_EQ(store->commits(), 4u);
+    store->collectSyncs();
+    EXPECT_EQ(store->durableCommits(), 0u);
+
+    disk.release();
+    collectUntil(*store, [&] { return store->durableCommits() == store->commits(); });
+    {
+      std::lock_guard l(disk.m);
+      EXPECT_EQ(disk.entered, 2) << "one sync for the first save, one for the three made meanwhile";
+    }
+    EXPECT_TRUE(store->saveFailure().empty());
+    store->setSyncFunction(nullptr);
+  }
+  EXPECT_EQ(openOrFail(dir)->getInt("coinsCount", 0), 4);
+}
+
+// A failed sync is a failed save for the player: it shows in saveFailure(), and the next save folds
+// the log into the database file (synced) instead of trusting the log.
+TEST(StoreSyncs, AFailedSyncIsReportedAndTheNextSaveFoldsTheLog) {
+  TempDir dir;
+  TestDisk& disk = TestDisk::get();
+  auto store = openOrFail(dir);
+  store->setSyncFunction(TestDisk::sync);
+  {
+    std::lock_guard l(disk.m);
+    disk.failuresLeft = 1;
+  }
+  clearLogLines();
+  store->setInt("coinsCount", 7);
+  ASSERT_TRUE(store->save()) << "the commit itself is in the log";
+  collectUntil(*store, [&] { return !store->saveFailure().empty(); });
+  EXPECT_NE(store->saveFailure().find(std::strerror(EIO)), std::string::npos) << store->saveFailure();
+  EXPECT_EQ(countLines(takeLogLines(), "not safe on the disk"), 1);
+  EXPECT_LT(store->durableCommits(), store->commits());
+
+  EXPECT_TRUE(store->save()) << "nothing dirty, but the log is folded";
+  EXPECT_TRUE(store->saveFailure().empty());
+  EXPECT_EQ(store->durableCommits(), store->commits());
+  EXPECT_EQ(fs::file_size(dir.file("progress.db-wal")), 0u) << "folded and emptied";
+  store->setSyncFunction(nullptr);
+  store.reset();
+  EXPECT_EQ(openOrFail(dir)->getInt("coinsCount", 0), 7);
+}
+
+TEST(StoreSyncs, FlushWaitsForTheDiskAndLeavesTheLogEmpty) {
+  TempDir dir;
+  auto store = openOrFail(dir);
+  for (int i = 0; i < 50; ++i) {
+    store->setString("key" + std::to_string(i), std::string(500, static_cast<char>('a' + i % 26)));
+    ASSERT_TRUE(store->save());
+  }
+  EXPECT_GT(fs::file_size(dir.file("progress.db-wal")), 0u);
+  ASSERT_TRUE(store->flush());
+  EXPECT_EQ(store->durableCommits(), 50u);
+  EXPECT_EQ(fs::file_size(dir.file("progress.db-wal")), 0u);
+  // The database file alone holds every value now.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(dir.file("progress.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM entries", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 50);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
 }
 
 }  // namespace
