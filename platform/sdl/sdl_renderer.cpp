@@ -208,6 +208,47 @@ struct Target {
   }
 };
 
+// The frame's pixels, from the picture memory (huge pages where the system allows, as the pictures
+// copied into it): SDL's own surface memory is on small pages, thousands of them a frame.
+class FramePixels {
+ public:
+  FramePixels() = default;
+  FramePixels(const FramePixels&) = delete;
+  FramePixels& operator=(const FramePixels&) = delete;
+  ~FramePixels() { release(); }
+  // A surface over fresh pixels of w × h, or null, said once, when there is none.
+  SDL_Surface* make(int w, int h, const char* what) {
+    release();
+    bytes_ = static_cast<size_t>(w) * h * 4;
+    try {
+      px_ = allocatePixelMemory(bytes_);
+    } catch (const std::bad_alloc&) {
+      px_ = nullptr;
+    }
+    SDL_Surface* s = px_ ? SDL_CreateRGBSurfaceWithFormatFrom(px_, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    if (!s) logLine(std::string("draw: cannot create the ") + what + ": " + (px_ ? SDL_GetError() : "out of memory"));
+    return s;
+  }
+  void release() {
+    if (px_) freePixelMemory(px_, bytes_);
+    px_ = nullptr;
+  }
+
+ private:
+  void* px_ = nullptr;
+  size_t bytes_ = 0;
+};
+
+// A new frame of w x h pixels over `px`, owned by the caller, that t draws into; null, said once,
+// when it cannot be made.
+SDL_Surface* newFrameSurface(Target& t, FramePixels& px, int w, int h, const char* what) {
+  SDL_Surface* s = px.make(w, h, what);
+  if (!s) return nullptr;
+  t.over(static_cast<uint8_t*>(s->pixels), w, h, s->pitch);
+  t.surface = s;
+  return s;
+}
+
 // Times one picture, text or mask being made, for the frame's figures.
 class Made {
  public:
@@ -1170,37 +1211,6 @@ bool writeCanvas(const Canvas& c, const std::string& path) {
   return true;
 }
 
-// The frame's pixels, from the picture memory (huge pages where the system allows, as the pictures
-// copied into it): SDL's own surface memory is on small pages, thousands of them a frame.
-class FramePixels {
- public:
-  FramePixels() = default;
-  FramePixels(const FramePixels&) = delete;
-  FramePixels& operator=(const FramePixels&) = delete;
-  ~FramePixels() { release(); }
-  // A surface over fresh pixels of w × h, or null (with a log line).
-  SDL_Surface* make(int w, int h) {
-    release();
-    bytes_ = static_cast<size_t>(w) * h * 4;
-    try {
-      px_ = allocatePixelMemory(bytes_);
-    } catch (const std::bad_alloc&) {
-      px_ = nullptr;
-    }
-    SDL_Surface* s = px_ ? SDL_CreateRGBSurfaceWithFormatFrom(px_, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32) : nullptr;
-    if (!s) logLine(std::string("draw: cannot create the frame: ") + (px_ ? SDL_GetError() : "out of memory"));
-    return s;
-  }
-  void release() {
-    if (px_) freePixelMemory(px_, bytes_);
-    px_ = nullptr;
-  }
-
- private:
-  void* px_ = nullptr;
-  size_t bytes_ = 0;
-};
-
 bool screenSizeOk(const Engine& engine) {
   int w = engine.screenWidth(), h = engine.screenHeight();
   if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide) return true;
@@ -1237,10 +1247,8 @@ struct SdlRenderer::Impl {
     int w = engine.screenWidth(), h = engine.screenHeight();
     if (!surface || surface->w != w || surface->h != h) {
       release();
-      surface = pixels.make(w, h);
+      surface = newFrameSurface(target, pixels, w, h, "frame");
       if (!surface) return false;
-      target.over(static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch);
-      target.surface = surface;
     }
     painter.paint(engine, target);
     pending_ = pending_.united(painter.repainted());
@@ -1304,10 +1312,8 @@ class OffscreenRenderer : public FrameRenderer {
  public:
   bool open(int w, int h) {
     close();
-    surface_ = pixels_.make(w, h);
+    surface_ = newFrameSurface(target_, pixels_, w, h, "off-screen surface");
     if (!surface_) return false;
-    target_.over(static_cast<uint8_t*>(surface_->pixels), w, h, surface_->pitch);
-    target_.surface = surface_;
     target_.sw = SDL_CreateSoftwareRenderer(surface_);
     target_.ownsRenderer = target_.sw != nullptr;
     if (!target_.sw) {
