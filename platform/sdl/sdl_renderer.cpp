@@ -330,9 +330,8 @@ class FramePainter {
     for (const Drawn& d : now_)
       if (d.changed && !damage.covers(d.drawn.clipped(frameBox))) extra.add(d.drawn);
     for (const Box& b : extra.boxes()) paintRegion(eng, t, b);
-    repainted_ = {};
-    for (const Box& b : damage.boxes()) repainted_ = repainted_.united(b);
-    for (const Box& b : extra.boxes()) repainted_ = repainted_.united(b);
+    repainted_ = damage.boxes();
+    repainted_.insert(repainted_.end(), extra.boxes().begin(), extra.boxes().end());
     stats.repaintedPixels = damage.area() + extra.area();
     for (Drawn& d : now_)
       if (d.changed) d.bounds = d.drawn;
@@ -351,8 +350,8 @@ class FramePainter {
     }
   }
 
-  // The frame pixels that the last paint changed (empty when nothing did).
-  Box repainted() const { return repainted_; }
+  // The places of the frame that the last paint changed (none when nothing did).
+  const std::vector<Box>& repainted() const { return repainted_; }
 
   void clear() {
     forceWhole_ = true;
@@ -387,7 +386,8 @@ class FramePainter {
   std::vector<Drawn> now_, last_;
   int lastCover_ = -2;
   const uint8_t* lastPx_ = nullptr;
-  Box lastFrameBox_, region_, repainted_;
+  Box lastFrameBox_, region_;
+  std::vector<Box> repainted_;
   bool forceWhole_ = true;
   // The frame as it stood before the first element that changed, kept while nothing under that
   // element changes: a window fading in over a still screen repaints itself and what lies over it,
@@ -1228,7 +1228,9 @@ struct SdlRenderer::Impl {
   FramePixels pixels;
   SDL_Texture* texture = nullptr;
   bool uploaded_ = false;  // the texture holds a whole frame
-  Box pending_;            // repainted since the last upload
+  // Repainted since the last upload, place by place: a stopwatch at the top and a piece at the
+  // bottom go up as two rectangles, not the frame between them.
+  Damage pending_{Box{}};
 
   explicit Impl(SDL_Renderer* renderer) : r(renderer) {}
   ~Impl() { release(); }
@@ -1251,7 +1253,8 @@ struct SdlRenderer::Impl {
       if (!surface) return false;
     }
     painter.paint(engine, target);
-    pending_ = pending_.united(painter.repainted());
+    if (!(pending_.frame() == Box{0, 0, w, h})) pending_ = Damage({0, 0, w, h});
+    for (const Box& b : painter.repainted()) pending_.add(b);
     return true;
   }
 
@@ -1266,13 +1269,13 @@ struct SdlRenderer::Impl {
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     }
     // Only what the frame repainted goes up; the texture holds the rest from earlier frames.
-    Box b = uploaded_ ? pending_ : Box{0, 0, surface->w, surface->h};
-    pending_ = {};
-    if (!b.empty()) {
+    if (!uploaded_) pending_.addAll();
+    for (const Box& b : pending_.boxes()) {
       SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
       SDL_UpdateTexture(texture, &r, static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(b.y0) * surface->pitch + static_cast<size_t>(b.x0) * 4,
                         surface->pitch);
     }
+    pending_ = Damage(pending_.frame());
     uploaded_ = true;
     SDL_FRect dst{x, y, w, h};
     SDL_RenderCopyF(r, texture, nullptr, &dst);
