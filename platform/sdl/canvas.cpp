@@ -208,7 +208,7 @@ void drawPie(Canvas& c, const Image& img, const Placement& p, const Mul& m, cons
 
 }  // namespace
 
-Image Image::fromStraight(int width, int height, std::vector<uint8_t> rgba, bool opaque) {
+Image Image::fromStraight(int width, int height, PixelBytes rgba, bool opaque) {
   Image img;
   img.width = width;
   img.height = height;

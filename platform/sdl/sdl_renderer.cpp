@@ -141,7 +141,7 @@ struct TextEntry {
 
 struct MaskState {
   Image composite;
-  std::vector<uint8_t> work;
+  PixelBytes work;
   uint64_t hash = 0;
   bool valid = false;
   ScaledKey shapeKey;
@@ -149,7 +149,7 @@ struct MaskState {
   // Per row of the shape, the runs [x0, x1) that are not opaque: rowRuns[y] to rowRuns[y + 1].
   std::vector<std::pair<int, int>> runs;
   std::vector<size_t> rowRuns;
-  std::vector<uint8_t> under;  // the frame under those runs, while the children are drawn over it
+  PixelBytes under;  // the frame under those runs, while the children are drawn over it
   uint64_t lastFrame = 0;
 };
 
@@ -393,7 +393,7 @@ class FramePainter {
   // element changes: a window fading in over a still screen repaints itself and what lies over it,
   // with what lies under it copied back.
   struct Under {
-    std::vector<uint8_t> px;  // frame-sized, rows packed; valid inside `box`
+    PixelBytes px;  // frame-sized, rows packed; valid inside `box`
     int index = -1;
     Box box;
     bool valid = false;
@@ -1194,7 +1194,7 @@ class FramePainter {
 namespace {
 
 bool writeCanvas(const Canvas& c, const std::string& path) {
-  std::vector<uint8_t> packed;
+  PixelBytes packed;
   const uint8_t* px = c.px;
   if (c.pitch != c.width * 4) {
     packed.resize(static_cast<size_t>(c.width) * c.height * 4);

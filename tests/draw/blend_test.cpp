@@ -58,7 +58,8 @@ Image picture(int w, int h, uint32_t seed, bool opaque) {
   img.width = w;
   img.height = h;
   img.opaque = opaque;
-  img.px = premultiplied(w * h, seed, opaque);
+  const std::vector<uint8_t> px = premultiplied(w * h, seed, opaque);
+  img.px.assign(px.begin(), px.end());
   return img;
 }
 

@@ -766,6 +766,51 @@ TEST_F(DrawFixture, PicturesDecodedBehindTheFramesAreHeldOnceDone) {
   EXPECT_EQ(takeLogLines().size(), 1u);
 }
 
+// A screen's interface decoded ahead on the idle worker is what its build gets: the file changed
+// after that decode does not show, so nothing was decoded again. A name without its ending is found
+// as asset() finds it; a picture that cannot be decoded is loaded as usual and says why.
+TEST_F(DrawFixture, InterfaceDecodedAheadIsTakenInsteadOfDecodedAgain) {
+  auto first = makeTexture(16, 8, [](int x, int y) { return Rgba{x * 16, y * 32, 9, 255}; });
+  auto second = makeTexture(16, 8, [](int, int) { return Rgba{200, 10, 10, 255}; });
+  auto firstPng = encodePng(16, 8, first->rgba.data()), secondPng = encodePng(16, 8, second->rgba.data());
+  ASSERT_TRUE(firstPng && secondPng);
+  ASSERT_TRUE(AppDataFolder(dir).write("icon.png", *firstPng) && AppDataFolder(dir).write("broken.png", Bytes{1, 2, 3}));
+  ImageCache& images = engine.images();
+  images.assetsAhead({"icon", "broken.png", "missing.png"});
+  images.waitForBackground();
+  ASSERT_TRUE(AppDataFolder(dir).write("icon.png", *secondPng));
+  TexturePtr icon = images.asset("icon");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->rgba, first->rgba);
+  EXPECT_EQ(icon->name, "icon.png");
+  takeLogLines();
+  EXPECT_EQ(images.asset("broken.png"), nullptr);
+  EXPECT_EQ(images.asset("missing.png"), nullptr);
+  EXPECT_EQ(takeLogLines().size(), 2u);
+}
+
+// Decoded ahead, a picture joins the cache at a frame's start and goes with the next release when
+// nothing took it; while the launch holds the background, it is not decoded before the release.
+TEST_F(DrawFixture, InterfaceDecodedAheadLandsAtAFrameStartAndIsReleasedUnused) {
+  auto pixels = makeTexture(8, 8, [](int x, int y) { return Rgba{x * 30, y * 30, 90, 255}; });
+  auto png = encodePng(8, 8, pixels->rgba.data());
+  ASSERT_TRUE(png && AppDataFolder(dir).write("icon.png", *png));
+  ImageCache& images = engine.images();
+  const size_t held = images.count();
+  images.holdBackground();
+  images.assetsAhead({"icon.png"});
+  engine.step(1 / 60.);
+  EXPECT_EQ(images.count(), held) << "held with the launch's decodes";
+  images.releaseBackground();
+  engine.step(1 / 60.);
+  EXPECT_EQ(images.count(), held + 1);
+  images.assetsAhead({"icon.png"});  // already held: nothing more to decode
+  images.releaseUnused();
+  EXPECT_EQ(images.count(), held);
+  engine.step(1 / 60.);
+  EXPECT_EQ(images.count(), held) << "asked for again only while it was held";
+}
+
 // A picture asked for ahead has its size at once and its pixels from a later frame's start, or
 // from the first drawing that needs them: the frame shows what a picture decoded at once shows.
 // A file that is no JPEG is loaded as usual.
