@@ -909,6 +909,52 @@ TEST_F(DrawFixture, PreparedPictureIsTakenByTheNextLoadAndDrawnFromItsShownCopy)
   EXPECT_FALSE(near(s.at(29, 160), s.at(50, 240), 40)) << "the picture spans its colours";
 }
 
+// A drag: the piece moves while the background under it drifts with it (parallax). A picture is
+// copied to whole pixels, so a drift of less than one repaints nothing of it, and the frame
+// repaints only the piece's old and new places; a drift onto the next pixel repaints the frame.
+TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOnItsPixels) {
+  Element *back = nullptr, *piece = nullptr, *bar = nullptr;
+  scene([&](Element& root) {
+    back = &pictureElement(root, "Back", {0, 0}, {220, 440}, Sprite::whole(quadrants(128)));
+    bar = &box(root, "Bar", {0, 170}, {180, 30}, {0.1f, 0.1f, 0.1f, 0.5f});
+    piece = &pictureElement(root, "Piece", {-50, -100}, {30, 30}, Sprite::whole(circleMask(32)));
+  });
+  renderer->drawFrame(engine);
+  const long long screen = 200 * 400;
+  struct Step {
+    const char* what;
+    float backX, backY;  // the background's drift so far
+    Vec2 piece;
+    float barX;
+    bool whole;
+  } steps[] = {
+      {"drift within its pixel", 0.3f, -0.2f, {-40, -90}, 0, false},
+      {"drift further within it", 0.45f, 0.4f, {-20, -70}, 0, false},
+      {"drift onto the next pixel", 0.6f, 0.4f, {-10, -60}, 0, true},
+      {"a shape moving by a fraction is repainted", 0.7f, 0.3f, {-10, -60}, 0.3f, false},
+      {"only the piece again", 0.8f, 0.2f, {0, -50}, 0.3f, false},
+  };
+  for (const Step& st : steps) {
+    back->setLocalPosition({st.backX, st.backY, 0});
+    Vec2 was{piece->localPosition().x, piece->localPosition().y};
+    piece->setLocalPosition({st.piece.x, st.piece.y, 0});
+    const bool barMoved = bar->localPosition().x != st.barX;
+    bar->setLocalPosition({st.barX, 170, 0});
+    renderer->drawFrame(engine);
+    if (st.whole) {
+      EXPECT_EQ(stats().repaintedPixels, screen) << st.what;
+    } else {
+      // The piece's old and new squares as one box, with a few pixels of margin.
+      const float dx = std::abs(st.piece.x - was.x), dy = std::abs(st.piece.y - was.y);
+      long long crossed = static_cast<long long>((30 + dx + 8) * (30 + dy + 8));
+      if (barMoved) crossed += (180 + 8) * (30 + 8);
+      EXPECT_GT(stats().repaintedPixels, 30 * 30) << st.what;
+      EXPECT_LE(stats().repaintedPixels, crossed) << st.what;
+    }
+    EXPECT_EQ(differsFromAFreshPaint(), 0u) << st.what;
+  }
+}
+
 // A copy at the scale a coming screen shows a picture at, made behind the frames: for a picture
 // whose pixels are still on their way and for one already decoded, it arrives with its pixels at a
 // frame's start (not while background work is held), or when drawing needs it first, and is the
