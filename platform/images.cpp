@@ -68,6 +68,17 @@ int jpegScaleFor(const uint8_t* data, size_t size, int minWidth) {
 
 namespace {
 // Decodes at TurboJPEG's scaling factor num/denom (one it offers).
+bool decompressInto(tjhandle h, const uint8_t* data, size_t size, uint8_t* rgba, int w, int hgt, std::string* error) {
+  if (tjDecompress2(h, data, static_cast<unsigned long>(size), rgba, w, 0, hgt, TJPF_RGBA, TJFLAG_FASTDCT) != 0) {
+    // A warning (e.g. premature end) still leaves a usable picture; only a hard error fails.
+    if (tjGetErrorCode(h) == TJERR_FATAL) {
+      setError(error, std::string("JPEG decode failed: ") + tjGetErrorStr2(h));
+      return false;
+    }
+  }
+  return true;
+}
+
 TexturePtr decodeJpegScaled(const uint8_t* data, size_t size, tjscalingfactor factor, std::string* error) {
   if (!data || size == 0) {
     setError(error, "empty JPEG data");
@@ -88,14 +99,7 @@ TexturePtr decodeJpegScaled(const uint8_t* data, size_t size, tjscalingfactor fa
   t->width = sw;
   t->height = sh;
   t->rgba.resize(static_cast<size_t>(sw) * sh * 4);
-  if (tjDecompress2(h, data, static_cast<unsigned long>(size), t->rgba.data(), sw, 0, sh, TJPF_RGBA,
-                    TJFLAG_FASTDCT) != 0) {
-    // A warning (e.g. premature end) still leaves a usable picture; only a hard error fails.
-    if (tjGetErrorCode(h) == TJERR_FATAL) {
-      setError(error, std::string("JPEG decode failed: ") + tjGetErrorStr2(h));
-      return nullptr;
-    }
-  }
+  if (!decompressInto(h, data, size, t->rgba.data(), sw, sh, error)) return nullptr;
   t->opaque = true;
   return t;
 }
@@ -138,6 +142,43 @@ int jpegEighthsCovering(int width, int height, float scale) {
     if (eighths < best && TJSCALED(width, f) >= needW && TJSCALED(height, f) >= needH) best = eighths;
   }
   return best;
+}
+
+std::string shownSizedCopyName(const std::string& name, int copyW, int copyH) {
+  const size_t dot = name.rfind('.');
+  return name.substr(0, dot) + "@" + std::to_string(copyW) + "x" + std::to_string(copyH) + ".jpg";
+}
+
+std::shared_ptr<ShownCopy> readShownSizedCopy(const FolderReader& folder, const std::string& name, int w, int h,
+                                              float shownScale) {
+  // Sizes come from file headers: bounded before anything is made for them.
+  if (!pictureSizeProblem(w, h).empty() || !(shownScale > 0.05f && shownScale < 0.999f)) return nullptr;
+  const long cw = std::max(1L, std::lround(w * static_cast<double>(shownScale)));
+  const long ch = std::max(1L, std::lround(h * static_cast<double>(shownScale)));
+  const std::string copyName = shownSizedCopyName(name, static_cast<int>(cw), static_cast<int>(ch));
+  if (!folder.exists(copyName)) return nullptr;
+  std::optional<Bytes> bytes = folder.read(copyName);
+  tjhandle dec = decoder().h;
+  int fw = 0, fh = 0, sub = 0, cs = 0;
+  std::string why;
+  if (!bytes || tjDecompressHeader3(dec, bytes->data(), static_cast<unsigned long>(bytes->size()), &fw, &fh, &sub, &cs) != 0)
+    why = "not a JPEG";
+  else if (fw != cw || fh != ch)
+    why = "it is " + std::to_string(fw) + "x" + std::to_string(fh);
+  auto copy = std::make_shared<ShownCopy>();
+  if (why.empty()) {
+    copy->rgba.resize(static_cast<size_t>(cw) * ch * 4);
+    if (!decompressInto(dec, bytes->data(), bytes->size(), copy->rgba.data(), fw, fh, &why) && why.empty())
+      why = "it does not decode";
+  }
+  if (!why.empty()) {
+    logLine("picture copy " + copyName + " is not used (" + why + "); " + name + " is decoded instead");
+    return nullptr;
+  }
+  copy->scale = shownScale;
+  copy->width = fw;
+  copy->height = fh;
+  return copy;
 }
 
 TexturePtr decodeJpegShown(Bytes bytes, float shownScale, std::string* error) {
@@ -417,7 +458,7 @@ TexturePtr ImageCache::asset(const std::string& path) {
 void ImageCache::setScaler(Scaler s) { scaler = s; }
 
 TexturePtr ImageCache::shownFile(const std::string& key, std::optional<Bytes> bytes, const std::string& name,
-                                 const ShownScale& shownScale) {
+                                 const ShownScale& shownScale, const FolderReader& folder) {
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
   int w = 0, h = 0, sub = 0, cs = 0;
@@ -425,7 +466,19 @@ TexturePtr ImageCache::shownFile(const std::string& key, std::optional<Bytes> by
       tjDecompressHeader3(decoder().h, bytes->data(), static_cast<unsigned long>(bytes->size()), &w, &h, &sub, &cs) != 0)
     return load(key, bytes, name, 0, 0, 0);  // decodes as usual, or says why it cannot
   std::string error;
-  TexturePtr t = decodeJpegShown(std::move(*bytes), shownScale(w, h), &error);
+  const float scale = shownScale(w, h);
+  TexturePtr t;
+  // Without a scaler nothing is painted: the copy would not be drawn from.
+  if (std::shared_ptr<ShownCopy> copy = scaler.load() ? readShownSizedCopy(folder, name, w, h, scale) : nullptr) {
+    t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->opaque = true;
+    t->shown = std::move(copy);
+    t->pending = std::make_shared<FullSizeOnDemand>(std::move(*bytes));
+  } else {
+    t = decodeJpegShown(std::move(*bytes), scale, &error);
+  }
   if (!t) {
     logLine("could not decode " + name + ": " + error);
     return nullptr;
@@ -438,14 +491,14 @@ TexturePtr ImageCache::assetShown(const std::string& path, const ShownScale& sho
   const std::string key = "asset:" + path;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   const std::string real = assetFile(path);
-  return shownFile(key, assets_.read(real), real, shownScale);
+  return shownFile(key, assets_.read(real), real, shownScale, assets_);
 }
 
 TexturePtr ImageCache::appDataShown(const std::string& name, const ShownScale& shownScale) {
   const std::string key = "data:" + name;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   if (!isSafeFileName(name)) return nullptr;
-  return shownFile(key, appData_.read(name), name, shownScale);
+  return shownFile(key, appData_.read(name), name, shownScale, appData_);
 }
 
 void ImageCache::prepareFile(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name,

@@ -43,6 +43,13 @@ int jpegEighthsCovering(int width, int height, float scale);
 // something needs them (Texture::needPixels). Without a scaler, or when no factor below 8/8 covers
 // the scale: a full decode, as decodeJpeg.
 TexturePtr decodeJpegShown(Bytes bytes, float shownScale, std::string* error = nullptr);
+// A copy of a w × h picture made ahead at the size it is shown at (shownScale), found beside it as
+// "<name without .jpg>@<W>x<H>.jpg" (the asset build makes them for the launch's loading pictures at
+// the phone screen's size): the shown copy, with no scaling at all. Null when there is none, or
+// when it is not a JPEG of exactly that size (one log line: the picture is then decoded as usual).
+std::shared_ptr<ShownCopy> readShownSizedCopy(const FolderReader& folder, const std::string& name, int w, int h,
+                                              float shownScale);
+std::string shownSizedCopyName(const std::string& name, int copyW, int copyH);
 
 // Textures keyed by where they came from. The cache holds one reference; "release images no
 // longer in use" drops every texture that only the cache holds.
@@ -146,7 +153,7 @@ class ImageCache {
   bool waitsEachFrame_ = true;
   std::string assetFile(const std::string& path) const;  // the file name, its ending found when left out
   TexturePtr shownFile(const std::string& key, std::optional<Bytes> bytes, const std::string& name,
-                       const ShownScale& shownScale);
+                       const ShownScale& shownScale, const FolderReader& folder);
   TexturePtr later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name);
   std::vector<std::weak_ptr<Texture>> later_;  // pictures whose pixels are on their way
   bool holding_ = false;
