@@ -55,6 +55,7 @@ Game::Game(const GameOptions& opts)
 }
 
 Game::~Game() {
+  if (preloader_.joinable()) preloader_.join();
   engine_.reset();  // controllers end before the store closes
   if (store_) store_->save();
 }
@@ -110,6 +111,9 @@ void Game::frame(double dtSec) {
   // the wait below: without a window they are finished in the idle time, never beside a paint.
   ImageCache& images = engine_->images();
   if (engine_->frameCount() >= 1 && images.holdingBackground()) images.releaseBackground();
+  // So the first request does not load libcurl inside a frame; offline, none would be made.
+  if (engine_->frameCount() >= 1 && !preloader_.joinable() && http_->reachable())
+    preloader_ = std::thread([] { HttpClient::preload(); });
   if (headless_) {
     http_->waitForInFlight();
     images.frameStarts();  // the idle time between frames, not counted in them

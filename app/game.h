@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/engine.h"
 #include "platform/renderer.h"
@@ -68,6 +69,7 @@ class Game {
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<FrameRenderer> renderer_;
+  std::thread preloader_;  // loads the web-request module once the first frame is painted
 };
 
 // Every screen of the game, by name and number.

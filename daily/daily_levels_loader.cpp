@@ -1,8 +1,6 @@
 // DailyLevelsLoader: downloads never overlap; a picture counts towards the progress whatever its fate.
 #include "daily/daily_levels_loader.h"
 
-#include <algorithm>
-
 #include "content/content_requests.h"
 #include "content/random_pool_watch.h"
 #include "platform/clock.h"
@@ -25,24 +23,6 @@ std::string originOf(const std::string& url) {
   return url.substr(0, end == std::string::npos ? url.size() : end);
 }
 
-// Deepest bracket nesting outside strings: a list of names needs two (with the envelope).
-int nestingDepth(const std::string& text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-    else if (c == ']' || c == '}') --depth;
-  }
-  return deepest;
-}
-
 }  // namespace
 
 std::string utcDateText(std::time_t t) { return formatSystemTime(t, "%Y-%m-%d", true); }
@@ -57,7 +37,8 @@ DailyList readDailyList(const std::string& text, const std::string& contentServe
     logLine("daily: the list answer is " + std::to_string(text.size()) + " bytes, more than a list can be; ignored");
     return list;
   }
-  if (nestingDepth(text) > 2) {
+  // A list of names nests two deep, with the envelope.
+  if (jsonNestingDepth(text, 2) > 2) {
     logLine("daily: the list answer nests deeper than a list of names; ignored");
     return list;
   }

@@ -17,6 +17,7 @@
 #include "platform/texture.h"
 #include "pro/pro_level_list.h"
 #include "pro/pro_rules.h"
+#include "pro/pro_screen_pictures.h"
 #include "state/global_state.h"
 #include "state/prefs.h"
 #include "state/scenes.h"
@@ -295,6 +296,8 @@ void MainCanvasHandler::prepareOtherCard() {
     path = hardcoreBackPath(hardcoreButtonLevel(unlocked, prefs.getInt(keys::completedLevelsCount, 0)), inPackage);
   }
   preparePictureAhead(e, path, inPackage, 1.05f);
+  // A pro level may be opened from here: its screen's interface is decoded on the idle worker too.
+  if (prefs.getInt(keys::unlockedHardcoreLevelsNumber, 0) > 0) prepareProScreenPictures(e);
 }
 
 void MainCanvasHandler::setButtonHardcoreBack(int level) {

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/url_text.h"
 #include "services/push_initialize.h"
+#include "startrack/star_track_scroll_handler.h"
 #include "state/global_state.h"
 #include "state/json_helper.h"
 #include "state/prefs.h"
@@ -69,10 +70,7 @@ bool SettingsHandler::runCommands(const std::string& code) {
         prefs.save();
         break;
       case CodeCommand::StarTrackReset:
-        prefs.setInt(keys::lastSavedStarTrackResult, 0);
-        prefs.setInt(keys::unlockedTrailsNumber, 0);
-        prefs.setInt(keys::unlockedMasksNumber, 0);
-        prefs.save();
+        resetStarTrackProgress(prefs);
         break;
       case CodeCommand::GoToAdventureLevel: {
         if (n <= 0) {

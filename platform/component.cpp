@@ -64,28 +64,24 @@ SequenceHandle Component::startSequence(Sequence seq) {
   return done ? 0 : id;
 }
 
+void Component::stop(Running& r) {
+  r.stopped = true;
+  if (stepping_ == 0 && r.h) {
+    r.h.destroy();
+    r.h = {};
+  }
+}
+
 void Component::stopSequence(SequenceHandle& handle) {
   if (!handle) return;
-  for (auto& r : sequences_) {
-    if (r.id != handle || r.stopped) continue;
-    r.stopped = true;
-    if (stepping_ == 0 && r.h) {
-      r.h.destroy();
-      r.h = {};
-    }
-  }
+  for (auto& r : sequences_)
+    if (r.id == handle && !r.stopped) stop(r);
   if (stepping_ == 0) std::erase_if(sequences_, [](const Running& r) { return !r.h; });
   handle = 0;
 }
 
 void Component::stopAllSequences() {
-  for (auto& r : sequences_) {
-    r.stopped = true;
-    if (stepping_ == 0 && r.h) {
-      r.h.destroy();
-      r.h = {};
-    }
-  }
+  for (auto& r : sequences_) stop(r);
   if (stepping_ == 0) sequences_.clear();
 }
 

@@ -80,6 +80,8 @@ class Component {
     bool stopped = false;
   };
   void stepSequences();
+  // Ends r; its frame goes at once unless one of this component's sequences is being stepped.
+  void stop(Running& r);
   // Begins or steps one sequence; true once it has ended (an escaped error ends it too).
   bool advance(Sequence::Handle h, SequenceHandle id, bool first);
   void reapStopped();

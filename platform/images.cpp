@@ -407,6 +407,7 @@ std::string ImageCache::assetFile(const std::string& path) const {
 TexturePtr ImageCache::asset(const std::string& path) {
   if (auto it = cache_.find("asset:" + path); it != cache_.end()) return it->second;
   if (TexturePtr t = preparer_->take("asset:" + path)) return cache_["asset:" + path] = t;
+  if (TexturePtr t = takeAhead("asset:" + path)) return cache_["asset:" + path] = t;
   // Looked for only when it is read: finding the ending costs a file look-up or two.
   const std::string real = assetFile(path);
   auto t = load("asset:" + path, assets_.read(real), real, 0, 0, 0);
@@ -494,6 +495,28 @@ bool ImageCache::assetDecoded(const std::string& path) {
   if (it->second->texture) cache_[key] = std::move(it->second->texture);
   pending_.erase(it);
   return true;
+}
+
+void ImageCache::assetsAhead(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    const std::string key = "asset:" + path;
+    if (cache_.count(key) || ahead_.count(key)) continue;
+    auto p = std::make_shared<Pending>();
+    ahead_.emplace(key, p);
+    behindFrames([p, folder = assets_, real = assetFile(path)] {
+      if (std::optional<Bytes> bytes = folder.read(real)) p->texture = decodeImageFile(real, *bytes);
+      p->done.store(true, std::memory_order_release);
+    });
+  }
+}
+
+TexturePtr ImageCache::takeAhead(const std::string& key) {
+  auto it = ahead_.find(key);
+  // One still being decoded is decoded here instead; the worker's copy is let go when it lands.
+  if (it == ahead_.end() || !it->second->done.load(std::memory_order_acquire)) return nullptr;
+  TexturePtr t = std::move(it->second->texture);
+  ahead_.erase(it);
+  return t;  // null when it could not be decoded: the caller's own load says why
 }
 
 namespace {
@@ -619,15 +642,18 @@ TexturePtr ImageCache::later(const std::string& key, std::function<std::optional
   t->name = name.substr(name.find_last_of('/') + 1);
   auto p = std::make_shared<LaterPixels>(std::move(*bytes));
   t->pending = p;
-  std::function<void()> job = [p] {
+  behindFrames([p] {
     if (p->claim()) p->decode();
-  };
+  });
+  later_.push_back(t);
+  return cache_[key] = t;
+}
+
+void ImageCache::behindFrames(std::function<void()> job) {
   if (holding_)
     held_.push_back(std::move(job));
   else
     worker_->post(std::move(job));
-  later_.push_back(t);
-  return cache_[key] = t;
 }
 
 void ImageCache::releaseBackground() {
@@ -665,6 +691,14 @@ ImageCache::~ImageCache() {
 void ImageCache::frameStarts() {
   if (waitsEachFrame_) waitForBackground();
   trimPixelMemory();
+  for (auto it = ahead_.begin(); it != ahead_.end();) {
+    if (!it->second->done.load(std::memory_order_acquire)) {
+      ++it;
+      continue;
+    }
+    if (it->second->texture && !cache_.count(it->first)) cache_[it->first] = std::move(it->second->texture);
+    it = ahead_.erase(it);
+  }
   // Pixels that have arrived go into their pictures here, on the main thread, between frames.
   std::erase_if(later_, [](const std::weak_ptr<Texture>& w) {
     TexturePtr t = w.lock();

@@ -86,6 +86,10 @@ class ImageCache {
   // Decodes a package picture on the idle worker; true once the next asset() of it returns at
   // once (or, when it could not be decoded, says why).
   bool assetDecoded(const std::string& path);
+  // Package pictures a screen about to be opened shows (its interface), decoded on the idle worker
+  // so that its build takes them instead of decoding them. Each joins the cache at a frame's
+  // start, where a release lets it go like any picture not in use; asset() takes one done before.
+  void assetsAhead(const std::vector<std::string>& paths);
   // A package or app data JPEG whose pixels are decoded on the idle worker: its size is read now,
   // its pixels arrive at the start of a later frame, or when drawing needs them first
   // (Texture::needPixels). What is never drawn (a card under the launch's loading screen) costs
@@ -140,6 +144,8 @@ class ImageCache {
     TexturePtr texture;
   };
   std::map<std::string, std::shared_ptr<Pending>> pending_;
+  std::map<std::string, std::shared_ptr<Pending>> ahead_;  // assetsAhead(), not yet in cache_
+  TexturePtr takeAhead(const std::string& key);
   bool waitsEachFrame_ = true;
   std::string assetFile(const std::string& path) const;  // the file name, its ending found when left out
   TexturePtr shownFile(const std::string& key, std::optional<Bytes> bytes, const std::string& name,
@@ -148,6 +154,7 @@ class ImageCache {
   std::vector<std::weak_ptr<Texture>> later_;  // pictures whose pixels are on their way
   bool holding_ = false;
   std::vector<std::function<void()>> held_;  // their decodes, while held
+  void behindFrames(std::function<void()> job);  // on the idle worker, or held with those
   std::unique_ptr<PicturePreparer> preparer_ = std::make_unique<PicturePreparer>();
   std::unique_ptr<IdleWorker> worker_ = std::make_unique<IdleWorker>();
 };

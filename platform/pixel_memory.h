@@ -1,10 +1,13 @@
-// Memory for whole pictures. A level picture is tens of megabytes and one comes and goes every
-// level; from the general heap such blocks leave holes that other allocations pin, so the process
-// grows level by level. Large blocks are mapped on their own, on huge pages where the system allows;
+// Memory for whole pictures and for buffers of their size (the one policy for large blocks, in every
+// program alike). A level picture is tens of megabytes and one comes and goes every level; from the
+// general heap such blocks leave holes that other allocations pin, so the process grows level by
+// level. Large blocks are mapped on their own, on huge pages where the system allows;
 // a freed one is kept a few seconds for the next picture of its size (its pages are already there),
 // then given back whole by an idle thread.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace qm {
 
@@ -17,6 +20,24 @@ inline constexpr size_t kHugePagesFromBytes = size_t{8} << 20;
 
 void* allocatePixelMemory(size_t bytes);
 void freePixelMemory(void* p, size_t bytes) noexcept;
+
+// std::allocator's behaviour (new elements value-initialised) over these blocks, for buffers of a
+// frame's or a picture's size that are not pictures themselves: shown copies, prepared images, the
+// renderer's frame-sized scratch. Every program that runs the game's drawing gets them alike.
+template <class T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <class U>
+  PixelAllocator(const PixelAllocator<U>&) noexcept {}
+  T* allocate(size_t n) { return static_cast<T*>(allocatePixelMemory(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { freePixelMemory(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PixelAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+using PixelBytes = std::vector<uint8_t, PixelAllocator<uint8_t>>;
 
 // Fixes the general heap's thresholds for the picture-sized copies that stay on it (once a process).
 void keepHeapWarm();

@@ -41,7 +41,7 @@ using PixelBuffer = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
 struct ShownCopy {
   float scale = 0;
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
+  PixelBytes rgba;
 };
 
 // Pixels still being decoded behind the frames; whoever needs them first waits for them.

@@ -1,18 +1,9 @@
 // VideoDecoder: the file checks here, the decoding in the FFmpeg module, loaded on first use.
 #include "platform/video_decoder.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <mutex>
-
-#include "platform/log.h"
 #include "platform/video_codec.h"
-
-#ifndef QM_VIDEO_CODEC_MODULE
-#define QM_VIDEO_CODEC_MODULE "libqm_video_codec.so"
-#endif
 
 // Defined when the FFmpeg code is linked into the program itself (the fuzz builds); the game loads it.
 extern "C" __attribute__((weak)) const qm::VideoCodecModule* qm_video_codec_module();
@@ -26,49 +17,14 @@ bool fail(std::string* error, std::string why) {
   return false;
 }
 
-// Beside the executable, found through /proc: no search path that someone else could put a file on.
-std::string modulePath() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (ec ? std::filesystem::path(".") : exe.parent_path()) / QM_VIDEO_CODEC_MODULE;
-}
-
 const VideoCodecModule* theModule(std::string* error) {
-  static std::once_flag once;
-  static const VideoCodecModule* module = nullptr;
-  static std::string why;
-  std::call_once(once, [] {
-    if (qm_video_codec_module) {
-      module = qm_video_codec_module();
-      return;
-    }
-    const std::string path = modulePath();
-    module = loadVideoCodecModule(path, &why);
-    if (!module) logLine("video: cannot load " + path + " (" + why + "); videos show their still pictures");
-  });
+  std::string why;
+  const VideoCodecModule* module = sharedModule<VideoCodecModule>(qm_video_codec_module, &why);
   if (!module) fail(error, "no video decoder (" + why + ")");
   return module;
 }
 
 }  // namespace
-
-const VideoCodecModule* loadVideoCodecModule(const std::string& path, std::string* error) {
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = ::dlerror();
-    fail(error, why ? why : "cannot be opened");
-    return nullptr;
-  }
-  auto entry = reinterpret_cast<const VideoCodecModule* (*)()>(::dlsym(handle, "qm_video_codec_module"));
-  const VideoCodecModule* m = entry ? entry() : nullptr;
-  if (!m || m->abi != kVideoCodecAbi || m->stringSize != sizeof(std::string) || m->bufferSize != sizeof(PixelBuffer) ||
-      !m->open) {
-    fail(error, entry ? "a module of another build" : "not a video module");
-    ::dlclose(handle);
-    return nullptr;
-  }
-  return m;  // kept open: its code backs every decoder made from it
-}
 
 VideoDecoder::VideoDecoder(std::unique_ptr<VideoCodec> codec) : codec_(std::move(codec)), info_(codec_->info()) {}
 VideoDecoder::~VideoDecoder() = default;

@@ -59,6 +59,8 @@ void HardcoreImageLoader::start() {
   // The previous screen's pictures go before this level's is decoded, so a run of levels keeps one;
   // the menu's card showed this one already, and it stays.
   TexturePtr shownBefore = readLevelPicture(true);
+  // Before the release: the menu may have decoded the piece's shape ahead.
+  makeShapes();
   e.releaseUnusedImages();
   TexturePtr texture = readLevelPicture();
   if (!texture) return;
@@ -91,17 +93,24 @@ void HardcoreImageLoader::SetPieceSize(float cs) {
   if (board.pieceImage) board.pieceImage->setSize({side, side});
 }
 
+bool HardcoreImageLoader::makeShapes() {
+  if (shape_ || shapeMissing_) return shape_ != nullptr;
+  TexturePtr basic = engine().images().assetKept(kBasicMask);
+  if (!basic) {
+    shapeMissing_ = true;  // looked for once a screen; its load has said why
+    return false;
+  }
+  shape_ = Sprite::whole(basic, "basicmask");
+  // Soft shapes under the piece: a quarter of the resolution is plenty.
+  shadowShape_ = Sprite::whole(recoloured(basic, {0, 0, 0, 0.3f}, "basicmask_shadow", 4), "basicmask_shadow");
+  backingShape_ = Sprite::whole(recoloured(basic, look::kGold, "basicmask_backing", 4), "basicmask_backing");
+  return true;
+}
+
 void HardcoreImageLoader::SetPieceMask() {
-  if (!shape_) {
-    TexturePtr basic = engine().images().assetKept(kBasicMask);
-    if (!basic) {
-      logLine("pro: the basic shape is missing from the package; the piece is square");
-      return;
-    }
-    shape_ = Sprite::whole(basic, "basicmask");
-    // Soft shapes under the piece: a quarter of the resolution is plenty.
-    shadowShape_ = Sprite::whole(recoloured(basic, {0, 0, 0, 0.3f}, "basicmask_shadow", 4), "basicmask_shadow");
-    backingShape_ = Sprite::whole(recoloured(basic, look::kGold, "basicmask_backing", 4), "basicmask_backing");
+  if (!makeShapes()) {
+    logLine("pro: the basic shape is missing from the package; the piece is square");
+    return;
   }
   for (Element* el : {board.pieceMask, board.pieceBackground, board.MaskPopBack})
     if (el) el->setSprite(shape_);

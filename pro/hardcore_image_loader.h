@@ -38,7 +38,10 @@ class HardcoreImageLoader : public Component {
   // heldOnly: only as held now, never decoded.
   TexturePtr readLevelPicture(bool heldOnly = false);
   std::string pictureName_;
+  // The piece's shape and its soft copies; false when the package has none.
+  bool makeShapes();
   SpritePtr shape_, shadowShape_, backingShape_;
+  bool shapeMissing_ = false;
 };
 
 // "TURN 3/10"

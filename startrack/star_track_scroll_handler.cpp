@@ -164,12 +164,16 @@ Sequence StarTrackScrollHandler::updateCurrentStars(int nextStars) {
   if (starsParticles) starsParticles->stopParticles();
 }
 
-void StarTrackScrollHandler::ResetResults() {
-  Prefs prefs(engine().store());
+void resetStarTrackProgress(Prefs& prefs) {
   prefs.setInt(keys::lastSavedStarTrackResult, 0);
   prefs.setInt(keys::unlockedTrailsNumber, 0);
   prefs.setInt(keys::unlockedMasksNumber, 0);
   prefs.save();
+}
+
+void StarTrackScrollHandler::ResetResults() {
+  Prefs prefs(engine().store());
+  resetStarTrackProgress(prefs);
 }
 
 float StarTrackScrollHandler::minX() const {

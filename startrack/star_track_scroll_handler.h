@@ -16,6 +16,11 @@
 
 namespace qm {
 
+class Prefs;
+
+// The track's stored progress back at its start: count, trails and shapes; saved at once.
+void resetStarTrackProgress(Prefs& prefs);
+
 class StarTrackScrollHandler : public Component {
  public:
   const char* className() const override { return "StarTrackScrollHandler"; }
@@ -31,7 +36,7 @@ class StarTrackScrollHandler : public Component {
   Sequence updateCurrentStars(int nextStars);
   float getPercentOfNextReward(int stars) const;
   Vec2 GetSnapToPositionToBringChildIntoView(Element& scrollView, Element& child) const;
-  // The track back at its start: count, trails and shapes; nothing in play calls it.
+  // resetStarTrackProgress on the screen's store; nothing in play calls it.
   void ResetResults();
 
   int currentChild = 0;

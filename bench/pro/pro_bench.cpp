@@ -18,6 +18,7 @@
 #include "pro/hardcore_piece_image_loader.h"
 #include "pro/hardcore_timer_handler.h"
 #include "pro/pro_level_list.h"
+#include "pro/pro_screen_pictures.h"
 #include "services/service_controllers.h"
 #include "state/global_state.h"
 #ifdef QM_BENCH_DRAW
@@ -129,9 +130,11 @@ BENCHMARK(BM_ProLevelOpen)->Unit(benchmark::kMillisecond);
 
 #ifdef QM_BENCH_DRAW
 // What the player waits for: from the level's start until the first frame with the picture and the
-// piece is painted. Unprepared: nothing holds the picture, so the start decodes it and the frame
-// resamples it on the main thread. Prepared: it was made ready on the worker (paused), as the menu
-// does for the card the level opens from, and the start only takes it.
+// piece is painted. Between openings every picture not in use is let go (the piece's shape stays:
+// it is kept across screens). Unprepared: the start decodes the picture, the screen's build its
+// interface, and the frame resamples on the main thread. Prepared: the picture made ready on the
+// worker and the interface decoded on the idle worker (paused), as the menu does while it offers
+// pro play, so the start only takes them.
 void proStartToFirstFrame(benchmark::State& state, bool prepared) {
   ProBench b;
   Engine& e = *b.engine;
@@ -152,7 +155,9 @@ void proStartToFirstFrame(benchmark::State& state, bool prepared) {
     e.releaseUnusedImages();
     if (prepared) {
       preparePictureAhead(e, path, file.inPackage(), 1.05f);
+      prepareProScreenPictures(e);
       ready += e.images().preparedAsset(path);
+      e.images().waitForBackground();
     } else {
       e.images().dropPrepared();
     }

@@ -6,7 +6,8 @@
 //   bench_tour [--out-dir DIR] [--assets DIR] [--frame-times FILE]   (benchmark-library flags are ignored)
 // --frame-times writes each frame's start and end on the monotonic clock, in seconds (to find a slow
 // frame's samples in a profile recorded beside it: perf record -k CLOCK_MONOTONIC; perf report
-// --time), its screen, update and paint ms, pixels repainted, resamples, masks and texts.
+// --time), its screen, update and paint ms, pixels repainted, resamples, masks, texts and whether a
+// finger was down.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < frames.size(); ++i)
       o << i << ' ' << ends[i] - frames[i].total() / 1000 << ' ' << ends[i] << ' ' << frames[i].screen << ' '
         << frames[i].update << ' ' << frames[i].draw << ' ' << frames[i].repainted << ' ' << frames[i].resamples << ' '
-        << frames[i].masks << ' ' << frames[i].texts << '\n';
+        << frames[i].masks << ' ' << frames[i].texts << ' ' << frames[i].dragging << '\n';
   }
   double anchor = memcpyFrameMs(1080, 2340);
   if (rc != 0) std::cerr << "bench_tour: the tour reported a failed command (the trace is still written)\n";

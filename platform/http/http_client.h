@@ -1,4 +1,6 @@
 // Web requests on one libcurl multi handle, advanced by the frame loop; no threads reach the caller.
+// The libcurl code is a module loaded with the first request (or by preload()); without it every
+// request fails at once.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +9,8 @@
 #include <vector>
 
 namespace qm {
+
+class HttpTransfers;
 
 struct HttpResult {
   bool done = false;          // the answer (or the error) is complete
@@ -59,21 +63,19 @@ class HttpClient {
   static constexpr double kConnectTimeoutSec = 10.0;
   static constexpr size_t kDefaultMaxAnswerBytes = size_t{64} << 20;
 
+  // Loads the transfer module now, off the frame loop: a launch calls it on a worker once its first
+  // frame is painted, so the first request finds it ready. Safe from any thread.
+  static void preload();
+
  private:
-  struct Transfer;
+  HttpTransfers* transfers();
   HttpRequestPtr start(const char* method, const std::string& url, const std::string* body,
                        const std::vector<std::string>& headers);
-  HttpRequestPtr failAtOnce(const char* method, const std::string& url, std::string errorText);
-  void collectFinished();
-  void finish(Transfer& t, int curlCode);
-  void remove(Transfer& t);
 
-  // CURLM and CURLSH, kept out of this header so game code never sees curl.
-  void* multi_ = nullptr;
-  void* share_ = nullptr;
-  bool multiFailureLogged_ = false;
-  std::vector<std::unique_ptr<Transfer>> transfers_;
-  std::vector<TranscriptEntry> transcript_;
+  // Made with the first request; until then the settings wait here.
+  std::unique_ptr<HttpTransfers> transfers_;
+  bool unavailable_ = false;
+  std::vector<TranscriptEntry> transcript_;  // requests failed for want of the module
   bool offline_ = false;
   double timeoutSec_ = kDefaultTimeoutSec;
   size_t maxAnswerBytes_ = kDefaultMaxAnswerBytes;

@@ -19,13 +19,13 @@ namespace qm {
 // the part that shows costs no copy.
 struct Image {
   int width = 0, height = 0;
-  std::vector<uint8_t> px;
+  PixelBytes px;
   bool opaque = false;  // every alpha is 255
   std::shared_ptr<const void> viewOwner;  // keeps the window's pixels
   const uint8_t* view = nullptr;          // the window's first pixel
   size_t viewStride = 0;                  // bytes from one of its rows to the next
   // From straight-alpha pixels.
-  static Image fromStraight(int width, int height, std::vector<uint8_t> rgba, bool opaque);
+  static Image fromStraight(int width, int height, PixelBytes rgba, bool opaque);
   static Image window(std::shared_ptr<const void> owner, const uint8_t* first, size_t stride, int width, int height);
   const uint8_t* row(int y) const {
     return view ? view + static_cast<size_t>(y) * viewStride : px.data() + static_cast<size_t>(y) * width * 4;
@@ -34,7 +34,7 @@ struct Image {
   // scaled.
   const uint8_t* packed() const;
   size_t bytes() const { return px.size() + packedCopy.size(); }
-  mutable std::vector<uint8_t> packedCopy;
+  mutable PixelBytes packedCopy;
 };
 
 // Premultiplied RGBA pixels to draw into, rows from the top. Coordinates below are canvas pixels

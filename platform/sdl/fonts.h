@@ -32,7 +32,7 @@ TextStyle textStyleFor(const TextInfo& info, float pxPerUnit, float boxWidthPx, 
 
 struct TextImage {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // rows from the top, straight alpha
+  PixelBytes rgba;  // rows from the top, straight alpha
   std::vector<int> lineWidths;
   int sizePx = 0;     // the size it was drawn at, after fitting its box
   int outlinePx = 0;  // the padding the outline adds on every side

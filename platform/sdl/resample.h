@@ -11,7 +11,7 @@ namespace qm {
 
 struct Resampled {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // rows from the top, straight alpha
+  PixelBytes rgba;  // rows from the top, straight alpha
   bool opaque = true;         // every pixel has alpha 255
 };
 

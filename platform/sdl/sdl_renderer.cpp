@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/images.h"
 #include "platform/log.h"
+#include "platform/pixel_memory.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/damage.h"
 #include "platform/sdl/draw_ahead.h"
@@ -141,7 +142,7 @@ struct TextEntry {
 
 struct MaskState {
   Image composite;
-  std::vector<uint8_t> work;
+  PixelBytes work;
   uint64_t hash = 0;
   bool valid = false;
   ScaledKey shapeKey;
@@ -149,7 +150,7 @@ struct MaskState {
   // Per row of the shape, the runs [x0, x1) that are not opaque: rowRuns[y] to rowRuns[y + 1].
   std::vector<std::pair<int, int>> runs;
   std::vector<size_t> rowRuns;
-  std::vector<uint8_t> under;  // the frame under those runs, while the children are drawn over it
+  PixelBytes under;  // the frame under those runs, while the children are drawn over it
   uint64_t lastFrame = 0;
 };
 
@@ -207,6 +208,47 @@ struct Target {
     return sw;
   }
 };
+
+// The frame's pixels, from the picture memory (huge pages where the system allows, as the pictures
+// copied into it): SDL's own surface memory is on small pages, thousands of them a frame.
+class FramePixels {
+ public:
+  FramePixels() = default;
+  FramePixels(const FramePixels&) = delete;
+  FramePixels& operator=(const FramePixels&) = delete;
+  ~FramePixels() { release(); }
+  // A surface over fresh pixels of w × h, or null, said once, when there is none.
+  SDL_Surface* make(int w, int h, const char* what) {
+    release();
+    bytes_ = static_cast<size_t>(w) * h * 4;
+    try {
+      px_ = allocatePixelMemory(bytes_);
+    } catch (const std::bad_alloc&) {
+      px_ = nullptr;
+    }
+    SDL_Surface* s = px_ ? SDL_CreateRGBSurfaceWithFormatFrom(px_, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    if (!s) logLine(std::string("draw: cannot create the ") + what + ": " + (px_ ? SDL_GetError() : "out of memory"));
+    return s;
+  }
+  void release() {
+    if (px_) freePixelMemory(px_, bytes_);
+    px_ = nullptr;
+  }
+
+ private:
+  void* px_ = nullptr;
+  size_t bytes_ = 0;
+};
+
+// A new frame of w x h pixels over `px`, owned by the caller, that t draws into; null, said once,
+// when it cannot be made.
+SDL_Surface* newFrameSurface(Target& t, FramePixels& px, int w, int h, const char* what) {
+  SDL_Surface* s = px.make(w, h, what);
+  if (!s) return nullptr;
+  t.over(static_cast<uint8_t*>(s->pixels), w, h, s->pitch);
+  t.surface = s;
+  return s;
+}
 
 // Times one picture, text or mask being made, for the frame's figures.
 class Made {
@@ -301,9 +343,8 @@ class FramePainter {
     for (const Drawn& d : now_)
       if (d.changed && !damage.covers(d.drawn.clipped(frameBox))) extra.add(d.drawn);
     for (const Box& b : extra.boxes()) paintRegion(eng, t, b);
-    repainted_ = {};
-    for (const Box& b : damage.boxes()) repainted_ = repainted_.united(b);
-    for (const Box& b : extra.boxes()) repainted_ = repainted_.united(b);
+    repainted_ = damage.boxes();
+    repainted_.insert(repainted_.end(), extra.boxes().begin(), extra.boxes().end());
     stats.repaintedPixels = damage.area() + extra.area();
     for (Drawn& d : now_)
       if (d.changed) d.bounds = d.drawn;
@@ -325,8 +366,8 @@ class FramePainter {
     }
   }
 
-  // The frame pixels that the last paint changed (empty when nothing did).
-  Box repainted() const { return repainted_; }
+  // The places of the frame that the last paint changed (none when nothing did).
+  const std::vector<Box>& repainted() const { return repainted_; }
 
   void clear() {
     forceWhole_ = true;
@@ -365,13 +406,14 @@ class FramePainter {
   std::vector<Drawn> now_, last_;
   int lastCover_ = -2;
   const uint8_t* lastPx_ = nullptr;
-  Box lastFrameBox_, region_, repainted_;
+  Box lastFrameBox_, region_;
+  std::vector<Box> repainted_;
   bool forceWhole_ = true;
   // The frame as it stood before the first element that changed, kept while nothing under that
   // element changes: a window fading in over a still screen repaints itself and what lies over it,
   // with what lies under it copied back.
   struct Under {
-    std::vector<uint8_t> px;  // frame-sized, rows packed; valid inside `box`
+    PixelBytes px;  // frame-sized, rows packed; valid inside `box`
     int index = -1;
     Box box;
     bool valid = false;
@@ -922,6 +964,17 @@ class FramePainter {
     for (auto& c : e.children()) drawTree(*c, cf, opacity, t, insideMask);
   }
 
+  struct Blit {
+    int x = 0, y = 0;  // where a cw × ch picture's first pixel lands in the target
+  };
+  static bool wholePixels(const Placement& pl, int cw, int ch, Blit& at) {
+    float r = std::fmod(std::abs(pl.rotDeg), 360.f);
+    if ((r > 0.01f && r < 359.99f) || std::abs(pl.w - cw) >= 0.5f || std::abs(pl.h - ch) >= 0.5f) return false;
+    at.x = static_cast<int>(std::floor(pl.cx - pl.w / 2 + 0.5f));
+    at.y = static_cast<int>(std::floor(pl.cy - pl.h / 2 + 0.5f));
+    return true;
+  }
+
   // The same walk as drawTree (same order, same elements numbered), drawing nothing: finds the
   // cover, each element's look and where it is expected to draw.
   void survey(const Element& e, const Frame& f, float parentOpacity, const Target& t) {
@@ -936,7 +989,7 @@ class FramePainter {
     Drawn d;
     Hasher h;
     h.exact = true;
-    hashOwn(e, p, opacity, h);
+    hashOwn(e, p, opacity, h, &t);
     keepWarm(e, h);
     if (e.isMask) {
       if (auto m = masks_.find(&e); m != masks_.end()) m->second.lastFrame = frame_;
@@ -958,6 +1011,19 @@ class FramePainter {
     if (e.isMask) return;
     Frame cf = childFrame(f, p);
     for (auto& c : e.children()) survey(*c, cf, opacity, t);
+  }
+
+  // A picture (or a mask's composition) drawn upright at the size it was made is copied to whole
+  // pixels, the same rounding as the copy: a drift of less than a pixel there (the background's
+  // parallax settling) draws the same pixels. Not for shapes, texts or sparks, which are drawn
+  // between pixels.
+  static bool landsOnPixels(const Element& e, const Placed& p, const Target& t, Blit& at) {
+    if (e.text || e.slider || (e.particles && e.particles->playing)) return false;
+    if (e.isMask ? e.showMaskGraphic && e.preserveAspect : !e.sprite() || e.preserveAspect) return false;
+    if (e.sprite() && e.fillMethod == FillMethod::Radial && e.fillAmount < 1) return false;
+    if (p.flipX || p.flipY) return false;
+    const int w = static_cast<int>(std::lround(p.baseW)), h = static_cast<int>(std::lround(p.baseH));
+    return wholePixels(placement(t, p.center, p.w, p.h, p.rot), w, h, at);
   }
 
   static bool drawsItself(const Element& e) {
@@ -1013,13 +1079,22 @@ class FramePainter {
   }
 
   // What decides how the element itself looks where it is, without its children.
-  void hashOwn(const Element& e, const Placed& p, float opacity, Hasher& h) {
+  // `frame`, for an element of the frame: a picture it lands on whole pixels is placed by those.
+  void hashOwn(const Element& e, const Placed& p, float opacity, Hasher& h, const Target* frame = nullptr) {
     h.add(&e);
     h.add(e.contentVersion());
-    h.q8(p.center.x);
-    h.q8(p.center.y);
-    h.q8(p.w);
-    h.q8(p.h);
+    Blit at;
+    if (frame && landsOnPixels(e, p, *frame, at)) {
+      h.add(static_cast<long long>(at.x));
+      h.add(static_cast<long long>(at.y));
+      h.add(static_cast<long long>(std::lround(p.baseW)));
+      h.add(static_cast<long long>(std::lround(p.baseH)));
+    } else {
+      h.q8(p.center.x);
+      h.q8(p.center.y);
+      h.q8(p.w);
+      h.q8(p.h);
+    }
     h.q8(p.rot);
     h.q1k(opacity);
     h.add(e.color());
@@ -1114,17 +1189,6 @@ class FramePainter {
       st.valid = true;
     }
     image(t, st.composite, pl, {1, 1, 1, 1}, opacity);
-  }
-
-  struct Blit {
-    int x = 0, y = 0;  // where a cw × ch picture's first pixel lands in the target
-  };
-  static bool wholePixels(const Placement& pl, int cw, int ch, Blit& at) {
-    float r = std::fmod(std::abs(pl.rotDeg), 360.f);
-    if ((r > 0.01f && r < 359.99f) || std::abs(pl.w - cw) >= 0.5f || std::abs(pl.h - ch) >= 0.5f) return false;
-    at.x = static_cast<int>(std::floor(pl.cx - pl.w / 2 + 0.5f));
-    at.y = static_cast<int>(std::floor(pl.cy - pl.h / 2 + 0.5f));
-    return true;
   }
 
   // The children over the frame, then each pixel the shape does not cover fully taken back toward
@@ -1240,7 +1304,7 @@ class FramePainter {
 namespace {
 
 bool writeCanvas(const Canvas& c, const std::string& path) {
-  std::vector<uint8_t> packed;
+  PixelBytes packed;
   const uint8_t* px = c.px;
   if (c.pitch != c.width * 4) {
     packed.resize(static_cast<size_t>(c.width) * c.height * 4);
@@ -1271,10 +1335,13 @@ struct SdlRenderer::Impl {
   FramePainter painter;
   Target target;
   SDL_Surface* surface = nullptr;
+  FramePixels pixels;
   SDL_Texture* texture = nullptr;
   bool uploaded_ = false;  // the texture holds a whole frame
   bool holds = false;
-  Box pending_;            // repainted since the last upload
+  // Repainted since the last upload, place by place: a stopwatch at the top and a piece at the
+  // bottom go up as two rectangles, not the frame between them.
+  Damage pending_{Box{}};
 
   explicit Impl(SDL_Renderer* renderer) : r(renderer) {}
   ~Impl() { release(); }
@@ -1282,6 +1349,7 @@ struct SdlRenderer::Impl {
     target.release();
     if (texture) SDL_DestroyTexture(texture);
     if (surface) SDL_FreeSurface(surface);
+    pixels.release();
     texture = nullptr;
     surface = nullptr;
     uploaded_ = false;
@@ -1292,16 +1360,12 @@ struct SdlRenderer::Impl {
     int w = engine.screenWidth(), h = engine.screenHeight();
     if (!surface || surface->w != w || surface->h != h) {
       release();
-      surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-      if (!surface) {
-        logLine(std::string("draw: cannot create the frame: ") + SDL_GetError());
-        return false;
-      }
-      target.over(static_cast<uint8_t*>(surface->pixels), w, h, surface->pitch);
-      target.surface = surface;
+      surface = newFrameSurface(target, pixels, w, h, "frame");
+      if (!surface) return false;
     }
     painter.paint(engine, target, mayHold);
-    pending_ = pending_.united(painter.repainted());
+    if (!(pending_.frame() == Box{0, 0, w, h})) pending_ = Damage({0, 0, w, h});
+    for (const Box& b : painter.repainted()) pending_.add(b);
     return true;
   }
 
@@ -1316,13 +1380,13 @@ struct SdlRenderer::Impl {
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     }
     // Only what the frame repainted goes up; the texture holds the rest from earlier frames.
-    Box b = uploaded_ ? pending_ : Box{0, 0, surface->w, surface->h};
-    pending_ = {};
-    if (!b.empty()) {
+    if (!uploaded_) pending_.addAll();
+    for (const Box& b : pending_.boxes()) {
       SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
       SDL_UpdateTexture(texture, &r, static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(b.y0) * surface->pitch + static_cast<size_t>(b.x0) * 4,
                         surface->pitch);
     }
+    pending_ = Damage(pending_.frame());
     uploaded_ = true;
     SDL_FRect dst{x, y, w, h};
     SDL_RenderCopyF(r, texture, nullptr, &dst);
@@ -1364,13 +1428,8 @@ class OffscreenRenderer : public FrameRenderer {
  public:
   bool open(int w, int h) {
     close();
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface_) {
-      logLine(std::string("draw: cannot create the off-screen surface: ") + SDL_GetError());
-      return false;
-    }
-    target_.over(static_cast<uint8_t*>(surface_->pixels), w, h, surface_->pitch);
-    target_.surface = surface_;
+    surface_ = newFrameSurface(target_, pixels_, w, h, "off-screen surface");
+    if (!surface_) return false;
     target_.sw = SDL_CreateSoftwareRenderer(surface_);
     target_.ownsRenderer = target_.sw != nullptr;
     if (!target_.sw) {
@@ -1405,8 +1464,10 @@ class OffscreenRenderer : public FrameRenderer {
     target_.release();
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
+    pixels_.release();
   }
   SDL_Surface* surface_ = nullptr;
+  FramePixels pixels_;
   Target target_;
   FramePainter painter_;
 };

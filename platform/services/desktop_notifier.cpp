@@ -1,74 +1,38 @@
-// libnotify behind a small interface; GLib's main context is iterated from the frame loop only.
+// DesktopNotifier: the libnotify module, loaded with the first notification shown.
 #include "platform/services/desktop_notifier.h"
 
-#include <libnotify/notify.h>
+#include "platform/services/desktop_notify.h"
 
-#include <algorithm>
-#include <vector>
+// Defined when the libnotify code is linked into the program itself; the game loads it.
+extern "C" __attribute__((weak)) const qm::DesktopNotifyModule* qm_desktop_notify_module();
 
 namespace qm {
 
 struct DesktopNotifier::Impl {
-  struct Shown {
-    NotifyNotification* notification;
-    std::function<void()> onOpened;
-    bool closed = false;
-  };
-  bool initialised = false;
-  std::vector<std::unique_ptr<Shown>> shown;
-
-  static void opened(NotifyNotification*, char*, gpointer data) {
-    auto* s = static_cast<Shown*>(data);
-    if (s->onOpened) s->onOpened();
-  }
-  static void closed(NotifyNotification*, gpointer data) { static_cast<Shown*>(data)->closed = true; }
+  std::unique_ptr<DesktopNotifications> notifications;
+  bool unavailable = false;
+  std::string why;
 };
 
 DesktopNotifier::DesktopNotifier() : impl_(std::make_unique<Impl>()) {}
-
-DesktopNotifier::~DesktopNotifier() {
-  for (auto& s : impl_->shown) {
-    g_signal_handlers_disconnect_by_data(s->notification, s.get());
-    g_object_unref(s->notification);
-  }
-  if (impl_->initialised) notify_uninit();
-}
+DesktopNotifier::~DesktopNotifier() = default;
 
 bool DesktopNotifier::show(const std::string& title, const std::string& body, std::function<void()> onOpened,
                            std::string* error) {
-  if (!impl_->initialised) {
-    if (!notify_init("Quillmoor")) {
-      if (error) *error = "libnotify could not start";
-      return false;
-    }
-    impl_->initialised = true;
+  if (!impl_->notifications && !impl_->unavailable) {
+    if (const DesktopNotifyModule* m = sharedModule<DesktopNotifyModule>(qm_desktop_notify_module, &impl_->why))
+      impl_->notifications = m->make();
+    impl_->unavailable = !impl_->notifications;
   }
-  NotifyNotification* n = notify_notification_new(title.c_str(), body.c_str(), nullptr);
-  auto shown = std::make_unique<Impl::Shown>(Impl::Shown{n, std::move(onOpened)});
-  notify_notification_add_action(n, "default", "Open", Impl::opened, shown.get(), nullptr);
-  g_signal_connect(n, "closed", G_CALLBACK(Impl::closed), shown.get());
-  GError* err = nullptr;
-  if (!notify_notification_show(n, &err)) {
-    if (error) *error = err ? err->message : "the notification was not shown";
-    if (err) g_error_free(err);
-    g_signal_handlers_disconnect_by_data(n, shown.get());
-    g_object_unref(n);
+  if (!impl_->notifications) {
+    if (error) *error = "no notification module (" + impl_->why + ")";
     return false;
   }
-  impl_->shown.push_back(std::move(shown));
-  return true;
+  return impl_->notifications->show(title, body, std::move(onOpened), error);
 }
 
 void DesktopNotifier::poll() {
-  if (impl_->shown.empty()) return;
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
-  std::erase_if(impl_->shown, [](const std::unique_ptr<Impl::Shown>& s) {
-    if (!s->closed) return false;
-    g_signal_handlers_disconnect_by_data(s->notification, s.get());
-    g_object_unref(s->notification);
-    return true;
-  });
+  if (impl_->notifications) impl_->notifications->poll();
 }
 
 }  // namespace qm

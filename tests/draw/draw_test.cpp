@@ -766,6 +766,51 @@ TEST_F(DrawFixture, PicturesDecodedBehindTheFramesAreHeldOnceDone) {
   EXPECT_EQ(takeLogLines().size(), 1u);
 }
 
+// A screen's interface decoded ahead on the idle worker is what its build gets: the file changed
+// after that decode does not show, so nothing was decoded again. A name without its ending is found
+// as asset() finds it; a picture that cannot be decoded is loaded as usual and says why.
+TEST_F(DrawFixture, InterfaceDecodedAheadIsTakenInsteadOfDecodedAgain) {
+  auto first = makeTexture(16, 8, [](int x, int y) { return Rgba{x * 16, y * 32, 9, 255}; });
+  auto second = makeTexture(16, 8, [](int, int) { return Rgba{200, 10, 10, 255}; });
+  auto firstPng = encodePng(16, 8, first->rgba.data()), secondPng = encodePng(16, 8, second->rgba.data());
+  ASSERT_TRUE(firstPng && secondPng);
+  ASSERT_TRUE(AppDataFolder(dir).write("icon.png", *firstPng) && AppDataFolder(dir).write("broken.png", Bytes{1, 2, 3}));
+  ImageCache& images = engine.images();
+  images.assetsAhead({"icon", "broken.png", "missing.png"});
+  images.waitForBackground();
+  ASSERT_TRUE(AppDataFolder(dir).write("icon.png", *secondPng));
+  TexturePtr icon = images.asset("icon");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->rgba, first->rgba);
+  EXPECT_EQ(icon->name, "icon.png");
+  takeLogLines();
+  EXPECT_EQ(images.asset("broken.png"), nullptr);
+  EXPECT_EQ(images.asset("missing.png"), nullptr);
+  EXPECT_EQ(takeLogLines().size(), 2u);
+}
+
+// Decoded ahead, a picture joins the cache at a frame's start and goes with the next release when
+// nothing took it; while the launch holds the background, it is not decoded before the release.
+TEST_F(DrawFixture, InterfaceDecodedAheadLandsAtAFrameStartAndIsReleasedUnused) {
+  auto pixels = makeTexture(8, 8, [](int x, int y) { return Rgba{x * 30, y * 30, 90, 255}; });
+  auto png = encodePng(8, 8, pixels->rgba.data());
+  ASSERT_TRUE(png && AppDataFolder(dir).write("icon.png", *png));
+  ImageCache& images = engine.images();
+  const size_t held = images.count();
+  images.holdBackground();
+  images.assetsAhead({"icon.png"});
+  engine.step(1 / 60.);
+  EXPECT_EQ(images.count(), held) << "held with the launch's decodes";
+  images.releaseBackground();
+  engine.step(1 / 60.);
+  EXPECT_EQ(images.count(), held + 1);
+  images.assetsAhead({"icon.png"});  // already held: nothing more to decode
+  images.releaseUnused();
+  EXPECT_EQ(images.count(), held);
+  engine.step(1 / 60.);
+  EXPECT_EQ(images.count(), held) << "asked for again only while it was held";
+}
+
 // A picture asked for ahead has its size at once and its pixels from a later frame's start, or
 // from the first drawing that needs them: the frame shows what a picture decoded at once shows.
 // A file that is no JPEG is loaded as usual.
@@ -862,6 +907,52 @@ TEST_F(DrawFixture, PreparedPictureIsTakenByTheNextLoadAndDrawnFromItsShownCopy)
   for (int y = 160; y < 240; y += 6)
     for (int x = 26; x < 74; x += 4) EXPECT_TRUE(near(s.at(x, y), s.at(x + 100, y), 4)) << "scaled " << x << "," << y;
   EXPECT_FALSE(near(s.at(29, 160), s.at(50, 240), 40)) << "the picture spans its colours";
+}
+
+// A drag: the piece moves while the background under it drifts with it (parallax). A picture is
+// copied to whole pixels, so a drift of less than one repaints nothing of it, and the frame
+// repaints only the piece's old and new places; a drift onto the next pixel repaints the frame.
+TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOnItsPixels) {
+  Element *back = nullptr, *piece = nullptr, *bar = nullptr;
+  scene([&](Element& root) {
+    back = &pictureElement(root, "Back", {0, 0}, {220, 440}, Sprite::whole(quadrants(128)));
+    bar = &box(root, "Bar", {0, 170}, {180, 30}, {0.1f, 0.1f, 0.1f, 0.5f});
+    piece = &pictureElement(root, "Piece", {-50, -100}, {30, 30}, Sprite::whole(circleMask(32)));
+  });
+  renderer->drawFrame(engine);
+  const long long screen = 200 * 400;
+  struct Step {
+    const char* what;
+    float backX, backY;  // the background's drift so far
+    Vec2 piece;
+    float barX;
+    bool whole;
+  } steps[] = {
+      {"drift within its pixel", 0.3f, -0.2f, {-40, -90}, 0, false},
+      {"drift further within it", 0.45f, 0.4f, {-20, -70}, 0, false},
+      {"drift onto the next pixel", 0.6f, 0.4f, {-10, -60}, 0, true},
+      {"a shape moving by a fraction is repainted", 0.7f, 0.3f, {-10, -60}, 0.3f, false},
+      {"only the piece again", 0.8f, 0.2f, {0, -50}, 0.3f, false},
+  };
+  for (const Step& st : steps) {
+    back->setLocalPosition({st.backX, st.backY, 0});
+    Vec2 was{piece->localPosition().x, piece->localPosition().y};
+    piece->setLocalPosition({st.piece.x, st.piece.y, 0});
+    const bool barMoved = bar->localPosition().x != st.barX;
+    bar->setLocalPosition({st.barX, 170, 0});
+    renderer->drawFrame(engine);
+    if (st.whole) {
+      EXPECT_EQ(stats().repaintedPixels, screen) << st.what;
+    } else {
+      // The piece's old and new squares as one box, with a few pixels of margin.
+      const float dx = std::abs(st.piece.x - was.x), dy = std::abs(st.piece.y - was.y);
+      long long crossed = static_cast<long long>((30 + dx + 8) * (30 + dy + 8));
+      if (barMoved) crossed += (180 + 8) * (30 + 8);
+      EXPECT_GT(stats().repaintedPixels, 30 * 30) << st.what;
+      EXPECT_LE(stats().repaintedPixels, crossed) << st.what;
+    }
+    EXPECT_EQ(differsFromAFreshPaint(), 0u) << st.what;
+  }
 }
 
 // A copy at the scale a coming screen shows a picture at, made behind the frames: for a picture

@@ -15,6 +15,7 @@
 #include "pro/hardcore_piece_image_loader.h"
 #include "pro/hardcore_timer_handler.h"
 #include "pro/pro_rules.h"
+#include "pro/pro_screen_pictures.h"
 #include "pro_test_support.h"
 #include "state/store_keys.h"
 
@@ -384,6 +385,23 @@ TEST_F(ProScreen, LevelAfterLevelKeepsOnlyTheCurrentPicture) {
   }
   ASSERT_GT(afterSecond, 0u);
   EXPECT_LE(e.images().bytes(), afterSecond + afterSecond / 5) << "pictures of earlier levels are released";
+}
+
+}  // namespace
+
+namespace {
+
+// The menu decodes the screen's interface ahead: opening a level then decodes its picture alone.
+// Every listed picture is one of the package's, and the list covers what the screen shows.
+TEST_F(ProScreen, OpeningAfterTheMenusPreparationDecodesOnlyTheLevelPicture) {
+  const size_t before = e.images().count();
+  prepareProScreenPictures(e);
+  env.frames(1);
+  const size_t listed = proScreenPictures().size();
+  EXPECT_EQ(e.images().count(), before + listed) << "each listed picture decodes";
+  open();
+  EXPECT_EQ(e.images().count(), before + listed + 1) << "the level's picture alone was decoded";
+  EXPECT_TRUE(e.find("Mask").sprite()) << "the piece's shape decoded ahead was taken";
 }
 
 }  // namespace
