@@ -391,7 +391,8 @@ class FramePainter {
   DrawAhead ahead_;
   std::vector<const Element*> surveyed_;  // the numbered elements, in drawing order
   bool held_ = false;  // the last frame was held: this one is not
-  static constexpr int kHoldAt = 8;  // pictures and texts to make that hold a frame
+  static constexpr int kHoldAt = 8;  // work to make that holds a frame: eight texts, a large picture
+  static constexpr float kPixelsPerUnitOfWork = 250000;
   // Elements of the frame (not inside masks) numbered in drawing order; the last one that paints
   // the whole frame opaquely hides every one before it.
   int visit_ = 0, coverIndex_ = -1;
@@ -698,8 +699,9 @@ class FramePainter {
       for (auto& c : e.children()) n += askAheadTree(*c, ask, false);
     return n;
   }
-  // The picture copy and the text drawSprite and drawText would make for the element and do not
-  // have yet (only the sizes count, not where it stands): how many, asked for when `ask`.
+  // The picture copies and the texts drawSprite and drawText would make for the element and do not
+  // have yet (only the sizes count, not where it stands), asked for when `ask`: how much work, a
+  // text one unit, a picture one more for every kPixelsPerUnitOfWork it reads.
   int askAhead(const Element& e, bool ask) {
     Placed p = place(e, Frame{});
     if (!finite(p)) return 0;
@@ -715,7 +717,7 @@ class FramePainter {
       // A picture still decoding, or one cut from its copy made ahead, is left to the frame.
       if (iw >= 1 && ih >= 1 && iw <= kMaxSide && ih <= kMaxSide && !tex->pending && !scaled_.count(key) &&
           !ahead_.hasPicture(aheadKey(key)) && (border > 0 || !findShownCut(*tex, sp->rect, iw, ih))) {
-        ++n;
+        n += 1 + static_cast<int>(std::min(sp->rect.w * sp->rect.h / kPixelsPerUnitOfWork, 64.f));
         if (ask) ahead_.askPicture(aheadKey(key), tex, sp->rect);
       }
     }
