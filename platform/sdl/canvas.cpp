@@ -14,6 +14,7 @@ namespace qm {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr size_t kStreamBytes = size_t{4} << 20;  // larger than a core's own cache
 
 // Coordinates past this (or not numbers at all) are refused before any integer conversion.
 bool sane(float v) { return std::isfinite(v) && std::abs(v) < 1e7f; }
@@ -282,14 +283,21 @@ void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, floa
   if (fastBlit(img, p, b)) {
     clip(c, b);
     if (b.w <= 0 || b.h <= 0) return;
+    const bool copy = img.opaque && m.identity;
+    // Most of a frame copied (a background) is not read back soon: its stores skip the caches.
+    const bool stream = copy && static_cast<long long>(b.w) * b.h * 2 >= static_cast<long long>(c.width) * c.height &&
+                        static_cast<size_t>(b.w) * b.h * 4 >= kStreamBytes;
     for (int y = 0; y < b.h; ++y) {
       uint8_t* d = c.px + static_cast<size_t>(b.dy + y) * c.pitch + static_cast<size_t>(b.dx) * 4;
       const uint8_t* s = img.row(b.sy + y) + static_cast<size_t>(b.sx) * 4;
-      if (img.opaque && m.identity)
+      if (stream)
+        streamRow(d, s, static_cast<size_t>(b.w) * 4);
+      else if (copy)
         std::memcpy(d, s, static_cast<size_t>(b.w) * 4);
       else
         blendOverRow(d, s, b.w, m.mul8);
     }
+    if (stream) finishStreaming();
     return;
   }
 

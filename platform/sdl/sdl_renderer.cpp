@@ -573,7 +573,9 @@ class FramePainter {
   // --- pictures at their drawn size ------------------------------------------------------------
 
   const Image* scaledFor(const Element& e, const TexturePtr& tex, Rect rect, int dw, int dh, float border = 0) {
-    // A picture decoded for its shown size gets its full-size pixels only if a draw misses its copy.
+    // A picture decoded for its shown size gets its full-size pixels only if a draw misses its copy;
+    // one still being decoded first gets a copy of only what is drawn of it, where it can.
+    if (!tex->shown && tex->pending && border <= 0) makeShownPart(*tex, rect, dw, dh);
     if (!tex->shown) tex->needPixels();
     ScaledKey key{tex->id, tex->version, rect.x, rect.y, rect.w, rect.h, dw, dh, border};
     ElementState& st = elements_[&e];

@@ -53,6 +53,20 @@ TEST(BlendKernels, FillRowLaysOneColourOverEveryPixel) {
   }
 }
 
+// Every start in a vector's width and every length past it: the unaligned head and tail are copied
+// as plainly as the streamed middle, and nothing beside the row is touched.
+TEST(BlendKernels, StreamRowCopiesEveryByteFromAnyStart) {
+  const std::vector<uint8_t> src = premultiplied(300, 9);
+  for (size_t start = 0; start < 72; start += 4)
+    for (size_t n : {0, 4, 60, 64, 68, 132, 1000}) {
+      std::vector<uint8_t> dst(1200, 7);
+      streamRow(dst.data() + start, src.data(), n);
+      finishStreaming();
+      for (size_t i = 0; i < dst.size(); ++i)
+        ASSERT_EQ(dst[i], i >= start && i < start + n ? src[i - start] : 7) << "start " << start << " length " << n << " at " << i;
+    }
+}
+
 Image picture(int w, int h, uint32_t seed, bool opaque) {
   Image img;
   img.width = w;
