@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/jpeg_part.h"
 #include "platform/log.h"
 #include "platform/picture_check.h"
 
@@ -681,6 +682,87 @@ void ImageCache::prepareShownCopy(const TexturePtr& t, float scale) {
   later_.push_back(t);
 }
 
+// The pixels of a picture decoded when drawn: a draw reads only its part (readPart), the whole
+// picture is decoded on the worker after it, or wherever the pixels are needed first.
+struct PartPixels : PendingPixels {
+  explicit PartPixels(Bytes b) : bytes(std::make_shared<const Bytes>(std::move(b))) {}
+  std::mutex m;
+  std::condition_variable cv;
+  bool claimed = false, ready = false;
+  std::atomic<bool> partRead{false};
+  std::shared_ptr<const Bytes> bytes;
+  PixelBuffer rgba;
+  bool claim() {
+    std::lock_guard<std::mutex> l(m);
+    return !std::exchange(claimed, true);
+  }
+  void decode() {
+    TexturePtr made = decodeJpeg(bytes->data(), bytes->size());
+    std::lock_guard<std::mutex> l(m);
+    if (made) rgba = std::move(made->rgba);
+    bytes.reset();
+    ready = true;
+    cv.notify_all();
+  }
+  bool done() const override {
+    std::lock_guard<std::mutex> l(const_cast<std::mutex&>(m));
+    return ready;
+  }
+  void finish(Texture& t) override {
+    if (claim()) decode();
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return ready; });
+    // The same picture as its part: the version, and what was cut from that part, hold.
+    if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4)
+      t.rgba = std::move(rgba);
+    else
+      logLine("could not decode " + t.name + (t.shown ? "; it shows only the part first drawn" : "; it shows nothing"));
+  }
+  std::unique_ptr<PictureRows> readPart(int x0, int x1, int y0, int y1, int kept) override {
+    std::shared_ptr<const Bytes> jpeg;
+    {
+      std::lock_guard<std::mutex> l(m);
+      if (claimed) return nullptr;  // the whole is on its way
+      jpeg = bytes;
+    }
+    partRead = true;
+    return readJpegPart(std::move(jpeg), x0, x1, y0, y1, kept);
+  }
+};
+
+TexturePtr ImageCache::whenDrawn(const std::string& key, std::optional<Bytes> bytes, const std::string& name) {
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
+  int w = 0, h = 0, sub = 0, cs = 0;
+  if (!bytes || !(endsWith(name, ".jpg") || endsWith(name, ".JPG") || endsWith(name, ".jpeg")) ||
+      tjDecompressHeader3(decoder().h, bytes->data(), static_cast<unsigned long>(bytes->size()), &w, &h, &sub, &cs) != 0 ||
+      !pictureSizeProblem(w, h).empty())
+    return load(key, bytes, name, 0, 0, 0);  // decodes as usual, or says why it cannot
+  auto t = std::make_shared<Texture>();
+  t->width = w;
+  t->height = h;
+  t->opaque = true;
+  t->name = name.substr(name.find_last_of('/') + 1);
+  auto p = std::make_shared<PartPixels>(std::move(*bytes));
+  t->pending = p;
+  whenDrawn_.push_back({t, p});
+  return cache_[key] = t;
+}
+
+TexturePtr ImageCache::assetWhenDrawn(const std::string& path) {
+  const std::string key = "asset:" + path;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  const std::string real = assetFile(path);
+  return whenDrawn(key, assets_.read(real), real);
+}
+
+TexturePtr ImageCache::appDataWhenDrawn(const std::string& name) {
+  const std::string key = "data:" + name;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (!isSafeFileName(name)) return nullptr;
+  return whenDrawn(key, appData_.read(name), name);
+}
+
 TexturePtr ImageCache::later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name) {
   std::optional<Bytes> bytes = read();
   int w = 0, h = 0, sub = 0, cs = 0;
@@ -752,6 +834,19 @@ void ImageCache::frameStarts() {
     if (it->second->texture && !cache_.count(it->first)) cache_[it->first] = std::move(it->second->texture);
     it = ahead_.erase(it);
   }
+  // The whole of a picture decoded when drawn follows its first draw (or, drawn by nothing, a frame
+  // later); one let go meanwhile is not decoded at all.
+  std::erase_if(whenDrawn_, [&](WhenDrawn& d) {
+    std::shared_ptr<PartPixels> p = d.pixels.lock();
+    TexturePtr t = d.texture.lock();
+    if (!p || !t || t->pending != p) return true;
+    if (!p->partRead && ++d.frames < 2) return false;
+    behindFrames([w = d.pixels] {
+      if (std::shared_ptr<PartPixels> p = w.lock(); p && p->claim()) p->decode();
+    });
+    later_.push_back(t);
+    return true;
+  });
   // Pixels that have arrived go into their pictures here, on the main thread, between frames.
   std::erase_if(later_, [](const std::weak_ptr<Texture>& w) {
     TexturePtr t = w.lock();
