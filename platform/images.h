@@ -115,6 +115,9 @@ class ImageCache {
   // those are still on their way): it goes into the picture at the start of a later frame, or when
   // drawing needs it first, so a screen whose picture is known a frame ahead draws it by cutting.
   void prepareShownCopy(const TexturePtr& t, float scale);
+  // Drawing work done on the worker behind the frames, as the pictures' decodes are (a headless
+  // frame waits for it before it starts).
+  void runBehindFrames(std::function<void()> job) { worker_->post(std::move(job)); }
   // Waits for every picture being prepared or decoded behind the frames.
   void waitForBackground();
   // Pictures asked for later (assetLater, appDataLater) from now on are not started until

@@ -94,6 +94,13 @@ void blendOver(TextImage& img, SDL_Surface* s, int ox, int oy, float alpha) {
   }
 }
 
+// SDL_ttf keeps one FreeType library for every font, which may open and close faces from one
+// thread at a time; each opened face serves the one rasterizer (and thread) that opened it.
+std::mutex& facesLock() {
+  static std::mutex m;
+  return m;
+}
+
 SDL_Color toSdl(Color c) {
   auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255 + 0.5f); };
   return {b(c.r), b(c.g), b(c.b), 255};
@@ -115,6 +122,7 @@ struct TextRasterizer::Impl {
   uint64_t uses = 0;
 
   ~Impl() {
+    std::lock_guard<std::mutex> l(facesLock());
     for (auto& [k, f] : faces) TTF_CloseFont(f.font);
     if (ttfStarted) TTF_Quit();
   }
@@ -127,11 +135,13 @@ struct TextRasterizer::Impl {
   bool init() {
     if (initDone) return ok;
     initDone = true;
+    std::unique_lock<std::mutex> l(facesLock());
     if (TTF_Init() != 0) {
       logLine(std::string("text: SDL_ttf does not start: ") + TTF_GetError());
       return ok = false;
     }
     ttfStarted = true;
+    l.unlock();
     std::string r = findFontFile(false), b = findFontFile(true);
     if (!r.empty()) regularBytes = readAll(r);
     if (!b.empty()) boldBytes = readAll(b);
@@ -147,6 +157,7 @@ struct TextRasterizer::Impl {
       it->second.lastUse = ++uses;
       return it->second.font;
     }
+    std::lock_guard<std::mutex> l(facesLock());
     if (faces.size() >= 24) {
       auto oldest = std::min_element(faces.begin(), faces.end(),
                                      [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
