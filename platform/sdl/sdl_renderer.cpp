@@ -290,6 +290,8 @@ class FramePainter {
     stats.elementsHidden = 0;
     stats.slowestMade.clear();
     stats.slowestMadeMs = 0;
+    // Copies of pictures let go go first, so a new level's picture takes their memory back.
+    std::erase_if(scaled_, [](auto& kv) { return kv.second.source.expired(); });
     Frame root;
     visit_ = 0;
     coverIndex_ = -1;
