@@ -85,7 +85,8 @@ bool AdventureImageLoader::showLevel(bool isInitial) {
   if (board.backgroundImage) board.backgroundImage->setSprite(nullptr);
   if (board.pieceImage) board.pieceImage->setSprite(nullptr);
   e.releaseUnusedImages();
-  TexturePtr picture = loc.inPackage ? e.images().asset(loc.path) : e.images().appData(loc.path);
+  // Not prepared: decoded by the first frame, only the window it shows.
+  TexturePtr picture = loc.inPackage ? e.images().assetWhenDrawn(loc.path) : e.images().appDataWhenDrawn(loc.path);
   if (!picture || picture->width <= 0 || picture->height <= 0) {
     showLoadMore("adventure: the picture of level " + std::to_string(level) + " (" + loc.path + ") could not be decoded");
     return false;

@@ -99,7 +99,10 @@ bool Game::startAt(const std::string& scene) {
 }
 
 FrameRenderer* Game::renderer() {
-  if (!renderer_ && engine_) renderer_ = makeOffscreenRenderer(engine_->screenWidth(), engine_->screenHeight());
+  if (!renderer_ && engine_) {
+    renderer_ = makeOffscreenRenderer(engine_->screenWidth(), engine_->screenHeight());
+    if (renderer_) letFramesHold(*renderer_, true);  // painted as the window paints
+  }
   return renderer_.get();
 }
 

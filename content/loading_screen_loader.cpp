@@ -51,7 +51,11 @@ void LoadingScreenLoader::awake() {
                 {&background, "LoadingBackground"}},
                &root);
   loadingCanvas = &root;
-  if (introStarted) return;  // shown once per launch; start() takes it away
+  // Shown once per launch: a menu opened later does not flash it for its first frame.
+  if (introStarted) {
+    root.setActive(false);
+    return;
+  }
 
   Engine& e = engine();
   int n = e.random().rangeInt(1, 4);

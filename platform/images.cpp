@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/jpeg_part.h"
 #include "platform/log.h"
 #include "platform/picture_check.h"
 
@@ -68,6 +69,17 @@ int jpegScaleFor(const uint8_t* data, size_t size, int minWidth) {
 
 namespace {
 // Decodes at TurboJPEG's scaling factor num/denom (one it offers).
+bool decompressInto(tjhandle h, const uint8_t* data, size_t size, uint8_t* rgba, int w, int hgt, std::string* error) {
+  if (tjDecompress2(h, data, static_cast<unsigned long>(size), rgba, w, 0, hgt, TJPF_RGBA, TJFLAG_FASTDCT) != 0) {
+    // A warning (e.g. premature end) still leaves a usable picture; only a hard error fails.
+    if (tjGetErrorCode(h) == TJERR_FATAL) {
+      setError(error, std::string("JPEG decode failed: ") + tjGetErrorStr2(h));
+      return false;
+    }
+  }
+  return true;
+}
+
 TexturePtr decodeJpegScaled(const uint8_t* data, size_t size, tjscalingfactor factor, std::string* error) {
   if (!data || size == 0) {
     setError(error, "empty JPEG data");
@@ -88,14 +100,7 @@ TexturePtr decodeJpegScaled(const uint8_t* data, size_t size, tjscalingfactor fa
   t->width = sw;
   t->height = sh;
   t->rgba.resize(static_cast<size_t>(sw) * sh * 4);
-  if (tjDecompress2(h, data, static_cast<unsigned long>(size), t->rgba.data(), sw, 0, sh, TJPF_RGBA,
-                    TJFLAG_FASTDCT) != 0) {
-    // A warning (e.g. premature end) still leaves a usable picture; only a hard error fails.
-    if (tjGetErrorCode(h) == TJERR_FATAL) {
-      setError(error, std::string("JPEG decode failed: ") + tjGetErrorStr2(h));
-      return nullptr;
-    }
-  }
+  if (!decompressInto(h, data, size, t->rgba.data(), sw, sh, error)) return nullptr;
   t->opaque = true;
   return t;
 }
@@ -138,6 +143,43 @@ int jpegEighthsCovering(int width, int height, float scale) {
     if (eighths < best && TJSCALED(width, f) >= needW && TJSCALED(height, f) >= needH) best = eighths;
   }
   return best;
+}
+
+std::string shownSizedCopyName(const std::string& name, int copyW, int copyH) {
+  const size_t dot = name.rfind('.');
+  return name.substr(0, dot) + "@" + std::to_string(copyW) + "x" + std::to_string(copyH) + ".jpg";
+}
+
+std::shared_ptr<ShownCopy> readShownSizedCopy(const FolderReader& folder, const std::string& name, int w, int h,
+                                              float shownScale) {
+  // Sizes come from file headers: bounded before anything is made for them.
+  if (!pictureSizeProblem(w, h).empty() || !(shownScale > 0.05f && shownScale < 0.999f)) return nullptr;
+  const long cw = std::max(1L, std::lround(w * static_cast<double>(shownScale)));
+  const long ch = std::max(1L, std::lround(h * static_cast<double>(shownScale)));
+  const std::string copyName = shownSizedCopyName(name, static_cast<int>(cw), static_cast<int>(ch));
+  if (!folder.exists(copyName)) return nullptr;
+  std::optional<Bytes> bytes = folder.read(copyName);
+  tjhandle dec = decoder().h;
+  int fw = 0, fh = 0, sub = 0, cs = 0;
+  std::string why;
+  if (!bytes || tjDecompressHeader3(dec, bytes->data(), static_cast<unsigned long>(bytes->size()), &fw, &fh, &sub, &cs) != 0)
+    why = "not a JPEG";
+  else if (fw != cw || fh != ch)
+    why = "it is " + std::to_string(fw) + "x" + std::to_string(fh);
+  auto copy = std::make_shared<ShownCopy>();
+  if (why.empty()) {
+    copy->rgba.resize(static_cast<size_t>(cw) * ch * 4);
+    if (!decompressInto(dec, bytes->data(), bytes->size(), copy->rgba.data(), fw, fh, &why) && why.empty())
+      why = "it does not decode";
+  }
+  if (!why.empty()) {
+    logLine("picture copy " + copyName + " is not used (" + why + "); " + name + " is decoded instead");
+    return nullptr;
+  }
+  copy->scale = shownScale;
+  copy->width = fw;
+  copy->height = fh;
+  return copy;
 }
 
 TexturePtr decodeJpegShown(Bytes bytes, float shownScale, std::string* error) {
@@ -417,7 +459,7 @@ TexturePtr ImageCache::asset(const std::string& path) {
 void ImageCache::setScaler(Scaler s) { scaler = s; }
 
 TexturePtr ImageCache::shownFile(const std::string& key, std::optional<Bytes> bytes, const std::string& name,
-                                 const ShownScale& shownScale) {
+                                 const ShownScale& shownScale, const FolderReader& folder) {
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
   int w = 0, h = 0, sub = 0, cs = 0;
@@ -425,7 +467,19 @@ TexturePtr ImageCache::shownFile(const std::string& key, std::optional<Bytes> by
       tjDecompressHeader3(decoder().h, bytes->data(), static_cast<unsigned long>(bytes->size()), &w, &h, &sub, &cs) != 0)
     return load(key, bytes, name, 0, 0, 0);  // decodes as usual, or says why it cannot
   std::string error;
-  TexturePtr t = decodeJpegShown(std::move(*bytes), shownScale(w, h), &error);
+  const float scale = shownScale(w, h);
+  TexturePtr t;
+  // Without a scaler nothing is painted: the copy would not be drawn from.
+  if (std::shared_ptr<ShownCopy> copy = scaler.load() ? readShownSizedCopy(folder, name, w, h, scale) : nullptr) {
+    t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    t->opaque = true;
+    t->shown = std::move(copy);
+    t->pending = std::make_shared<FullSizeOnDemand>(std::move(*bytes));
+  } else {
+    t = decodeJpegShown(std::move(*bytes), scale, &error);
+  }
   if (!t) {
     logLine("could not decode " + name + ": " + error);
     return nullptr;
@@ -438,14 +492,14 @@ TexturePtr ImageCache::assetShown(const std::string& path, const ShownScale& sho
   const std::string key = "asset:" + path;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   const std::string real = assetFile(path);
-  return shownFile(key, assets_.read(real), real, shownScale);
+  return shownFile(key, assets_.read(real), real, shownScale, assets_);
 }
 
 TexturePtr ImageCache::appDataShown(const std::string& name, const ShownScale& shownScale) {
   const std::string key = "data:" + name;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   if (!isSafeFileName(name)) return nullptr;
-  return shownFile(key, appData_.read(name), name, shownScale);
+  return shownFile(key, appData_.read(name), name, shownScale, appData_);
 }
 
 void ImageCache::prepareFile(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name,
@@ -628,6 +682,87 @@ void ImageCache::prepareShownCopy(const TexturePtr& t, float scale) {
   later_.push_back(t);
 }
 
+// The pixels of a picture decoded when drawn: a draw reads only its part (readPart), the whole
+// picture is decoded on the worker after it, or wherever the pixels are needed first.
+struct PartPixels : PendingPixels {
+  explicit PartPixels(Bytes b) : bytes(std::make_shared<const Bytes>(std::move(b))) {}
+  std::mutex m;
+  std::condition_variable cv;
+  bool claimed = false, ready = false;
+  std::atomic<bool> partRead{false};
+  std::shared_ptr<const Bytes> bytes;
+  PixelBuffer rgba;
+  bool claim() {
+    std::lock_guard<std::mutex> l(m);
+    return !std::exchange(claimed, true);
+  }
+  void decode() {
+    TexturePtr made = decodeJpeg(bytes->data(), bytes->size());
+    std::lock_guard<std::mutex> l(m);
+    if (made) rgba = std::move(made->rgba);
+    bytes.reset();
+    ready = true;
+    cv.notify_all();
+  }
+  bool done() const override {
+    std::lock_guard<std::mutex> l(const_cast<std::mutex&>(m));
+    return ready;
+  }
+  void finish(Texture& t) override {
+    if (claim()) decode();
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return ready; });
+    // The same picture as its part: the version, and what was cut from that part, hold.
+    if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4)
+      t.rgba = std::move(rgba);
+    else
+      logLine("could not decode " + t.name + (t.shown ? "; it shows only the part first drawn" : "; it shows nothing"));
+  }
+  std::unique_ptr<PictureRows> readPart(int x0, int x1, int y0, int y1, int kept) override {
+    std::shared_ptr<const Bytes> jpeg;
+    {
+      std::lock_guard<std::mutex> l(m);
+      if (claimed) return nullptr;  // the whole is on its way
+      jpeg = bytes;
+    }
+    partRead = true;
+    return readJpegPart(std::move(jpeg), x0, x1, y0, y1, kept);
+  }
+};
+
+TexturePtr ImageCache::whenDrawn(const std::string& key, std::optional<Bytes> bytes, const std::string& name) {
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
+  int w = 0, h = 0, sub = 0, cs = 0;
+  if (!bytes || !(endsWith(name, ".jpg") || endsWith(name, ".JPG") || endsWith(name, ".jpeg")) ||
+      tjDecompressHeader3(decoder().h, bytes->data(), static_cast<unsigned long>(bytes->size()), &w, &h, &sub, &cs) != 0 ||
+      !pictureSizeProblem(w, h).empty())
+    return load(key, bytes, name, 0, 0, 0);  // decodes as usual, or says why it cannot
+  auto t = std::make_shared<Texture>();
+  t->width = w;
+  t->height = h;
+  t->opaque = true;
+  t->name = name.substr(name.find_last_of('/') + 1);
+  auto p = std::make_shared<PartPixels>(std::move(*bytes));
+  t->pending = p;
+  whenDrawn_.push_back({t, p});
+  return cache_[key] = t;
+}
+
+TexturePtr ImageCache::assetWhenDrawn(const std::string& path) {
+  const std::string key = "asset:" + path;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  const std::string real = assetFile(path);
+  return whenDrawn(key, assets_.read(real), real);
+}
+
+TexturePtr ImageCache::appDataWhenDrawn(const std::string& name) {
+  const std::string key = "data:" + name;
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  if (!isSafeFileName(name)) return nullptr;
+  return whenDrawn(key, appData_.read(name), name);
+}
+
 TexturePtr ImageCache::later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name) {
   std::optional<Bytes> bytes = read();
   int w = 0, h = 0, sub = 0, cs = 0;
@@ -699,6 +834,19 @@ void ImageCache::frameStarts() {
     if (it->second->texture && !cache_.count(it->first)) cache_[it->first] = std::move(it->second->texture);
     it = ahead_.erase(it);
   }
+  // The whole of a picture decoded when drawn follows its first draw (or, drawn by nothing, a frame
+  // later); one let go meanwhile is not decoded at all.
+  std::erase_if(whenDrawn_, [&](WhenDrawn& d) {
+    std::shared_ptr<PartPixels> p = d.pixels.lock();
+    TexturePtr t = d.texture.lock();
+    if (!p || !t || t->pending != p) return true;
+    if (!p->partRead && ++d.frames < 2) return false;
+    behindFrames([w = d.pixels] {
+      if (std::shared_ptr<PartPixels> p = w.lock(); p && p->claim()) p->decode();
+    });
+    later_.push_back(t);
+    return true;
+  });
   // Pixels that have arrived go into their pictures here, on the main thread, between frames.
   std::erase_if(later_, [](const std::weak_ptr<Texture>& w) {
     TexturePtr t = w.lock();

@@ -16,6 +16,8 @@
 
 namespace qm {
 
+struct PartPixels;
+
 // scaleDenom 1, 2, 4 or 8: TurboJPEG's DCT scaling, for thumbnails shown small.
 TexturePtr decodeJpeg(const uint8_t* data, size_t size, int scaleDenom = 1, std::string* error = nullptr);
 TexturePtr decodePng(const uint8_t* data, size_t size, std::string* error = nullptr);
@@ -43,6 +45,13 @@ int jpegEighthsCovering(int width, int height, float scale);
 // something needs them (Texture::needPixels). Without a scaler, or when no factor below 8/8 covers
 // the scale: a full decode, as decodeJpeg.
 TexturePtr decodeJpegShown(Bytes bytes, float shownScale, std::string* error = nullptr);
+// A copy of a w × h picture made ahead at the size it is shown at (shownScale), found beside it as
+// "<name without .jpg>@<W>x<H>.jpg" (the asset build makes them for the launch's loading pictures at
+// the phone screen's size): the shown copy, with no scaling at all. Null when there is none, or
+// when it is not a JPEG of exactly that size (one log line: the picture is then decoded as usual).
+std::shared_ptr<ShownCopy> readShownSizedCopy(const FolderReader& folder, const std::string& name, int w, int h,
+                                              float shownScale);
+std::string shownSizedCopyName(const std::string& name, int copyW, int copyH);
 
 // Textures keyed by where they came from. The cache holds one reference; "release images no
 // longer in use" drops every texture that only the cache holds.
@@ -96,10 +105,19 @@ class ImageCache {
   // the first frame nothing. Other formats, and pictures held or prepared, are loaded as usual.
   TexturePtr assetLater(const std::string& path);
   TexturePtr appDataLater(const std::string& name);
+  // A package or app data JPEG decoded when it is first drawn, and then only what is drawn of it, at
+  // the size it is drawn (a level's window of its picture, on the main thread, the rows resampled as
+  // they are decoded); its whole pixels follow on the idle worker after that draw. Pictures held or
+  // prepared are taken as they are, other formats loaded as usual.
+  TexturePtr assetWhenDrawn(const std::string& path);
+  TexturePtr appDataWhenDrawn(const std::string& name);
   // A copy of a picture already asked for, made at `scale` behind the frames (with its pixels, when
   // those are still on their way): it goes into the picture at the start of a later frame, or when
   // drawing needs it first, so a screen whose picture is known a frame ahead draws it by cutting.
   void prepareShownCopy(const TexturePtr& t, float scale);
+  // Drawing work done on the worker behind the frames, as the pictures' decodes are (a headless
+  // frame waits for it before it starts).
+  void runBehindFrames(std::function<void()> job) { worker_->post(std::move(job)); }
   // Waits for every picture being prepared or decoded behind the frames.
   void waitForBackground();
   // Pictures asked for later (assetLater, appDataLater) from now on are not started until
@@ -146,9 +164,17 @@ class ImageCache {
   bool waitsEachFrame_ = true;
   std::string assetFile(const std::string& path) const;  // the file name, its ending found when left out
   TexturePtr shownFile(const std::string& key, std::optional<Bytes> bytes, const std::string& name,
-                       const ShownScale& shownScale);
+                       const ShownScale& shownScale, const FolderReader& folder);
   TexturePtr later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name);
   std::vector<std::weak_ptr<Texture>> later_;  // pictures whose pixels are on their way
+  TexturePtr whenDrawn(const std::string& key, std::optional<Bytes> bytes, const std::string& name);
+  // Pictures decoded when drawn whose whole decode is not yet asked of the worker.
+  struct WhenDrawn {
+    std::weak_ptr<Texture> texture;
+    std::weak_ptr<PartPixels> pixels;
+    int frames = 0;
+  };
+  std::vector<WhenDrawn> whenDrawn_;
   bool holding_ = false;
   std::vector<std::function<void()>> held_;  // their decodes, while held
   void behindFrames(std::function<void()> job);  // on the idle worker, or held with those

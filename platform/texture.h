@@ -41,7 +41,19 @@ using PixelBuffer = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
 struct ShownCopy {
   float scale = 0;
   int width = 0, height = 0;
-  PixelBytes rgba;
+  PixelBuffer rgba;
+  // Where the copy's first pixel lies in the picture, in its pixels from the top left: a copy of
+  // only the part a level shows starts inside it.
+  float fromX = 0, fromTop = 0;
+};
+
+// Rows of a band of a picture's columns, made top to bottom as a decoder goes, so the band can be
+// resampled while its rows are still in the cache and without the rest of the picture.
+struct PictureRows {
+  virtual ~PictureRows() = default;
+  // Row y (from the top); rows are asked for in order, and the last `kept` asked for stay valid.
+  // Its first pixel is the band's first column. Null when the picture cannot be read.
+  virtual const uint8_t* row(int y) = 0;
 };
 
 // Pixels still being decoded behind the frames; whoever needs them first waits for them.
@@ -50,6 +62,11 @@ struct PendingPixels {
   virtual bool done() const = 0;
   // Waits for the pixels and moves them into t (on the main thread).
   virtual void finish(Texture& t) = 0;
+  // Columns [x0, x1) of rows [y0, y1) without the whole picture, keeping the last `kept` rows
+  // read; null when this source only gives the whole (the caller then waits for it).
+  virtual std::unique_ptr<PictureRows> readPart(int /*x0*/, int /*x1*/, int /*y0*/, int /*y1*/, int /*kept*/) {
+    return nullptr;
+  }
 };
 
 struct Texture {

@@ -14,7 +14,10 @@
 #include "classic/game_screen.h"
 #include "classic/zen_textures_loader.h"
 #include "platform/engine.h"
+#include "platform/images.h"
+#include "platform/jpeg_part.h"
 #include "platform/log.h"
+#include "platform/sdl/resample.h"
 #include "platform/store/store.h"
 #include "state/global_state.h"
 #include "state/scenes.h"
@@ -137,7 +140,59 @@ void BM_BareTurboJpegDecode(benchmark::State& state) {
   state.SetLabel(f.source);
 }
 
+// The window a 1080×2340 screen shows of a 2048×3072 picture, drawn at 1.05 times the screen: the
+// picture's columns 315–1733, every row, at 1134×2457.
+constexpr Rect kWindow{315, 0, 1418, 3072};
+constexpr int kWindowW = 1134, kWindowH = 2457;
+
+// Only the window's columns decoded, row by row, nothing resampled.
+void BM_WindowColumnsDecoded(benchmark::State& state) {
+  Fixture& f = fixture();
+  auto jpeg = std::make_shared<const Bytes>(f.jpeg.begin(), f.jpeg.end());
+  const int x0 = static_cast<int>(kWindow.x), x1 = static_cast<int>(kWindow.x + kWindow.w);
+  for (auto _ : state) {
+    std::unique_ptr<PictureRows> rows = readJpegPart(jpeg, x0, x1, 0, 3072, 1);
+    for (int y = 0; rows && y < 3072; ++y) benchmark::DoNotOptimize(rows->row(y));
+  }
+  state.SetLabel(f.source);
+}
+
+// The level's first paint of an unprepared picture: the window decoded and resampled row by row
+// into its shown copy (makeShownPart), against the same from a whole decode (decode, then
+// resampleRegion of the window).
+void BM_WindowDecodedAndResampled(benchmark::State& state) {
+  Fixture& f = fixture();
+  ImageCache& images = f.engine->images();
+  int k = 0;
+  for (auto _ : state) {
+    TexturePtr t = images.assetWhenDrawn((k ^= 1) ? "Season1/benchs1l1p1.jpg" : "Season1/benchs1l1p2.jpg");
+    if (!t || !makeShownPart(*t, kWindow, kWindowW, kWindowH)) {
+      state.SkipWithError("no part was made");
+      break;
+    }
+    benchmark::DoNotOptimize(t->shown->rgba.data());
+    state.PauseTiming();
+    t.reset();
+    images.releaseUnused();
+    state.ResumeTiming();
+  }
+  state.SetLabel(f.source);
+}
+
+void BM_WholeDecodeThenWindowResampled(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    TexturePtr t = decodeJpeg(f.jpeg.data(), f.jpeg.size());
+    Resampled r = resampleRegion(*t, kWindow, kWindowW, kWindowH);
+    benchmark::DoNotOptimize(r.rgba.data());
+  }
+  state.SetLabel(f.source);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WindowColumnsDecoded)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_WindowDecodedAndResampled)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_WholeDecodeThenWindowResampled)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BareTurboJpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_LevelStartFullPicture)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -187,6 +188,59 @@ void BM_PlayFrame(benchmark::State& state) {
   report(state);
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond);
+
+// Between timed frames a cold run reads through more memory than the caches hold, as a frame
+// meets its pictures in the game, where other work runs between frames.
+void evictCaches() {
+  static std::vector<uint8_t> other(size_t{96} << 20, 1);
+  uint64_t sum = 0;
+  for (size_t i = 0; i < other.size(); i += 64) sum += other[i]++;
+  benchmark::DoNotOptimize(sum);
+}
+
+// The anchor: a memcpy of one frame between two frame-sized buffers (Arg 1: cold).
+void BM_MemcpyFrame(benchmark::State& state) {
+  std::vector<uint8_t> a(static_cast<size_t>(kW) * kH * 4, 1), b(a.size(), 2);
+  for (auto _ : state) {
+    if (state.range(0)) {
+      state.PauseTiming();
+      evictCaches();
+      state.ResumeTiming();
+    }
+    std::memcpy(b.data(), a.data(), a.size());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A drag frame: the piece moves and the background drifts with it (parallax). Arg 0: the drift
+// stays within its pixel (the picture is copied to whole pixels, so only the piece repaints);
+// Arg 1: the background lands on the next pixel each frame, the whole frame repaints; Arg 2: the
+// same, cold.
+void BM_DragFrame(benchmark::State& state) {
+  Board& b = board();
+  const int mode = static_cast<int>(state.range(0));
+  int n = 0;
+  b.frame();
+  for (auto _ : state) {
+    if (mode == 2) {
+      state.PauseTiming();
+      evictCaches();
+      state.ResumeTiming();
+    }
+    ++n;
+    const float drift = mode == 0 ? 0.1f * (n % 4) : static_cast<float>(n % 2);
+    b.background->setLocalPosition({drift, 0, 0});
+    b.mask->setLocalPosition({-200 + static_cast<float>(n % 100), -400, 0});
+    b.frame();
+  }
+  b.background->setLocalPosition({0, 0, 0});
+  b.mask->setLocalPosition({-200, -400, 0});
+  const DrawStats* s = drawStatsOf(*b.renderer);
+  state.counters["repaintedMpx"] = static_cast<double>(s->repaintedPixels) / 1e6;
+  report(state);
+}
+BENCHMARK(BM_DragFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The first frame on a new picture: the background and the piece are resampled.
 void BM_NewPictureFrame(benchmark::State& state) {

@@ -6,7 +6,9 @@
 //   bench_tour [--out-dir DIR] [--assets DIR] [--frame-times FILE]   (benchmark-library flags are ignored)
 // --frame-times writes each frame's start and end on the monotonic clock, in seconds (to find a slow
 // frame's samples in a profile recorded beside it: perf record -k CLOCK_MONOTONIC; perf report
-// --time), its screen, update and paint ms, pixels repainted, resamples, masks and texts.
+// --time), its screen, update and paint ms, pixels repainted, resamples, masks, texts, whether a
+// finger was down, the pictures and texts made on the worker before they showed, and whether the
+// frame was held (the last one shown again while the worker made a new screen's).
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -37,6 +39,10 @@ struct FrameCost {
   // What the paint did, to tell a slow frame's cause: pictures resampled (and of them cut from a
   // copy made ahead), texts rendered, masks composed, pixels repainted.
   uint64_t resamples = 0, shownCuts = 0, texts = 0, masks = 0;
+  // Of the pictures and texts, made on the worker before they showed; whether the frame was held
+  // (showed the last one again while the worker made a new screen's).
+  uint64_t madeAhead = 0;
+  bool held = false;
   long long repainted = 0;
   std::string slowestMade;  // the costliest picture, text or mask it made, and its ms
   double slowestMadeMs = 0;
@@ -147,6 +153,8 @@ int main(int argc, char** argv) {
       f.shownCuts = s->shownCuts - seen.shownCuts;
       f.texts = s->textRenders - seen.textRenders;
       f.masks = s->maskComposes - seen.maskComposes;
+      f.madeAhead = s->madeAhead - seen.madeAhead;
+      f.held = s->framesHeld != seen.framesHeld;
       f.repainted = s->repaintedPixels;
       f.slowestMade = s->slowestMade;
       f.slowestMadeMs = s->slowestMadeMs;
@@ -165,7 +173,8 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < frames.size(); ++i)
       o << i << ' ' << ends[i] - frames[i].total() / 1000 << ' ' << ends[i] << ' ' << frames[i].screen << ' '
         << frames[i].update << ' ' << frames[i].draw << ' ' << frames[i].repainted << ' ' << frames[i].resamples << ' '
-        << frames[i].masks << ' ' << frames[i].texts << '\n';
+        << frames[i].masks << ' ' << frames[i].texts << ' ' << frames[i].dragging << ' ' << frames[i].madeAhead << ' '
+        << frames[i].held << '\n';
   }
   double anchor = memcpyFrameMs(1080, 2340);
   if (rc != 0) std::cerr << "bench_tour: the tour reported a failed command (the trace is still written)\n";
@@ -202,12 +211,19 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < worst.size(); ++i) worst[i] = i;
   std::sort(worst.begin(), worst.end(), [&](size_t a, size_t b) { return frames[a].total() > frames[b].total(); });
   worst.resize(std::min<size_t>(worst.size(), 20));
+  long held = std::count_if(frames.begin(), frames.end(), [](const FrameCost& f) { return f.held; });
+  uint64_t ahead = 0;
+  for (auto& f : frames) ahead += f.madeAhead;
+  t << "\n" << held << " frames held (the last frame shown again while the worker made a new screen's pictures and "
+       "texts); "
+    << ahead << " pictures and texts made on the worker before they showed.\n";
   t << "\nThe 20 slowest frames:\n\n| frame | screen | update ms | paint ms | resampled (cut from a copy made ahead) | texts "
-       "| masks | repainted Mpx | costliest made (ms) |\n|---|---|---|---|---|---|---|---|---|\n";
+       "| made on the worker | masks | repainted Mpx | costliest made (ms) |\n|---|---|---|---|---|---|---|---|---|---|\n";
   for (size_t i : worst) {
     const FrameCost& f = frames[i];
     t << "| " << i << " | " << f.screen << (f.dragging ? " (finger down)" : "") << " | " << f.update << " | " << f.draw
-      << " | " << f.resamples << " (" << f.shownCuts << ") | " << f.texts << " | " << f.masks << " | "
+      << (f.held ? " (held)" : "") << " | " << f.resamples << " (" << f.shownCuts << ") | " << f.texts << " | "
+      << f.madeAhead << " | " << f.masks << " | "
       << f.repainted / 1e6 << " | " << (f.slowestMade.empty() ? "" : f.slowestMade + " (" + fixed2(f.slowestMadeMs) + ")")
       << " |\n";
   }

@@ -540,6 +540,17 @@ void TapRow(uint32_t* HWY_RESTRICT out, const uint32_t* src, const int32_t* inde
   }
   blend_detail::tapRowScalar(out, src, index, weight, taps, n, j);
 }
+// A copy whose stores go past the caches: the destination's lines are not read first, which for a
+// frame-sized copy is a third of its memory traffic.
+void StreamRow(uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, size_t n) {
+  const hn::ScalableTag<uint8_t> du8;
+  const size_t lanes = hn::Lanes(du8);
+  const size_t head = std::min(n, (lanes - reinterpret_cast<uintptr_t>(d) % lanes) % lanes);
+  std::memcpy(d, s, head);
+  size_t i = head;
+  for (; i + lanes <= n; i += lanes) hn::Stream(hn::LoadU(du8, s + i), du8, d + i);
+  std::memcpy(d + i, s + i, n - i);
+}
 #else  // one lane cannot hold a pixel
 
 void OverRow(uint8_t* d, const uint8_t* s, int n, const Mul8& mul) { blend_detail::overRowScalar(d, s, n, mul); }
@@ -553,6 +564,7 @@ void WeightedRows(uint8_t* out, const uint8_t* const* rows, const uint16_t* w, i
 void TapRow(uint32_t* out, const uint32_t* src, const int32_t* index, const uint32_t* weight, int taps, int n) {
   blend_detail::tapRowScalar(out, src, index, weight, taps, n, 0);
 }
+void StreamRow(uint8_t* d, const uint8_t* s, size_t n) { std::memcpy(d, s, n); }
 
 #endif
 
@@ -568,6 +580,7 @@ HWY_EXPORT(FillRow);
 HWY_EXPORT(SampledRow);
 HWY_EXPORT(WeightedRows);
 HWY_EXPORT(TapRow);
+HWY_EXPORT(StreamRow);
 
 void blendOverRow(uint8_t* d, const uint8_t* s, int n, const Mul8& mul) {
   if (n > 0) HWY_DYNAMIC_DISPATCH(OverRow)(d, s, n, mul);
@@ -581,6 +594,12 @@ void blendFillRow(uint8_t* d, int n, const uint8_t px[4]) {
   }
   HWY_DYNAMIC_DISPATCH(FillRow)(d, n, px);
 }
+
+void streamRow(uint8_t* d, const uint8_t* s, size_t bytes) {
+  if (bytes > 0) HWY_DYNAMIC_DISPATCH(StreamRow)(d, s, bytes);
+}
+
+void finishStreaming() { hwy::FlushStream(); }
 
 void sumWeightedRows(uint8_t* out, const uint8_t* const* rows, const uint16_t* weights, int count, int bytes) {
   if (bytes > 0) HWY_DYNAMIC_DISPATCH(WeightedRows)(out, rows, weights, count, bytes);

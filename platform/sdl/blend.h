@@ -1,6 +1,7 @@
 // Row kernels of premultiplied compositing (RGBA bytes in memory order), dispatched at run time to
 // the widest vector unit the processor has (SSE4, AVX2, AVX-512 on x86; NEON/SVE on ARM).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace qm {
@@ -15,6 +16,10 @@ struct Mul8 {
 void blendOverRow(uint8_t* d, const uint8_t* s, int n, const Mul8& mul);
 // One premultiplied colour over n pixels.
 void blendFillRow(uint8_t* d, int n, const uint8_t px[4]);
+// memcpy, with stores that do not bring the destination into the caches (a copy of most of a
+// frame); finishStreaming() orders them before anything another thread reads.
+void streamRow(uint8_t* d, const uint8_t* s, size_t bytes);
+void finishStreaming();
 
 // A picture sampled bilinearly along a line: the k-th pixel reads the picture at
 // (u + k·du, v + k·dv), in 16.16 fixed-point texel units (0 = the first texel's centre), clamped

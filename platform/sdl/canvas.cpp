@@ -14,6 +14,7 @@ namespace qm {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr size_t kStreamBytes = size_t{4} << 20;  // larger than a core's own cache
 
 // Coordinates past this (or not numbers at all) are refused before any integer conversion.
 bool sane(float v) { return std::isfinite(v) && std::abs(v) < 1e7f; }
@@ -105,7 +106,30 @@ struct EdgePainter {
     uint8_t* d = c.px + static_cast<size_t>(y) * c.pitch + static_cast<size_t>(x) * 4;
     over(d, (r * k) >> 8, (g * k) >> 8, (b * k) >> 8, sa);
   }
+  // put(x, y, 1) over [x0, x1), as put rounds it.
+  void putFull(int y, int x0, int x1) {
+    if (a == 0 || x0 >= x1) return;
+    uint8_t* d = c.px + static_cast<size_t>(y) * c.pitch + static_cast<size_t>(x0) * 4;
+    if (a == 255) {  // the colour itself, as over() leaves it
+      fillRow(d, x1 - x0, r, g, b, a);
+      return;
+    }
+    for (int x = x0; x < x1; ++x, d += 4) over(d, r, g, b, a);
+  }
 };
+
+// The first x in [lo, hi) where `holds` does, for a test that once true stays true; hi if none.
+template <class F>
+int firstWhere(int lo, int hi, F holds) {
+  while (lo < hi) {
+    const int m = lo + (hi - lo) / 2;
+    if (holds(m))
+      hi = m;
+    else
+      lo = m + 1;
+  }
+  return lo;
+}
 
 // The fast path's rectangle: integer destination, whole or filled part of the source.
 struct Blit {
@@ -259,14 +283,21 @@ void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, floa
   if (fastBlit(img, p, b)) {
     clip(c, b);
     if (b.w <= 0 || b.h <= 0) return;
+    const bool copy = img.opaque && m.identity;
+    // Most of a frame copied (a background) is not read back soon: its stores skip the caches.
+    const bool stream = copy && static_cast<long long>(b.w) * b.h * 2 >= static_cast<long long>(c.width) * c.height &&
+                        static_cast<size_t>(b.w) * b.h * 4 >= kStreamBytes;
     for (int y = 0; y < b.h; ++y) {
       uint8_t* d = c.px + static_cast<size_t>(b.dy + y) * c.pitch + static_cast<size_t>(b.dx) * 4;
       const uint8_t* s = img.row(b.sy + y) + static_cast<size_t>(b.sx) * 4;
-      if (img.opaque && m.identity)
+      if (stream)
+        streamRow(d, s, static_cast<size_t>(b.w) * 4);
+      else if (copy)
         std::memcpy(d, s, static_cast<size_t>(b.w) * 4);
       else
         blendOverRow(d, s, b.w, m.mul8);
     }
+    if (stream) finishStreaming();
     return;
   }
 
@@ -371,6 +402,11 @@ void fillRoundedRect(Canvas& c, float cx, float cy, float w, float h, float radi
     i0 = std::clamp(static_cast<int>(std::ceil(cx - hw + margin)), x0, x1);
     i1 = std::clamp(static_cast<int>(std::floor(cx + hw - margin)), i0, x1);
   };
+  auto at = [&](int x, float ly) { return coverage(x + 0.5f - cx, ly); };
+  // The first pixel whose centre is not left of the middle.
+  int middle = std::clamp(static_cast<int>(std::ceil(cx - 0.5f)), x0, x1);
+  while (middle > x0 && (middle - 1) + 0.5f - cx >= 0) --middle;
+  while (middle < x1 && middle + 0.5f - cx < 0) ++middle;
   int band0, band1, corner0, corner1;
   innerRange(1, band0, band1);        // rows between the corners: only the outermost pixel is partial
   innerRange(r + 1, corner0, corner1);  // rows through the corners
@@ -379,12 +415,24 @@ void fillRoundedRect(Canvas& c, float cx, float cy, float w, float h, float radi
     bool band = std::abs(ly) <= hh - r - 0.5f;
     int i0 = band ? band0 : corner0, i1 = band ? band1 : corner1;
     float mid = coverage(0, ly);
-    for (int x = x0; x < i0; ++x) edge.put(x, y, coverage(x + 0.5f - cx, ly));
+    // Coverage only grows toward the middle of a row, so on each side of it where coverage leaves
+    // 0 and reaches 1 is found by halving; only the pixels between are computed one by one (a
+    // disc's rows, a card's corners).
+    const int left = std::min(i0, middle), right = std::max(i1, middle);
+    const int in0 = firstWhere(x0, left, [&](int x) { return at(x, ly) > 0; });
+    const int full0 = firstWhere(in0, left, [&](int x) { return at(x, ly) >= 1; });
+    const int full1 = firstWhere(right, x1, [&](int x) { return at(x, ly) < 1; });
+    const int in1 = firstWhere(full1, x1, [&](int x) { return at(x, ly) <= 0; });
+    for (int x = in0; x < full0; ++x) edge.put(x, y, at(x, ly));
+    edge.putFull(y, full0, left);
+    for (int x = left; x < i0; ++x) edge.put(x, y, at(x, ly));
     if (mid > 0) {
       Premul pm(color, mid);
       fillRow(c.px + static_cast<size_t>(y) * c.pitch + static_cast<size_t>(i0) * 4, i1 - i0, pm.r, pm.g, pm.b, pm.a);
     }
-    for (int x = i1; x < x1; ++x) edge.put(x, y, coverage(x + 0.5f - cx, ly));
+    for (int x = i1; x < right; ++x) edge.put(x, y, at(x, ly));
+    edge.putFull(y, right, full1);
+    for (int x = full1; x < in1; ++x) edge.put(x, y, at(x, ly));
   }
 }
 

@@ -28,6 +28,7 @@ class Damage {
   const std::vector<Box>& boxes() const { return boxes_; }
   bool all() const { return boxes_.size() == 1 && boxes_[0] == frame_; }
   bool covers(const Box& b) const;
+  const Box& frame() const { return frame_; }
   long long area() const;
 
  private:

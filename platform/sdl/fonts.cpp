@@ -94,6 +94,13 @@ void blendOver(TextImage& img, SDL_Surface* s, int ox, int oy, float alpha) {
   }
 }
 
+// SDL_ttf keeps one FreeType library for every font, which may open and close faces from one
+// thread at a time; each opened face serves the one rasterizer (and thread) that opened it.
+std::mutex& facesLock() {
+  static std::mutex m;
+  return m;
+}
+
 SDL_Color toSdl(Color c) {
   auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255 + 0.5f); };
   return {b(c.r), b(c.g), b(c.b), 255};
@@ -115,23 +122,34 @@ struct TextRasterizer::Impl {
   uint64_t uses = 0;
 
   ~Impl() {
+    std::lock_guard<std::mutex> l(facesLock());
     for (auto& [k, f] : faces) TTF_CloseFont(f.font);
     if (ttfStarted) TTF_Quit();
   }
 
+  // In one read of the size the file has: a byte at a time, growing as it went, it cost a launch's
+  // first frame a few milliseconds. A font past the bound is no font.
   static std::vector<char> readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr std::streamoff kMaxFontBytes = std::streamoff{64} << 20;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0 || size > kMaxFontBytes) return {};
+    std::vector<char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return {};
+    return bytes;
   }
 
   bool init() {
     if (initDone) return ok;
     initDone = true;
+    std::unique_lock<std::mutex> l(facesLock());
     if (TTF_Init() != 0) {
       logLine(std::string("text: SDL_ttf does not start: ") + TTF_GetError());
       return ok = false;
     }
     ttfStarted = true;
+    l.unlock();
     std::string r = findFontFile(false), b = findFontFile(true);
     if (!r.empty()) regularBytes = readAll(r);
     if (!b.empty()) boldBytes = readAll(b);
@@ -147,6 +165,7 @@ struct TextRasterizer::Impl {
       it->second.lastUse = ++uses;
       return it->second.font;
     }
+    std::lock_guard<std::mutex> l(facesLock());
     if (faces.size() >= 24) {
       auto oldest = std::min_element(faces.begin(), faces.end(),
                                      [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });

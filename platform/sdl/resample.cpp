@@ -93,8 +93,11 @@ std::vector<int32_t> fixedWeights(const AxisTaps& t, int bits) {
 // (one pass over whole rows), then filters that row along itself with the same taps for every row.
 // Opaque pictures (every JPEG) are filtered as they are; translucent ones premultiplied (a copy of
 // the region made once), so clear pixels do not darken edges, and are then made straight again.
-void resampleFixed(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys, bool opaque, Resampled& out) {
-  const int dstW = out.width, dstH = out.height, srcCols = xs.hi - xs.lo + 1, srcRows = ys.hi - ys.lo + 1;
+// rowAt(r): source row ys.lo + r from its column xs.lo; rows are asked for in non-decreasing order.
+template <class RowAt>
+bool resampleFixed(const AxisTaps& xs, const AxisTaps& ys, bool opaque, RowAt rowAt, uint8_t* px, int dstW, int dstH,
+                   bool* outOpaque) {
+  const int srcCols = xs.hi - xs.lo + 1, srcRows = ys.hi - ys.lo + 1;
   std::vector<int32_t> wx8 = fixedWeights(xs, 8), wy = fixedWeights(ys, 15);
   // The same number of taps for every column (unused ones weigh nothing), tap by tap.
   const int m = xs.maxCount;
@@ -107,13 +110,11 @@ void resampleFixed(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys, b
       tapIndex[static_cast<size_t>(j) * dstW + x] = xs.index[k];
       tapWeight[static_cast<size_t>(j) * dstW + x] = real ? static_cast<uint32_t>(wx8[k]) : 0;
     }
-  const uint8_t* base = &tex.rgba[(static_cast<size_t>(ys.lo) * tex.width + xs.lo) * 4];
-  size_t stride = static_cast<size_t>(tex.width) * 4;
   std::vector<uint8_t> pre;
   if (!opaque) {
     pre.resize(static_cast<size_t>(srcCols) * srcRows * 4);
     for (int y = 0; y < srcRows; ++y) {
-      const uint8_t* s = base + y * stride;
+      const uint8_t* s = rowAt(y);
       uint8_t* d = &pre[static_cast<size_t>(y) * srcCols * 4];
       for (int x = 0; x < srcCols * 4; x += 4) {
         uint32_t a = s[x + 3];
@@ -121,9 +122,8 @@ void resampleFixed(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys, b
         d[x + 3] = static_cast<uint8_t>(a);
       }
     }
-    base = pre.data();
-    stride = static_cast<size_t>(srcCols) * 4;
   }
+  const size_t preStride = static_cast<size_t>(srcCols) * 4;
   std::vector<uint32_t> summed(srcCols);
   std::vector<const uint8_t*> rows(ys.maxCount);
   std::vector<uint16_t> weights(ys.maxCount);
@@ -131,11 +131,12 @@ void resampleFixed(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys, b
   for (int y = 0; y < dstH; ++y) {
     int f = ys.first[y], n = ys.count[y];
     for (int k = 0; k < n; ++k) {
-      rows[k] = base + ys.index[f + k] * stride;
+      rows[k] = opaque ? rowAt(ys.index[f + k]) : pre.data() + ys.index[f + k] * preStride;
+      if (!rows[k]) return false;
       weights[k] = static_cast<uint16_t>(wy[f + k]);
     }
     sumWeightedRows(reinterpret_cast<uint8_t*>(summed.data()), rows.data(), weights.data(), n, srcCols * 4);
-    uint8_t* o = &out.rgba[static_cast<size_t>(y) * dstW * 4];
+    uint8_t* o = px + static_cast<size_t>(y) * dstW * 4;
     filterRow(reinterpret_cast<uint32_t*>(o), summed.data(), tapIndex.data(), tapWeight.data(), m, dstW);
     if (opaque) continue;
     for (int x = 0; x < dstW * 4; x += 4) {
@@ -146,7 +147,8 @@ void resampleFixed(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys, b
         o[x + c] = a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (o[x + c] * 255u + a / 2) / a));
     }
   }
-  out.opaque = opaque || allOpaque;
+  *outOpaque = opaque || allOpaque;
+  return true;
 }
 
 bool regionOpaque(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys) {
@@ -161,15 +163,12 @@ bool regionOpaque(const Texture& tex, const AxisTaps& xs, const AxisTaps& ys) {
 }
 
 // Checks the request, sizes the output and lays out both axes' taps; false when nothing can be made.
-bool begin(const Texture& tex, Rect src, int dstW, int dstH, Resampled& out, AxisTaps& xs, AxisTaps& ys) {
+bool begin(const Texture& tex, Rect src, int dstW, int dstH, AxisTaps& xs, AxisTaps& ys, bool part = false) {
   auto sane = [](float v) { return std::isfinite(v) && std::abs(v) < 1e7f; };
   if (dstW <= 0 || dstH <= 0 || tex.width <= 0 || tex.height <= 0 || !(src.w > 0) || !(src.h > 0) ||
       !sane(src.x) || !sane(src.y) || !sane(src.w) || !sane(src.h) ||
-      tex.rgba.size() < static_cast<size_t>(tex.width) * tex.height * 4)
+      (!part && tex.rgba.size() < static_cast<size_t>(tex.width) * tex.height * 4))
     return false;
-  out.width = dstW;
-  out.height = dstH;
-  out.rgba.assign(static_cast<size_t>(dstW) * dstH * 4, 0);
   // Texture rows are stored from the top; the rectangle is measured from the bottom.
   float top = tex.height - (src.y + src.h);
   xs = makeTaps(src.x, src.w, dstW, tex.width);
@@ -177,24 +176,38 @@ bool begin(const Texture& tex, Rect src, int dstW, int dstH, Resampled& out, Axi
   return true;
 }
 
-}  // namespace
-
-Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH) {
-  Resampled out;
+// resampleRegion into px (dstW × dstH × 4 bytes); false when nothing can be made.
+bool resampleRegionInto(const Texture& tex, Rect src, int dstW, int dstH, uint8_t* px, bool* outOpaque) {
   AxisTaps xs, ys;
-  if (!begin(tex, src, dstW, dstH, out, xs, ys)) return out;
+  if (!begin(tex, src, dstW, dstH, xs, ys)) return false;
   const bool opaque = regionOpaque(tex, xs, ys);
   // Whole pixels at their own size (a shape made at the size it is drawn): the pixels as they are.
   const float top = tex.height - (src.y + src.h);
   if (src.w == static_cast<float>(dstW) && src.h == static_cast<float>(dstH) && src.x == std::floor(src.x) &&
       top == std::floor(top) && xs.hi - xs.lo + 1 == dstW && ys.hi - ys.lo + 1 == dstH) {
     for (int y = 0; y < dstH; ++y)
-      std::memcpy(&out.rgba[static_cast<size_t>(y) * dstW * 4],
+      std::memcpy(px + static_cast<size_t>(y) * dstW * 4,
                   &tex.rgba[(static_cast<size_t>(ys.lo + y) * tex.width + xs.lo) * 4], static_cast<size_t>(dstW) * 4);
-    out.opaque = opaque;
+    *outOpaque = opaque;
+    return true;
+  }
+  const uint8_t* base = &tex.rgba[(static_cast<size_t>(ys.lo) * tex.width + xs.lo) * 4];
+  const size_t stride = static_cast<size_t>(tex.width) * 4;
+  return resampleFixed(xs, ys, opaque, [&](int r) { return base + r * stride; }, px, dstW, dstH, outOpaque);
+}
+
+}  // namespace
+
+Resampled resampleRegion(const Texture& tex, Rect src, int dstW, int dstH) {
+  Resampled out;
+  if (dstW <= 0 || dstH <= 0) return out;
+  out.rgba.assign(static_cast<size_t>(dstW) * dstH * 4, 0);
+  if (!resampleRegionInto(tex, src, dstW, dstH, out.rgba.data(), &out.opaque)) {
+    out.rgba.clear();
     return out;
   }
-  resampleFixed(tex, xs, ys, opaque, out);
+  out.width = dstW;
+  out.height = dstH;
   return out;
 }
 
@@ -237,7 +250,10 @@ Resampled resampleSliced(const Texture& tex, Rect src, float border, int dstW, i
 Resampled resampleRegionExact(const Texture& tex, Rect src, int dstW, int dstH) {
   Resampled out;
   AxisTaps xs, ys;
-  if (!begin(tex, src, dstW, dstH, out, xs, ys)) return out;
+  if (!begin(tex, src, dstW, dstH, xs, ys)) return out;
+  out.width = dstW;
+  out.height = dstH;
+  out.rgba.assign(static_cast<size_t>(dstW) * dstH * 4, 0);
   int srcCols = xs.hi - xs.lo + 1;
 
   // Horizontally filtered rows, premultiplied, one pixel a vector, in a ring: output rows read
@@ -315,14 +331,41 @@ Resampled resampleRegionExact(const Texture& tex, Rect src, int dstW, int dstH) 
 
 void makeShownCopy(Texture& tex, float scale) {
   int w = static_cast<int>(std::lround(tex.width * scale)), h = static_cast<int>(std::lround(tex.height * scale));
-  Resampled r = resampleRegion(tex, {0, 0, static_cast<float>(tex.width), static_cast<float>(tex.height)}, w, h);
-  if (r.rgba.empty()) return;
+  if (w <= 0 || h <= 0) return;
   auto copy = std::make_shared<ShownCopy>();
+  copy->rgba.resize(static_cast<size_t>(w) * h * 4);
+  bool opaque = false;
+  if (!resampleRegionInto(tex, {0, 0, static_cast<float>(tex.width), static_cast<float>(tex.height)}, w, h,
+                          copy->rgba.data(), &opaque))
+    return;
   copy->scale = scale;
   copy->width = w;
   copy->height = h;
-  copy->rgba = std::move(r.rgba);
   tex.shown = std::move(copy);
+}
+
+bool makeShownPart(Texture& tex, Rect src, int dstW, int dstH) {
+  if (tex.shown || !tex.pending || !tex.opaque) return false;
+  AxisTaps xs, ys;
+  if (!begin(tex, src, dstW, dstH, xs, ys, true)) return false;
+  std::unique_ptr<PictureRows> rows = tex.pending->readPart(xs.lo, xs.hi + 1, ys.lo, ys.hi + 1, ys.maxCount);
+  if (!rows) return false;
+  auto copy = std::make_shared<ShownCopy>();
+  // Sized as the whole picture, so it takes the block of a picture let go, whose pages are there:
+  // a fresh block's first touch can cost more than the decode.
+  const size_t bytes = static_cast<size_t>(dstW) * dstH * 4;
+  copy->rgba.reserve(std::max(bytes, static_cast<size_t>(tex.width) * tex.height * 4));
+  copy->rgba.resize(bytes);
+  bool opaque = true;
+  if (!resampleFixed(xs, ys, true, [&](int r) { return rows->row(ys.lo + r); }, copy->rgba.data(), dstW, dstH, &opaque))
+    return false;
+  copy->scale = static_cast<float>(dstW) / src.w;
+  copy->width = dstW;
+  copy->height = dstH;
+  copy->fromX = src.x;
+  copy->fromTop = static_cast<float>(tex.height) - (src.y + src.h);
+  tex.shown = std::move(copy);
+  return true;
 }
 
 const uint8_t* findShownCut(const Texture& tex, Rect src, int dstW, int dstH) {
@@ -331,7 +374,8 @@ const uint8_t* findShownCut(const Texture& tex, Rect src, int dstW, int dstH) {
   // Within a few hundredths of a pixel across the picture: the same pixels, offset by under one.
   float kx = dstW / src.w, ky = dstH / src.h;
   if (std::abs(kx - c->scale) * src.w > 1.5f || std::abs(ky - c->scale) * src.h > 1.5f) return nullptr;
-  long x0 = std::lround(src.x * c->scale), y0 = std::lround((tex.height - src.y - src.h) * c->scale);
+  long x0 = std::lround((src.x - c->fromX) * c->scale),
+       y0 = std::lround((tex.height - src.y - src.h - c->fromTop) * c->scale);
   if (x0 < 0 || y0 < 0 || x0 + dstW > c->width || y0 + dstH > c->height) return nullptr;
   return &c->rgba[(static_cast<size_t>(y0) * c->width + x0) * 4];
 }

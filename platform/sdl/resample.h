@@ -30,6 +30,10 @@ Resampled resampleRegionExact(const Texture& tex, Rect src, int dstW, int dstH);
 
 // The whole picture at `scale`, kept with it for drawing to cut from (ImageCache's scaler).
 void makeShownCopy(Texture& tex, float scale);
+// A shown copy of only `src` at dstW × dstH, the same pixels resampleRegion would make, read from
+// a picture whose pixels are still pending without decoding the rest of it (the columns and rows a
+// level shows of a JPEG). False when its source cannot give a part; nothing is changed then.
+bool makeShownPart(Texture& tex, Rect src, int dstW, int dstH);
 // The part of a shown copy that is `src` (as above) drawn at dstW × dstH, when the copy has that
 // scale; empty otherwise.
 Resampled cutShownCopy(const Texture& tex, Rect src, int dstW, int dstH);

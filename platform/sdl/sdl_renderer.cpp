@@ -14,8 +14,10 @@
 #include "platform/engine.h"
 #include "platform/images.h"
 #include "platform/log.h"
+#include "platform/pixel_memory.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/damage.h"
+#include "platform/sdl/draw_ahead.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/mask_shape.h"
 #include "platform/sdl/particles.h"
@@ -207,14 +209,42 @@ struct Target {
   }
 };
 
-// A new frame of w x h pixels, owned by the caller, that t draws into; null, said once, when SDL
-// cannot make it.
-SDL_Surface* newFrameSurface(Target& t, int w, int h, const char* what) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) {
-    logLine(std::string("draw: cannot create the ") + what + ": " + SDL_GetError());
-    return nullptr;
+// The frame's pixels, from the picture memory (huge pages where the system allows, as the pictures
+// copied into it): SDL's own surface memory is on small pages, thousands of them a frame.
+class FramePixels {
+ public:
+  FramePixels() = default;
+  FramePixels(const FramePixels&) = delete;
+  FramePixels& operator=(const FramePixels&) = delete;
+  ~FramePixels() { release(); }
+  // A surface over fresh pixels of w × h, or null, said once, when there is none.
+  SDL_Surface* make(int w, int h, const char* what) {
+    release();
+    bytes_ = static_cast<size_t>(w) * h * 4;
+    try {
+      px_ = allocatePixelMemory(bytes_);
+    } catch (const std::bad_alloc&) {
+      px_ = nullptr;
+    }
+    SDL_Surface* s = px_ ? SDL_CreateRGBSurfaceWithFormatFrom(px_, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    if (!s) logLine(std::string("draw: cannot create the ") + what + ": " + (px_ ? SDL_GetError() : "out of memory"));
+    return s;
   }
+  void release() {
+    if (px_) freePixelMemory(px_, bytes_);
+    px_ = nullptr;
+  }
+
+ private:
+  void* px_ = nullptr;
+  size_t bytes_ = 0;
+};
+
+// A new frame of w x h pixels over `px`, owned by the caller, that t draws into; null, said once,
+// when it cannot be made.
+SDL_Surface* newFrameSurface(Target& t, FramePixels& px, int w, int h, const char* what) {
+  SDL_Surface* s = px.make(w, h, what);
+  if (!s) return nullptr;
   t.over(static_cast<uint8_t*>(s->pixels), w, h, s->pitch);
   t.surface = s;
   return s;
@@ -250,7 +280,9 @@ class FramePainter {
  public:
   DrawStats stats;
 
-  void paint(Engine& eng, Target& t) {
+  // mayHold: a frame that would make many pictures and texts at once (a new screen's first) may
+  // show the last frame once more instead, while the worker makes them; a screenshot never does.
+  void paint(Engine& eng, Target& t, bool mayHold = false) {
     engine_ = &eng;
     ++frame_;
     stats.frames = frame_;
@@ -258,12 +290,24 @@ class FramePainter {
     stats.elementsHidden = 0;
     stats.slowestMade.clear();
     stats.slowestMadeMs = 0;
+    // Copies of pictures let go go first, so a new level's picture takes their memory back.
+    std::erase_if(scaled_, [](auto& kv) { return kv.second.source.expired(); });
     Frame root;
     visit_ = 0;
     coverIndex_ = -1;
     now_.clear();
+    surveyed_.clear();
     if (Element* scene = eng.sceneRoot()) survey(*scene, root, 1, t);
     survey(eng.persistentRoot(), root, 1, t);
+    const bool kept = !forceWhole_ && t.canvas.px == lastPx_ && lastFrameBox_ == Box{0, 0, t.canvas.width, t.canvas.height};
+    if (askAheadOf(mayHold && kept && !held_)) {
+      held_ = true;
+      ++stats.framesHeld;
+      stats.repaintedPixels = 0;
+      repainted_ = {};
+      return;  // the last frame stays as it is, and what it is compared with
+    }
+    held_ = false;
 
     // What changed since the last frame, by drawing order: its old and its new place.
     const Box frameBox{0, 0, t.canvas.width, t.canvas.height};
@@ -301,9 +345,8 @@ class FramePainter {
     for (const Drawn& d : now_)
       if (d.changed && !damage.covers(d.drawn.clipped(frameBox))) extra.add(d.drawn);
     for (const Box& b : extra.boxes()) paintRegion(eng, t, b);
-    repainted_ = {};
-    for (const Box& b : damage.boxes()) repainted_ = repainted_.united(b);
-    for (const Box& b : extra.boxes()) repainted_ = repainted_.united(b);
+    repainted_ = damage.boxes();
+    repainted_.insert(repainted_.end(), extra.boxes().begin(), extra.boxes().end());
     stats.repaintedPixels = damage.area() + extra.area();
     for (Drawn& d : now_)
       if (d.changed) d.bounds = d.drawn;
@@ -312,7 +355,10 @@ class FramePainter {
     lastPx_ = t.canvas.px;
     lastFrameBox_ = frameBox;
     forceWhole_ = false;
-    if (frame_ % 30 == 0) evict();
+    if (frame_ % 30 == 0) {
+      evict();
+      ahead_.age(frame_);
+    }
     stats.cachedPictures = scaled_.size() + texts_.size() + masks_.size();
     stats.cachedBytes = cachedBytes();
     if (stats.cachedBytes > kBudgetBytes) {
@@ -322,8 +368,8 @@ class FramePainter {
     }
   }
 
-  // The frame pixels that the last paint changed (empty when nothing did).
-  Box repainted() const { return repainted_; }
+  // The places of the frame that the last paint changed (none when nothing did).
+  const std::vector<Box>& repainted() const { return repainted_; }
 
   void clear() {
     forceWhole_ = true;
@@ -344,6 +390,11 @@ class FramePainter {
   std::unordered_map<std::string, TextEntry> texts_;
   std::unordered_map<const Element*, MaskState> masks_;
   std::set<std::string> logged_;
+  DrawAhead ahead_;
+  std::vector<const Element*> surveyed_;  // the numbered elements, in drawing order
+  bool held_ = false;  // the last frame was held: this one is not
+  static constexpr int kHoldAt = 8;  // work to make that holds a frame: eight texts, a large picture
+  static constexpr float kPixelsPerUnitOfWork = 250000;
   // Elements of the frame (not inside masks) numbered in drawing order; the last one that paints
   // the whole frame opaquely hides every one before it.
   int visit_ = 0, coverIndex_ = -1;
@@ -358,7 +409,8 @@ class FramePainter {
   std::vector<Drawn> now_, last_;
   int lastCover_ = -2;
   const uint8_t* lastPx_ = nullptr;
-  Box lastFrameBox_, region_, repainted_;
+  Box lastFrameBox_, region_;
+  std::vector<Box> repainted_;
   bool forceWhole_ = true;
   // The frame as it stood before the first element that changed, kept while nothing under that
   // element changes: a window fading in over a still screen repaints itself and what lies over it,
@@ -370,6 +422,7 @@ class FramePainter {
     bool valid = false;
   } under_;
   int takeUnderAt_ = -1;  // this paint copies the frame under this element
+  Box lastPlace_;         // the last repainting paint's one place, if it had only one
   int drawFrom_ = 0;      // this paint draws from this element on, over the copy
 
   void planUnder(bool whole, const Damage& damage, const Box& frameBox) {
@@ -380,14 +433,20 @@ class FramePainter {
     if (whole || (under_.valid && first < under_.index)) under_.valid = false;
     bool inside = under_.valid && !damage.boxes().empty();
     for (const Box& b : damage.boxes()) inside = inside && under_.box.contains(b);
+    // A place that grows frame by frame (a card opening) would be copied each frame and the copy
+    // never used: it is copied once the place holds for a frame.
+    const Box place = damage.boxes().size() == 1 ? damage.boxes()[0] : Box{};
+    const bool holds = place == lastPlace_;
+    if (!damage.boxes().empty()) lastPlace_ = place;
     if (inside) {
       drawFrom_ = under_.index;
       return;
     }
     // Worth a copy when much of the frame repaints over something that holds.
-    if (!whole && damage.boxes().size() == 1 && damage.area() * 4 >= frameBox.area() && first >= floor + 2 &&
+    if (!whole && holds && !place.empty() && damage.area() * 4 >= frameBox.area() && first >= floor + 2 &&
         first < static_cast<int>(now_.size())) {
       takeUnderAt_ = first;
+      ++stats.underCopies;
       under_.px.resize(static_cast<size_t>(frameBox.x1) * frameBox.y1 * 4);
     }
   }
@@ -523,7 +582,9 @@ class FramePainter {
   // --- pictures at their drawn size ------------------------------------------------------------
 
   const Image* scaledFor(const Element& e, const TexturePtr& tex, Rect rect, int dw, int dh, float border = 0) {
-    // A picture decoded for its shown size gets its full-size pixels only if a draw misses its copy.
+    // A picture decoded for its shown size gets its full-size pixels only if a draw misses its copy;
+    // one still being decoded first gets a copy of only what is drawn of it, where it can.
+    if (!tex->shown && tex->pending && border <= 0) makeShownPart(*tex, rect, dw, dh);
     if (!tex->shown) tex->needPixels();
     ScaledKey key{tex->id, tex->version, rect.x, rect.y, rect.w, rect.h, dw, dh, border};
     ElementState& st = elements_[&e];
@@ -556,8 +617,11 @@ class FramePainter {
     Image img;
     const uint8_t* cut = border > 0 ? nullptr : findShownCut(*tex, rect, dw, dh);
     if (!cut) tex->needPixels();
+    bool onWorker = false;
     if (cut && tex->opaque) {
       img = Image::window(tex->shown, cut, static_cast<size_t>(tex->shown->width) * 4, dw, dh);
+    } else if (!cut && ahead_.takePicture(aheadKey(key), img, onWorker)) {
+      stats.madeAhead += onWorker;
     } else {
       Resampled r = cut ? cutShownCopy(*tex, rect, dw, dh)
                         : border > 0 ? resampleSliced(*tex, rect, border, dw, dh) : resampleRegion(*tex, rect, dw, dh);
@@ -602,24 +666,94 @@ class FramePainter {
 
   // --- element content -------------------------------------------------------------------------
 
+  static void fitAspect(const Element& e, const Sprite& sp, float& w, float& h) {
+    if (!e.preserveAspect || !(sp.rect.w > 0) || !(sp.rect.h > 0) || h <= 0) return;
+    float aspect = sp.rect.w / sp.rect.h;
+    if (w / h > aspect)
+      w = h * aspect;
+    else
+      h = w / aspect;
+  }
+
+  // --- made ahead, under a cover -----------------------------------------------------------------
+
+  // What the elements hidden under this frame's cover need once it goes (a screen built under a
+  // loading screen) is made on the worker while it shows. When the elements that show would make
+  // many at once (a new screen's first frame) and the frame may be held, they are asked for too
+  // and the frame is held: true.
+  bool askAheadOf(bool mayHold) {
+    const int n = static_cast<int>(surveyed_.size()), hidden = std::min(std::max(coverIndex_, 0), n);
+    // An element whose look holds was asked for when it changed last (its picture's pixels arriving
+    // change its look too).
+    auto changed = [&](int i) {
+      return coverIndex_ != lastCover_ || i >= static_cast<int>(last_.size()) || now_[i].look != last_[i].look;
+    };
+    bool asked = false;
+    for (int i = 0; i < hidden; ++i)
+      if (changed(i)) asked |= askAheadTree(*surveyed_[i], true, true) > 0;
+    int fresh = 0;
+    if (mayHold)
+      for (int i = hidden; i < n && fresh < kHoldAt; ++i)
+        if (changed(i)) fresh += askAheadTree(*surveyed_[i], false, true);
+    const bool hold = fresh >= kHoldAt;
+    if (hold)
+      for (int i = hidden; i < n; ++i)
+        if (changed(i)) askAheadTree(*surveyed_[i], true, true);
+    if (asked || hold) ahead_.start(engine_->images());
+    return hold;
+  }
+  // Numbered elements come one by one; a mask's children are not numbered, so they come with it.
+  int askAheadTree(const Element& e, bool ask, bool numbered) {
+    if (!numbered && (!e.activeSelf() || e.destroyed() || ownOpacity(e) <= kInvisible)) return 0;
+    int n = askAhead(e, ask);
+    if (e.isMask || !numbered)
+      for (auto& c : e.children()) n += askAheadTree(*c, ask, false);
+    return n;
+  }
+  // The picture copies and the texts drawSprite and drawText would make for the element and do not
+  // have yet (only the sizes count, not where it stands), asked for when `ask`: how much work, a
+  // text one unit, a picture one more for every kPixelsPerUnitOfWork it reads.
+  int askAhead(const Element& e, bool ask) {
+    Placed p = place(e, Frame{});
+    if (!finite(p)) return 0;
+    int n = 0;
+    const SpritePtr& sp = e.sprite();
+    if (sp && sp->texture && sp->texture->width > 0 && (!e.isMask || e.showMaskGraphic)) {
+      const TexturePtr& tex = sp->texture;
+      float bw = p.baseW, bh = p.baseH;
+      fitAspect(e, *sp, bw, bh);
+      const int iw = static_cast<int>(std::lround(bw)), ih = static_cast<int>(std::lround(bh));
+      const float border = e.preserveAspect ? 0 : sp->border;
+      ScaledKey key{tex->id, tex->version, sp->rect.x, sp->rect.y, sp->rect.w, sp->rect.h, iw, ih, border};
+      // A picture still decoding, or one cut from its copy made ahead, is left to the frame.
+      if (iw >= 1 && ih >= 1 && iw <= kMaxSide && ih <= kMaxSide && !tex->pending && !scaled_.count(key) &&
+          !ahead_.hasPicture(aheadKey(key)) && (border > 0 || !findShownCut(*tex, sp->rect, iw, ih))) {
+        n += 1 + static_cast<int>(std::min(sp->rect.w * sp->rect.h / kPixelsPerUnitOfWork, 64.f));
+        if (ask) ahead_.askPicture(aheadKey(key), tex, sp->rect);
+      }
+    }
+    if (e.text && !e.text->text.empty()) {
+      TextStyle style = textStyleOf(e, p);
+      std::string key = textKey(*e.text, style);
+      if (!texts_.count(key) && !ahead_.hasText(key)) {
+        ++n;
+        if (ask) ahead_.askText(key, e.text->text, style);
+      }
+    }
+    return n;
+  }
+  static AheadPictureKey aheadKey(const ScaledKey& k) {
+    return {k.texId, k.version, k.x, k.y, k.w, k.h, k.dw, k.dh, k.border};
+  }
+
   void drawSprite(const Element& e, const Placed& p, float opacity, Target& t) {
     const SpritePtr& sp = e.sprite();
     if (!sp || !sp->texture || sp->texture->width <= 0) return;
     Color col = e.color();
     if (col.a * opacity <= kInvisible) return;
     float dw = p.w, dh = p.h, bw = p.baseW, bh = p.baseH;
-    if (e.preserveAspect && sp->rect.w > 0 && sp->rect.h > 0) {
-      float aspect = sp->rect.w / sp->rect.h;
-      auto fit = [aspect](float& w, float& h) {
-        if (h <= 0) return;
-        if (w / h > aspect)
-          w = h * aspect;
-        else
-          h = w / aspect;
-      };
-      fit(dw, dh);
-      fit(bw, bh);
-    }
+    fitAspect(e, *sp, dw, dh);
+    fitAspect(e, *sp, bw, bh);
     int iw = static_cast<int>(std::lround(bw)), ih = static_cast<int>(std::lround(bh));
     if (iw < 1 || ih < 1) return;
     if (iw > kMaxSide || ih > kMaxSide) {
@@ -643,20 +777,18 @@ class FramePainter {
     bool colourIsText = !e.sprite() && !e.drawBackground;
     Color tint = colourIsText ? e.color() : Color{1, 1, 1, 1};
     if (tint.a * opacity <= kInvisible) return;
-    float s = engine_->canvasScale() * std::abs(e.lossyScale().y);
-    TextStyle style = textStyleFor(ti, s, p.baseW, p.baseH);
-    char head[200];
-    std::snprintf(head, sizeof head, "%d|%d|%d|%d|%d|%d|%d|%lld,%lld,%lld,%lld|%lld,%lld,%lld,%lld|", style.sizePx,
-                  style.minSizePx, style.bold ? 1 : 0, style.outlinePx, static_cast<int>(style.align),
-                  style.wrapWidthPx, style.boxHeightPx, q1k(ti.color.r), q1k(ti.color.g), q1k(ti.color.b),
-                  q1k(ti.color.a), q1k(ti.outlineColor.r), q1k(ti.outlineColor.g), q1k(ti.outlineColor.b),
-                  q1k(ti.outlineColor.a));
-    std::string key = head + ti.text;
+    TextStyle style = textStyleOf(e, p);
+    std::string key = textKey(ti, style);
     auto it = texts_.find(key);
     if (it == texts_.end()) {
       if (texts_.size() > 512) dropOldestTexts();
       Made made(stats, "text " + e.name(), 0, 0);
-      TextImage ri = text_.render(ti.text, style);
+      TextImage ri;
+      bool onWorker = false;
+      if (ahead_.takeText(key, ri, text_, onWorker))
+        stats.madeAhead += onWorker;
+      else
+        ri = text_.render(ti.text, style);
       TextEntry entry;
       entry.padPx = ri.outlinePx;
       if (!ri.rgba.empty()) entry.img = Image::fromStraight(ri.width, ri.height, std::move(ri.rgba), false);
@@ -666,6 +798,25 @@ class FramePainter {
     TextEntry& te = it->second;
     te.lastUsed = frame_;
     if (te.img.width <= 0) return;
+    placeTextImage(te, ti, p, tint, opacity, t);
+  }
+
+  TextStyle textStyleOf(const Element& e, const Placed& p) const {
+    float s = engine_->canvasScale() * std::abs(e.lossyScale().y);
+    return textStyleFor(*e.text, s, p.baseW, p.baseH);
+  }
+
+  static std::string textKey(const TextInfo& ti, const TextStyle& style) {
+    char head[200];
+    std::snprintf(head, sizeof head, "%d|%d|%d|%d|%d|%d|%d|%lld,%lld,%lld,%lld|%lld,%lld,%lld,%lld|", style.sizePx,
+                  style.minSizePx, style.bold ? 1 : 0, style.outlinePx, static_cast<int>(style.align),
+                  style.wrapWidthPx, style.boxHeightPx, q1k(ti.color.r), q1k(ti.color.g), q1k(ti.color.b),
+                  q1k(ti.color.a), q1k(ti.outlineColor.r), q1k(ti.outlineColor.g), q1k(ti.outlineColor.b),
+                  q1k(ti.outlineColor.a));
+    return head + ti.text;
+  }
+
+  void placeTextImage(const TextEntry& te, const TextInfo& ti, const Placed& p, Color tint, float opacity, Target& t) {
     float k = p.baseW > 0 ? p.w / p.baseW : 1.f;
     float w = te.img.width * k, h = te.img.height * k, pad = te.padPx * k;
     // Placed by the alignment inside the element's box, vertically centred, turned about the box
@@ -826,6 +977,17 @@ class FramePainter {
     for (auto& c : e.children()) drawTree(*c, cf, opacity, t, insideMask);
   }
 
+  struct Blit {
+    int x = 0, y = 0;  // where a cw × ch picture's first pixel lands in the target
+  };
+  static bool wholePixels(const Placement& pl, int cw, int ch, Blit& at) {
+    float r = std::fmod(std::abs(pl.rotDeg), 360.f);
+    if ((r > 0.01f && r < 359.99f) || std::abs(pl.w - cw) >= 0.5f || std::abs(pl.h - ch) >= 0.5f) return false;
+    at.x = static_cast<int>(std::floor(pl.cx - pl.w / 2 + 0.5f));
+    at.y = static_cast<int>(std::floor(pl.cy - pl.h / 2 + 0.5f));
+    return true;
+  }
+
   // The same walk as drawTree (same order, same elements numbered), drawing nothing: finds the
   // cover, each element's look and where it is expected to draw.
   void survey(const Element& e, const Frame& f, float parentOpacity, const Target& t) {
@@ -835,11 +997,12 @@ class FramePainter {
     Placed p = place(e, f);
     if (!finite(p)) return;
     int index = visit_++;
+    surveyed_.push_back(&e);
     if (coversTarget(e, p, opacity, t)) coverIndex_ = index;
     Drawn d;
     Hasher h;
     h.exact = true;
-    hashOwn(e, p, opacity, h);
+    hashOwn(e, p, opacity, h, &t);
     keepWarm(e, h);
     if (e.isMask) {
       if (auto m = masks_.find(&e); m != masks_.end()) m->second.lastFrame = frame_;
@@ -861,6 +1024,19 @@ class FramePainter {
     if (e.isMask) return;
     Frame cf = childFrame(f, p);
     for (auto& c : e.children()) survey(*c, cf, opacity, t);
+  }
+
+  // A picture (or a mask's composition) drawn upright at the size it was made is copied to whole
+  // pixels, the same rounding as the copy: a drift of less than a pixel there (the background's
+  // parallax settling) draws the same pixels. Not for shapes, texts or sparks, which are drawn
+  // between pixels.
+  static bool landsOnPixels(const Element& e, const Placed& p, const Target& t, Blit& at) {
+    if (e.text || e.slider || (e.particles && e.particles->playing)) return false;
+    if (e.isMask ? e.showMaskGraphic && e.preserveAspect : !e.sprite() || e.preserveAspect) return false;
+    if (e.sprite() && e.fillMethod == FillMethod::Radial && e.fillAmount < 1) return false;
+    if (p.flipX || p.flipY) return false;
+    const int w = static_cast<int>(std::lround(p.baseW)), h = static_cast<int>(std::lround(p.baseH));
+    return wholePixels(placement(t, p.center, p.w, p.h, p.rot), w, h, at);
   }
 
   static bool drawsItself(const Element& e) {
@@ -916,13 +1092,22 @@ class FramePainter {
   }
 
   // What decides how the element itself looks where it is, without its children.
-  void hashOwn(const Element& e, const Placed& p, float opacity, Hasher& h) {
+  // `frame`, for an element of the frame: a picture it lands on whole pixels is placed by those.
+  void hashOwn(const Element& e, const Placed& p, float opacity, Hasher& h, const Target* frame = nullptr) {
     h.add(&e);
     h.add(e.contentVersion());
-    h.q8(p.center.x);
-    h.q8(p.center.y);
-    h.q8(p.w);
-    h.q8(p.h);
+    Blit at;
+    if (frame && landsOnPixels(e, p, *frame, at)) {
+      h.add(static_cast<long long>(at.x));
+      h.add(static_cast<long long>(at.y));
+      h.add(static_cast<long long>(std::lround(p.baseW)));
+      h.add(static_cast<long long>(std::lround(p.baseH)));
+    } else {
+      h.q8(p.center.x);
+      h.q8(p.center.y);
+      h.q8(p.w);
+      h.q8(p.h);
+    }
     h.q8(p.rot);
     h.q1k(opacity);
     h.add(e.color());
@@ -1017,17 +1202,6 @@ class FramePainter {
       st.valid = true;
     }
     image(t, st.composite, pl, {1, 1, 1, 1}, opacity);
-  }
-
-  struct Blit {
-    int x = 0, y = 0;  // where a cw × ch picture's first pixel lands in the target
-  };
-  static bool wholePixels(const Placement& pl, int cw, int ch, Blit& at) {
-    float r = std::fmod(std::abs(pl.rotDeg), 360.f);
-    if ((r > 0.01f && r < 359.99f) || std::abs(pl.w - cw) >= 0.5f || std::abs(pl.h - ch) >= 0.5f) return false;
-    at.x = static_cast<int>(std::floor(pl.cx - pl.w / 2 + 0.5f));
-    at.y = static_cast<int>(std::floor(pl.cy - pl.h / 2 + 0.5f));
-    return true;
   }
 
   // The children over the frame, then each pixel the shape does not cover fully taken back toward
@@ -1174,9 +1348,13 @@ struct SdlRenderer::Impl {
   FramePainter painter;
   Target target;
   SDL_Surface* surface = nullptr;
+  FramePixels pixels;
   SDL_Texture* texture = nullptr;
   bool uploaded_ = false;  // the texture holds a whole frame
-  Box pending_;            // repainted since the last upload
+  bool holds = false;
+  // Repainted since the last upload, place by place: a stopwatch at the top and a piece at the
+  // bottom go up as two rectangles, not the frame between them.
+  Damage pending_{Box{}};
 
   explicit Impl(SDL_Renderer* renderer) : r(renderer) {}
   ~Impl() { release(); }
@@ -1184,21 +1362,23 @@ struct SdlRenderer::Impl {
     target.release();
     if (texture) SDL_DestroyTexture(texture);
     if (surface) SDL_FreeSurface(surface);
+    pixels.release();
     texture = nullptr;
     surface = nullptr;
     uploaded_ = false;
   }
 
-  bool paint(Engine& engine) {
+  bool paint(Engine& engine, bool mayHold) {
     if (!screenSizeOk(engine)) return false;
     int w = engine.screenWidth(), h = engine.screenHeight();
     if (!surface || surface->w != w || surface->h != h) {
       release();
-      surface = newFrameSurface(target, w, h, "frame");
+      surface = newFrameSurface(target, pixels, w, h, "frame");
       if (!surface) return false;
     }
-    painter.paint(engine, target);
-    pending_ = pending_.united(painter.repainted());
+    painter.paint(engine, target, mayHold);
+    if (!(pending_.frame() == Box{0, 0, w, h})) pending_ = Damage({0, 0, w, h});
+    for (const Box& b : painter.repainted()) pending_.add(b);
     return true;
   }
 
@@ -1213,13 +1393,13 @@ struct SdlRenderer::Impl {
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     }
     // Only what the frame repainted goes up; the texture holds the rest from earlier frames.
-    Box b = uploaded_ ? pending_ : Box{0, 0, surface->w, surface->h};
-    pending_ = {};
-    if (!b.empty()) {
+    if (!uploaded_) pending_.addAll();
+    for (const Box& b : pending_.boxes()) {
       SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
       SDL_UpdateTexture(texture, &r, static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(b.y0) * surface->pitch + static_cast<size_t>(b.x0) * 4,
                         surface->pitch);
     }
+    pending_ = Damage(pending_.frame());
     uploaded_ = true;
     SDL_FRect dst{x, y, w, h};
     SDL_RenderCopyF(r, texture, nullptr, &dst);
@@ -1232,7 +1412,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(
 SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::drawFrame(Engine& engine) {
-  if (!impl_->paint(engine)) return;
+  if (!impl_->paint(engine, impl_->holds)) return;
   int w = 0, h = 0;
   if (SDL_Texture* t = SDL_GetRenderTarget(impl_->r))
     SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
@@ -1242,16 +1422,18 @@ void SdlRenderer::drawFrame(Engine& engine) {
 }
 
 void SdlRenderer::drawFrameInto(Engine& engine, float x, float y, float w, float h) {
-  if (impl_->paint(engine)) impl_->present(x, y, w, h);
+  if (impl_->paint(engine, impl_->holds)) impl_->present(x, y, w, h);
 }
 
 bool SdlRenderer::saveScreenshot(Engine& engine, const std::string& pngPath) {
-  return impl_->paint(engine) && writeCanvas(impl_->target.canvas, pngPath);
+  return impl_->paint(engine, false) && writeCanvas(impl_->target.canvas, pngPath);
 }
 
 const DrawStats& SdlRenderer::stats() const { return impl_->painter.stats; }
 
 void SdlRenderer::clearCaches() { impl_->painter.clear(); }
+
+void SdlRenderer::letFramesHold(bool on) { impl_->holds = on; }
 
 namespace {
 
@@ -1259,7 +1441,7 @@ class OffscreenRenderer : public FrameRenderer {
  public:
   bool open(int w, int h) {
     close();
-    surface_ = newFrameSurface(target_, w, h, "off-screen surface");
+    surface_ = newFrameSurface(target_, pixels_, w, h, "off-screen surface");
     if (!surface_) return false;
     target_.sw = SDL_CreateSoftwareRenderer(surface_);
     target_.ownsRenderer = target_.sw != nullptr;
@@ -1273,7 +1455,7 @@ class OffscreenRenderer : public FrameRenderer {
   ~OffscreenRenderer() override { close(); }
 
   void drawFrame(Engine& engine) override {
-    if (follow(engine)) painter_.paint(engine, target_);
+    if (follow(engine)) painter_.paint(engine, target_, holds);
   }
 
   bool saveScreenshot(Engine& engine, const std::string& pngPath) override {
@@ -1282,6 +1464,7 @@ class OffscreenRenderer : public FrameRenderer {
     return writeCanvas(target_.canvas, pngPath);
   }
   const DrawStats* stats() const { return &painter_.stats; }
+  bool holds = false;
 
  private:
   // The frame is as large as the engine's screen, which a script may change.
@@ -1294,8 +1477,10 @@ class OffscreenRenderer : public FrameRenderer {
     target_.release();
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
+    pixels_.release();
   }
   SDL_Surface* surface_ = nullptr;
+  FramePixels pixels_;
   Target target_;
   FramePainter painter_;
 };
@@ -1306,6 +1491,11 @@ const DrawStats* drawStatsOf(const FrameRenderer& renderer) {
   if (auto* s = dynamic_cast<const SdlRenderer*>(&renderer)) return &s->stats();
   if (auto* o = dynamic_cast<const OffscreenRenderer*>(&renderer)) return o->stats();
   return nullptr;
+}
+
+void letFramesHold(FrameRenderer& renderer, bool on) {
+  if (auto* s = dynamic_cast<SdlRenderer*>(&renderer)) s->letFramesHold(on);
+  if (auto* o = dynamic_cast<OffscreenRenderer*>(&renderer)) o->holds = on;
 }
 
 std::unique_ptr<FrameRenderer> makeOffscreenRenderer(int width, int height) {

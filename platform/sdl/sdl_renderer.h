@@ -29,6 +29,9 @@ struct DrawStats {
   uint64_t shownCuts = 0;  // of them, cut from a copy made ahead at their scale
   uint64_t textRenders = 0;
   uint64_t maskComposes = 0;
+  uint64_t underCopies = 0;  // frames copied as they stood under the first element that changed
+  uint64_t madeAhead = 0;   // pictures and texts of them made on the worker before they showed
+  uint64_t framesHeld = 0;  // frames that showed the last one again while a new screen's were made
   // The costliest picture, text or mask made in the last frame: what it was and how long it took.
   std::string slowestMade;
   double slowestMadeMs = 0;
@@ -54,6 +57,8 @@ class SdlRenderer : public FrameRenderer {
   const DrawStats& stats() const;
   // Frees every cached texture.
   void clearCaches();
+  // See letFramesHold below.
+  void letFramesHold(bool on);
 
  private:
   struct Impl;
@@ -63,6 +68,10 @@ class SdlRenderer : public FrameRenderer {
 // Draws into an RGBA surface with SDL's software renderer beside it: needs no display and no video
 // subsystem. It follows the engine's screen size. Null (with a log line) when SDL cannot start.
 std::unique_ptr<FrameRenderer> makeOffscreenRenderer(int width, int height);
+// Lets a renderer made here hold a frame, showing the last one again, when the frame would make
+// many pictures and texts at once (a new screen's first) while the worker makes them: the next
+// frame takes them. Off by default; screenshots never hold.
+void letFramesHold(FrameRenderer& renderer, bool on);
 // The drawing figures of a renderer made here (window or off-screen); null for any other.
 const DrawStats* drawStatsOf(const FrameRenderer& renderer);
 

@@ -113,6 +113,7 @@ int runWindow(Engine& engine, const WindowOptions& opts, const std::function<voi
     logLine(std::string("window: ") + (info.name ? info.name : "?") + " renderer, vsync " + (win.vsync ? "on" : "off"));
 
     SdlRenderer draw(win.renderer);
+    draw.letFramesHold(true);
     FrameClock clock;
     const uint64_t freq = SDL_GetPerformanceFrequency();
     struct Nudge {

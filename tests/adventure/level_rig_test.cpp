@@ -3,9 +3,13 @@
 // silently doing nothing.
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
+#include <typeinfo>
 
 #include "adventure/adventure_gameplay_screen.h"
 #include "adventure/adventure_menu_handler.h"
@@ -40,6 +44,20 @@ const LevelRig* rigOf(Engine& e) {
 template <class T>
 const Component* controllerOf(Engine& e) {
   return e.findComponent<T>();
+}
+
+const SceneId kEveryScreen[] = {kMainMenu,        kGameScreen,      kSettingsScreen,        kStarTrackScreen,
+                                kSeasonsScreen,   kAdventureScreen, kAdventureLevelsScreen, kAdventureGameplayScreen,
+                                kHardcoreGameplayScreen, kOnboardingScreen};
+
+// The class's own name, without its namespaces.
+std::string classNameOf(const Component& c) {
+  int status = 0;
+  char* full = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && full ? full : typeid(c).name();
+  std::free(full);
+  size_t colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 }  // namespace
@@ -84,10 +102,7 @@ TEST(LevelRig, EveryLevelScreenHasEveryElementItsRigNeeds) {
 
 // Every controller on every screen finds each element it looks up by name when it wakes.
 TEST(LevelRig, EveryScreenHasEveryElementItsControllersLookUp) {
-  const SceneId scenes[] = {kMainMenu,        kGameScreen,      kSettingsScreen,        kStarTrackScreen,
-                            kSeasonsScreen,   kAdventureScreen, kAdventureLevelsScreen, kAdventureGameplayScreen,
-                            kHardcoreGameplayScreen, kOnboardingScreen};
-  for (const SceneId& scene : scenes) {
+  for (const SceneId& scene : kEveryScreen) {
     SCOPED_TRACE(scene.name);
     TempDir dir("lookups");
     // Past the first launch, or the menu hands over to the tutorial before it is looked at.
@@ -104,6 +119,21 @@ TEST(LevelRig, EveryScreenHasEveryElementItsControllersLookUp) {
       }
     });
     EXPECT_GT(controllers, 0u);
+  }
+}
+
+// The driver finds controllers by the name each one gives; that name is its class's, on every screen.
+TEST(GameScenes, EveryControllerGivesItsClassName) {
+  for (const SceneId& scene : kEveryScreen) {
+    SCOPED_TRACE(scene.name);
+    TempDir dir("names");
+    Play play(dir.path(), 1080, 2340, 7, {}, [](Prefs& p) { p.setInt(keys::onboardingProgress, 1); });
+    Engine& e = play.engine();
+    ASSERT_TRUE(e.loadScene(scene.name));
+    play.frames(2);
+    e.forEachLiveElement([&](Element& el) {
+      for (const auto& c : el.components()) EXPECT_EQ(c->className(), classNameOf(*c)) << "on " << el.name();
+    });
   }
 }
 

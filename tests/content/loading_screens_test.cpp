@@ -222,4 +222,21 @@ TEST(LoadingScreen, IntroSlidesTheHeaderToThePieceThenGoes) {
   EXPECT_FALSE(loader->element().activeSelf());
 }
 
+// Shown once per launch: a screen built after that (the menu, opened again) does not show it, not
+// even for the one frame before its start would take it away.
+TEST(LoadingScreen, ScreenBuiltAfterTheLaunchNeverShowsIt) {
+  REQUIRE_GENERATED(QM_ASSETS_SMALL_DIR);
+  LoadingScreenLoader::introStarted = true;
+  Element* screen = nullptr;
+  {
+    BareEngine bare([&screen](Element& root) {
+      root.addChild("Menu");
+      screen = &addLoadingScreen(root);
+    });
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->activeInHierarchy()) << "inactive as soon as it is built";
+  }
+  LoadingScreenLoader::introStarted = false;
+}
+
 }  // namespace

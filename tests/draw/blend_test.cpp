@@ -53,6 +53,20 @@ TEST(BlendKernels, FillRowLaysOneColourOverEveryPixel) {
   }
 }
 
+// Every start in a vector's width and every length past it: the unaligned head and tail are copied
+// as plainly as the streamed middle, and nothing beside the row is touched.
+TEST(BlendKernels, StreamRowCopiesEveryByteFromAnyStart) {
+  const std::vector<uint8_t> src = premultiplied(300, 9);
+  for (size_t start = 0; start < 72; start += 4)
+    for (size_t n : {0, 4, 60, 64, 68, 132, 1000}) {
+      std::vector<uint8_t> dst(1200, 7);
+      streamRow(dst.data() + start, src.data(), n);
+      finishStreaming();
+      for (size_t i = 0; i < dst.size(); ++i)
+        ASSERT_EQ(dst[i], i >= start && i < start + n ? src[i - start] : 7) << "start " << start << " length " << n << " at " << i;
+    }
+}
+
 Image picture(int w, int h, uint32_t seed, bool opaque) {
   Image img;
   img.width = w;
@@ -196,3 +210,41 @@ TEST(BlendKernels, SampledRowMatchesBilinearAtEveryStep) {
 }
 
 }  // namespace
+
+// Rounded rectangles and discs against their coverage computed pixel by pixel: a pixel of the
+// edge left out or filled whole where it is partial shows, far past rounding.
+TEST(CanvasShapes, RoundedRectanglesMatchTheirCoverageAtEveryPixel) {
+  struct Shape {
+    const char* what;
+    float cx, cy, w, h, radius;
+  } shapes[] = {
+      {"disc", 60.3f, 50.7f, 110, 110, 55},        {"badge", 40.5f, 30, 64, 52, 26},
+      {"card", 100.2f, 70.6f, 180, 120, 24},       {"square", 30, 30, 20.4f, 16.8f, 0},
+      {"pill across the edge", 5.5f, 20, 60, 24, 12}, {"tiny disc", 10.25f, 10.75f, 2.4f, 2.4f, 1.2f},
+      {"thin bar", 50.1f, 40, 3, 70, 1.5f},
+  };
+  const Color colours[] = {{0.2f, 0.6f, 1.0f, 1.0f}, {1.0f, 0.5f, 0.1f, 0.45f}, {0.9f, 0.9f, 0.9f, 0.12f}};
+  const int W = 200, H = 140;
+  for (const Shape& s : shapes)
+    for (const Color& col : colours) {
+      std::vector<uint8_t> px = premultiplied(W * H, 7, true);
+      const std::vector<uint8_t> before = px;
+      Canvas c{px.data(), W, H, W * 4};
+      fillRoundedRect(c, s.cx, s.cy, s.w, s.h, s.radius, 0, col);
+      const double hw = s.w / 2, hh = s.h / 2, r = std::min<double>(s.radius, std::min(hw, hh));
+      int worst = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          double qx = std::abs(x + 0.5 - s.cx) - (hw - r), qy = std::abs(y + 0.5 - s.cy) - (hh - r);
+          double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+          double a = col.a * std::clamp(0.5 - d, 0.0, 1.0);
+          const double rgb[3] = {col.r, col.g, col.b};
+          for (int k = 0; k < 4; ++k) {
+            const size_t i = (static_cast<size_t>(y) * W + x) * 4 + k;
+            double want = (k < 3 ? rgb[k] * a * 255 : a * 255) + before[i] * (1 - a);
+            worst = std::max(worst, static_cast<int>(std::lround(std::abs(px[i] - want))));
+          }
+        }
+      EXPECT_LE(worst, 2) << s.what << " at alpha " << col.a;
+    }
+}

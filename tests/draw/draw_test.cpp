@@ -909,6 +909,52 @@ TEST_F(DrawFixture, PreparedPictureIsTakenByTheNextLoadAndDrawnFromItsShownCopy)
   EXPECT_FALSE(near(s.at(29, 160), s.at(50, 240), 40)) << "the picture spans its colours";
 }
 
+// A drag: the piece moves while the background under it drifts with it (parallax). A picture is
+// copied to whole pixels, so a drift of less than one repaints nothing of it, and the frame
+// repaints only the piece's old and new places; a drift onto the next pixel repaints the frame.
+TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOnItsPixels) {
+  Element *back = nullptr, *piece = nullptr, *bar = nullptr;
+  scene([&](Element& root) {
+    back = &pictureElement(root, "Back", {0, 0}, {220, 440}, Sprite::whole(quadrants(128)));
+    bar = &box(root, "Bar", {0, 170}, {180, 30}, {0.1f, 0.1f, 0.1f, 0.5f});
+    piece = &pictureElement(root, "Piece", {-50, -100}, {30, 30}, Sprite::whole(circleMask(32)));
+  });
+  renderer->drawFrame(engine);
+  const long long screen = 200 * 400;
+  struct Step {
+    const char* what;
+    float backX, backY;  // the background's drift so far
+    Vec2 piece;
+    float barX;
+    bool whole;
+  } steps[] = {
+      {"drift within its pixel", 0.3f, -0.2f, {-40, -90}, 0, false},
+      {"drift further within it", 0.45f, 0.4f, {-20, -70}, 0, false},
+      {"drift onto the next pixel", 0.6f, 0.4f, {-10, -60}, 0, true},
+      {"a shape moving by a fraction is repainted", 0.7f, 0.3f, {-10, -60}, 0.3f, false},
+      {"only the piece again", 0.8f, 0.2f, {0, -50}, 0.3f, false},
+  };
+  for (const Step& st : steps) {
+    back->setLocalPosition({st.backX, st.backY, 0});
+    Vec2 was{piece->localPosition().x, piece->localPosition().y};
+    piece->setLocalPosition({st.piece.x, st.piece.y, 0});
+    const bool barMoved = bar->localPosition().x != st.barX;
+    bar->setLocalPosition({st.barX, 170, 0});
+    renderer->drawFrame(engine);
+    if (st.whole) {
+      EXPECT_EQ(stats().repaintedPixels, screen) << st.what;
+    } else {
+      // The piece's old and new squares as one box, with a few pixels of margin.
+      const float dx = std::abs(st.piece.x - was.x), dy = std::abs(st.piece.y - was.y);
+      long long crossed = static_cast<long long>((30 + dx + 8) * (30 + dy + 8));
+      if (barMoved) crossed += (180 + 8) * (30 + 8);
+      EXPECT_GT(stats().repaintedPixels, 30 * 30) << st.what;
+      EXPECT_LE(stats().repaintedPixels, crossed) << st.what;
+    }
+    EXPECT_EQ(differsFromAFreshPaint(), 0u) << st.what;
+  }
+}
+
 // A copy at the scale a coming screen shows a picture at, made behind the frames: for a picture
 // whose pixels are still on their way and for one already decoded, it arrives with its pixels at a
 // frame's start (not while background work is held), or when drawing needs it first, and is the
@@ -971,4 +1017,118 @@ TEST_F(DrawFixture, ShownCopyMadeBehindTheFramesArrivesWithItsPixels) {
     EXPECT_EQ(t->shown->rgba, inline_.shown->rgba);
   }
   images.setWaitsEachFrame(true);
+}
+
+// A card growing over a still screen repaints a larger place each frame: a copy of what lies under
+// it would never be used, so none is taken until the place holds; then one is, and used.
+TEST_F(DrawFixture, GrowingCardTakesNoCopyUntilItsPlaceHolds) {
+  Element* card = nullptr;
+  scene([&](Element& root) {
+    pictureElement(root, "Back", {0, 0}, {200, 400}, Sprite::whole(quadrants(128)));
+    box(root, "Panel", {0, 100}, {160, 120}, {0.2f, 0.3f, 0.9f, 0.8f});
+    box(root, "Tag", {-40, -120}, {50, 30}, {1, 1, 0, 1});
+    card = &box(root, "Card", {0, 0}, {100, 200}, {1, 1, 1, 0.9f});
+  });
+  renderer->drawFrame(engine);
+  const uint64_t copies = stats().underCopies;
+  int all = 0;
+  for (float grow : {1.1f, 1.2f, 1.3f, 1.4f}) {
+    card->setSize({100 * grow, 200 * grow});
+    renderer->drawFrame(engine);
+    all = stats().elementsDrawn;
+    EXPECT_EQ(differsFromAFreshPaint(), 0u) << "grown to " << grow;
+  }
+  EXPECT_EQ(stats().underCopies, copies) << "no copy while the card grows";
+  int drawn = 0;
+  for (float alpha : {0.8f, 0.7f, 0.6f}) {
+    card->setColor({1, 1, 1, alpha});
+    renderer->drawFrame(engine);
+    drawn = stats().elementsDrawn;
+    EXPECT_EQ(differsFromAFreshPaint(), 0u) << "fading to " << alpha;
+  }
+  EXPECT_EQ(stats().underCopies, copies + 1) << "one copy once the card's place holds";
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, all) << "and the frames after draw from the card on";
+}
+
+// Pictures and texts hidden under an opaque cover are made on the worker while it shows; the frame
+// that uncovers them takes them, and looks as a fresh paint does.
+TEST_F(DrawFixture, WhatACoverHidesIsMadeAheadAndShowsAsAFreshPaint) {
+  auto picture = makeTexture(90, 90, [](int x, int y) { return Rgba{x * 2, y * 2, 128, 255}; });
+  Element* cover = nullptr;
+  scene([&](Element& root) {
+    for (int i = 0; i < 3; ++i) {
+      pictureElement(root, "P" + std::to_string(i), {-60.f + 60 * i, 100}, {30.f + 10 * i, 30.f + 10 * i},
+                     Sprite::whole(picture));
+      Element& label = root.addChild("L" + std::to_string(i));
+      label.setLocalPosition({0, -60.f * i, 0});
+      label.setSize({180, 50});
+      label.setText("Word " + std::to_string(i));
+      label.text->fontSize = 24;
+    }
+    cover = &box(root, "Cover", {0, 0}, {200, 400}, {1, 1, 1, 1});
+  });
+  renderer->drawFrame(engine);
+  const uint64_t ahead = stats().madeAhead, resamples = stats().resamples, texts = stats().textRenders;
+  EXPECT_EQ(resamples, 0u) << "nothing under the cover is drawn";
+  cover->setActive(false);
+  engine.step(1 / 60.);  // a headless frame starts once the worker is done
+  renderer->drawFrame(engine);
+  EXPECT_EQ(stats().madeAhead - ahead, 6u);
+  EXPECT_EQ(stats().resamples - resamples, 3u);
+  EXPECT_EQ(stats().textRenders - texts, 3u);
+  EXPECT_EQ(differsFromAFreshPaint(), 0u);
+}
+
+// A renderer that may hold frames shows the last frame once more when the next would make many
+// pictures and texts at once (a new screen's first), and draws it on the next, from what the
+// worker made meanwhile; never two frames in a row, and never in a screenshot. A renderer that
+// may not (the default) draws every frame.
+TEST_F(DrawFixture, NewScreenWithMuchToMakeIsHeldOneFrameWhenAllowed) {
+  auto picture = makeTexture(90, 90, [](int x, int y) { return Rgba{x * 2, 255 - y * 2, 60, 255}; });
+  int built = 0;
+  auto crowded = [&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, {0.2f, 0.2f, 0.3f, 1});
+    for (int i = 0; i < 6; ++i) {
+      pictureElement(root, "P" + std::to_string(i), {-70.f + 28 * i, 150}, {20.f + 2 * i, 20.f + 2 * i},
+                     Sprite::whole(picture));
+      Element& label = root.addChild("L" + std::to_string(i));
+      label.setLocalPosition({0, 100.f - 40 * i, 0});
+      label.setSize({180, 36});
+      label.setText("Line " + std::to_string(i) + " of " + std::to_string(built));
+      label.text->fontSize = 20;
+    }
+  };
+  struct Case {
+    const char* name;
+    bool holds, screenshot;
+  } cases[] = {{"held", true, false}, {"not allowed", false, false}, {"screenshot", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    renderer = makeOffscreenRenderer(200, 400);
+    letFramesHold(*renderer, c.holds);
+    scene([&](Element& root) { box(root, "Before", {0, 0}, {200, 400}, {1, 0, 0, 1}); });
+    renderer->drawFrame(engine);
+    ++built;
+    engine.registerScene({"Crowded", 1, crowded});
+    engine.loadScene("Crowded");
+    engine.step(1 / 60.);
+    const uint64_t held = stats().framesHeld;
+    if (c.screenshot) {
+      EXPECT_EQ(differsFromAFreshPaint(), 0u);
+      EXPECT_EQ(stats().framesHeld, held);
+      continue;
+    }
+    renderer->drawFrame(engine);
+    EXPECT_EQ(stats().framesHeld - held, c.holds ? 1u : 0u);
+    if (c.holds) {
+      EXPECT_EQ(stats().repaintedPixels, 0) << "the last frame still shows";
+      const uint64_t ahead = stats().madeAhead;
+      engine.step(1 / 60.);
+      renderer->drawFrame(engine);
+      EXPECT_EQ(stats().framesHeld - held, 1u) << "not two in a row";
+      EXPECT_EQ(stats().madeAhead - ahead, 12u) << "taken from the worker";
+    }
+    EXPECT_EQ(differsFromAFreshPaint(), 0u);
+  }
 }

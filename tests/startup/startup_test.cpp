@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "app/game.h"
 #include "content/loading_screen_loader.h"
@@ -18,7 +21,9 @@
 #include "state/global_state.h"
 #include "state/prefs.h"
 #include "state/store_keys.h"
+#include "tools/artgen/content_plan.h"
 #include "tools/artgen/encoders.h"
+#include "tools/artgen/profile.h"
 
 using namespace qm;
 namespace fs = std::filesystem;
@@ -107,6 +112,81 @@ TEST(JpegShownSize, KeepsItsSizeShowsLikeAFullDecodeAndDecodesFullSizeOnDemand) 
   std::string error;
   EXPECT_EQ(decodeJpegShown(Bytes{0xFF, 0xD8, 0xFF, 0x00, 1, 2}, 0.3f, &error), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+Bytes solidJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  artgen::RgbImage rgb(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = rgb.row(y) + x * 3;
+      p[0] = r, p[1] = g, p[2] = b;
+    }
+  std::vector<uint8_t> out;
+  std::string error;
+  EXPECT_TRUE(artgen::encodeJpeg(rgb, 92, out, error)) << error;
+  return Bytes(out.begin(), out.end());
+}
+
+// The asset build names its screen copy as the game looks for it.
+TEST(ShownSizedCopy, TheAssetBuildMakesTheCopyTheGameLooksFor) {
+  const artgen::PictureSize copy = artgen::screenFillSize({1080, 2340}, {2048, 3072});
+  EXPECT_EQ(copy.width, 1560);
+  EXPECT_EQ(copy.height, 2340);
+  EXPECT_EQ("LoadingImages/" + artgen::screenCopyName("loadingback1.jpg", copy),
+            shownSizedCopyName("LoadingImages/loadingback1.jpg", 1560, 2340));
+  // Not worth a copy where the picture is shown at its size or larger (the small test assets).
+  const artgen::PictureSize none = artgen::screenFillSize({1080, 2340}, {256, 384});
+  EXPECT_EQ(none.width, 256);
+  EXPECT_EQ(none.height, 384);
+}
+
+// A copy beside the picture at the size it is shown at becomes its shown copy as it is; one that
+// does not fit is refused with a line, and the picture is decoded as it would be without it.
+TEST(ShownSizedCopy, TakenAsTheShownCopyAndRefusedWhenItDoesNotFit) {
+  setLogToStderr(false);
+  ImageCache::setScaler(&makeShownCopy);
+  const fs::path dir = fs::temp_directory_path() / ("qm-copy-" + std::to_string(::getpid()));
+  const Bytes picture = gradientJpeg(256, 384);
+  const Bytes red = solidJpeg(128, 192, 255, 0, 0);
+  struct Case {
+    const char* what;
+    std::optional<Bytes> copy;  // written as p@128x192.jpg
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"a copy of the shown size", red, true},
+      {"no copy", std::nullopt, false},
+      {"a copy of another size", solidJpeg(120, 192, 255, 0, 0), false},
+      {"a copy that is no JPEG", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'}, false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Pictures");
+    std::ofstream(dir / "Pictures/p.jpg", std::ios::binary).write(reinterpret_cast<const char*>(picture.data()), picture.size());
+    if (c.copy)
+      std::ofstream(dir / "Pictures/p@128x192.jpg", std::ios::binary)
+          .write(reinterpret_cast<const char*>(c.copy->data()), c.copy->size());
+    takeLogLines();
+    AssetFolder assets(dir.string());
+    AppDataFolder appData(dir.string());
+    ImageCache images(assets, appData);
+    TexturePtr t = images.assetShown("Pictures/p.jpg", [](int, int) { return 0.5f; });
+    ASSERT_TRUE(t) << c.what;
+    EXPECT_EQ(t->width, 256) << c.what << ": its own size, so the layout is the same";
+    ASSERT_TRUE(t->shown) << c.what;
+    ASSERT_EQ(t->shown->width, 128) << c.what;
+    ASSERT_EQ(t->shown->height, 192) << c.what;
+    EXPECT_TRUE(t->pending) << c.what << ": the full-size pixels only when needed";
+    const uint8_t* px = &t->shown->rgba[(96 * 128 + 100) * 4];
+    const bool isRed = px[0] > 240 && px[1] < 15 && px[2] < 15;
+    EXPECT_EQ(isRed, c.taken) << c.what;
+    const auto lines = takeLogLines();
+    const bool refused = std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.find("is not used") != std::string::npos; });
+    EXPECT_EQ(refused, c.copy && !c.taken) << c.what;
+    t->needPixels();
+    EXPECT_EQ(t->rgba.size(), size_t{256} * 384 * 4) << c.what << ": the original decodes at full size";
+  }
+  fs::remove_all(dir);
 }
 
 // Buffers cross between ordinary and huge-page allocations as they grow and shrink; each is freed

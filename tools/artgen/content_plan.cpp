@@ -107,9 +107,10 @@ void addJson(std::vector<OutputFile>& out, std::string path, const Json& value) 
   out.push_back({std::move(path), std::vector<uint8_t>(text.begin(), text.end())});
 }
 
-// A picture and, when thumbFolder is set, its thumbnail there, downscaled from the same pixels.
+// A picture and, when thumbFolder is set, its thumbnail there, downscaled from the same pixels; with
+// screenCopy, also its copy at the size it fills the profile's screen at (see screenCopyName).
 Job pictureJob(const std::string& folder, const std::string& name, const std::string& thumbFolder, const Profile& profile,
-               uint64_t seed, bool forServer) {
+               uint64_t seed, bool forServer, bool screenCopy = false) {
   std::string path = folder + name;
   Job job;
   job.primaryPath = path;
@@ -123,6 +124,12 @@ Job pictureJob(const std::string& folder, const std::string& name, const std::st
     PictureLayout layout = pictureLayoutFor(name, profile, seed, forServer);
     RgbImage img = renderPicture(layout);
     if (!addJpeg(out, path, img, profile.jpegQuality, error)) return false;
+    if (screenCopy) {
+      PictureSize c = screenFillSize(profile.screen, layout.size);
+      if (c.width < layout.size.width &&
+          !addJpeg(out, folder + screenCopyName(name, c), downscale(img, c.width, c.height), profile.jpegQuality, error))
+        return false;
+    }
     if (thumbFolder.empty()) return true;
     PictureSize t = thumbSize(profile, layout.size);
     std::string thumbName = name.substr(0, name.size() - 4) + "_thumb.jpg";
@@ -165,6 +172,10 @@ std::string dailyName(int set, int picture) {
   return "daily_set" + std::to_string(set) + "_pic" + std::to_string(picture) + ".jpg";
 }
 
+std::string screenCopyName(const std::string& name, PictureSize copy) {
+  return name.substr(0, name.rfind('.')) + "@" + std::to_string(copy.width) + "x" + std::to_string(copy.height) + ".jpg";
+}
+
 std::string legendaryName(int k) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "legendary_%02d.jpg", k);
@@ -204,7 +215,7 @@ std::vector<Job> planAssets(const Profile& profile, uint64_t seed) {
   for (int k = 1; k <= kLegendaryPictures; ++k) jobs.push_back(pictureJob("Legendary/", legendaryName(k), "", profile, seed, false));
   jobs.push_back(pictureJob("TestLevels/", testLevelName(1), "", profile, seed, false));
   for (int i = 1; i <= 3; ++i) {
-    jobs.push_back(pictureJob("LoadingImages/", "loadingback" + std::to_string(i) + ".jpg", "", profile, seed, false));
+    jobs.push_back(pictureJob("LoadingImages/", "loadingback" + std::to_string(i) + ".jpg", "", profile, seed, false, true));
   }
   jobs.push_back({"Textures/candy.jpg", [profile](std::vector<OutputFile>& out, std::string& error) {
                     return addJpeg(out, "Textures/candy.jpg", renderCandyTexture(profile.textureSizePx), profile.jpegQuality, error);

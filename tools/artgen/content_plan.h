@@ -22,6 +22,9 @@ std::string seasonTheme(int season, int level);
 std::string dailyName(int set, int picture);
 // "legendary_" + two digits + ".jpg": the legendary pictures of the package folder "Legendary/", in unlock order.
 std::string legendaryName(int k);
+// "loadingback1@1560x2340.jpg": the copy of a picture at that size, which the game takes in place of
+// decoding and scaling the picture when it shows it at that size.
+std::string screenCopyName(const std::string& name, PictureSize copy);
 
 constexpr int kLegendaryPictures = 5;  // one per legendary score threshold
 

@@ -43,4 +43,14 @@ PictureSize thumbSize(const Profile& profile, PictureSize picture) {
   return {w, std::max(h, 1)};
 }
 
+PictureSize screenFillSize(PictureSize screen, PictureSize picture) {
+  if (picture.width <= 0 || picture.height <= 0) return picture;
+  // As the loading screen crops: the scale at which the picture covers the whole screen.
+  const float scale = std::max(static_cast<float>(screen.height) / picture.height,
+                               static_cast<float>(screen.width) / picture.width);
+  if (!(scale < 0.999f)) return picture;
+  return {static_cast<int>(std::lround(picture.width * static_cast<double>(scale))),
+          static_cast<int>(std::lround(picture.height * static_cast<double>(scale)))};
+}
+
 }  // namespace qm::artgen

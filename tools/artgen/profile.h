@@ -22,6 +22,9 @@ struct Profile {
   int audioRateHz = 44100;
   double musicLoopOverrideSec = 0;  // 0: every music clip keeps its own loop length
   int jpegQuality = 88;
+  // The phone screen the game is laid out for: a launch's loading picture comes with a copy at the
+  // size it fills this screen at, so the first frame neither decodes nor scales the whole picture.
+  PictureSize screen{1080, 2340};
 };
 
 std::optional<Profile> profileByName(std::string_view name);
@@ -29,5 +32,8 @@ std::optional<Profile> profileByName(std::string_view name);
 PictureSize orient(PictureSize portrait, bool landscape);
 // About 1/8 of the picture, never narrower than the profile's minimum (nor wider than the picture).
 PictureSize thumbSize(const Profile& profile, PictureSize picture);
+// The size a picture is shown at when it fills the screen (cropped to the screen's shape); the
+// picture's own size when that is not smaller.
+PictureSize screenFillSize(PictureSize screen, PictureSize picture);
 
 }  // namespace qm::artgen
