@@ -127,9 +127,17 @@ struct TextRasterizer::Impl {
     if (ttfStarted) TTF_Quit();
   }
 
+  // In one read of the size the file has: a byte at a time, growing as it went, it cost a launch's
+  // first frame a few milliseconds. A font past the bound is no font.
   static std::vector<char> readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    constexpr std::streamoff kMaxFontBytes = std::streamoff{64} << 20;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size <= 0 || size > kMaxFontBytes) return {};
+    std::vector<char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return {};
+    return bytes;
   }
 
   bool init() {

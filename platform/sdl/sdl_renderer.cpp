@@ -290,6 +290,8 @@ class FramePainter {
     stats.elementsHidden = 0;
     stats.slowestMade.clear();
     stats.slowestMadeMs = 0;
+    // Copies of pictures let go go first, so a new level's picture takes their memory back.
+    std::erase_if(scaled_, [](auto& kv) { return kv.second.source.expired(); });
     Frame root;
     visit_ = 0;
     coverIndex_ = -1;
@@ -420,6 +422,7 @@ class FramePainter {
     bool valid = false;
   } under_;
   int takeUnderAt_ = -1;  // this paint copies the frame under this element
+  Box lastPlace_;         // the last repainting paint's one place, if it had only one
   int drawFrom_ = 0;      // this paint draws from this element on, over the copy
 
   void planUnder(bool whole, const Damage& damage, const Box& frameBox) {
@@ -430,14 +433,20 @@ class FramePainter {
     if (whole || (under_.valid && first < under_.index)) under_.valid = false;
     bool inside = under_.valid && !damage.boxes().empty();
     for (const Box& b : damage.boxes()) inside = inside && under_.box.contains(b);
+    // A place that grows frame by frame (a card opening) would be copied each frame and the copy
+    // never used: it is copied once the place holds for a frame.
+    const Box place = damage.boxes().size() == 1 ? damage.boxes()[0] : Box{};
+    const bool holds = place == lastPlace_;
+    if (!damage.boxes().empty()) lastPlace_ = place;
     if (inside) {
       drawFrom_ = under_.index;
       return;
     }
     // Worth a copy when much of the frame repaints over something that holds.
-    if (!whole && damage.boxes().size() == 1 && damage.area() * 4 >= frameBox.area() && first >= floor + 2 &&
+    if (!whole && holds && !place.empty() && damage.area() * 4 >= frameBox.area() && first >= floor + 2 &&
         first < static_cast<int>(now_.size())) {
       takeUnderAt_ = first;
+      ++stats.underCopies;
       under_.px.resize(static_cast<size_t>(frameBox.x1) * frameBox.y1 * 4);
     }
   }

@@ -29,6 +29,7 @@ struct DrawStats {
   uint64_t shownCuts = 0;  // of them, cut from a copy made ahead at their scale
   uint64_t textRenders = 0;
   uint64_t maskComposes = 0;
+  uint64_t underCopies = 0;  // frames copied as they stood under the first element that changed
   uint64_t madeAhead = 0;   // pictures and texts of them made on the worker before they showed
   uint64_t framesHeld = 0;  // frames that showed the last one again while a new screen's were made
   // The costliest picture, text or mask made in the last frame: what it was and how long it took.

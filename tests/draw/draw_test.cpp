@@ -1019,6 +1019,38 @@ TEST_F(DrawFixture, ShownCopyMadeBehindTheFramesArrivesWithItsPixels) {
   images.setWaitsEachFrame(true);
 }
 
+// A card growing over a still screen repaints a larger place each frame: a copy of what lies under
+// it would never be used, so none is taken until the place holds; then one is, and used.
+TEST_F(DrawFixture, GrowingCardTakesNoCopyUntilItsPlaceHolds) {
+  Element* card = nullptr;
+  scene([&](Element& root) {
+    pictureElement(root, "Back", {0, 0}, {200, 400}, Sprite::whole(quadrants(128)));
+    box(root, "Panel", {0, 100}, {160, 120}, {0.2f, 0.3f, 0.9f, 0.8f});
+    box(root, "Tag", {-40, -120}, {50, 30}, {1, 1, 0, 1});
+    card = &box(root, "Card", {0, 0}, {100, 200}, {1, 1, 1, 0.9f});
+  });
+  renderer->drawFrame(engine);
+  const uint64_t copies = stats().underCopies;
+  int all = 0;
+  for (float grow : {1.1f, 1.2f, 1.3f, 1.4f}) {
+    card->setSize({100 * grow, 200 * grow});
+    renderer->drawFrame(engine);
+    all = stats().elementsDrawn;
+    EXPECT_EQ(differsFromAFreshPaint(), 0u) << "grown to " << grow;
+  }
+  EXPECT_EQ(stats().underCopies, copies) << "no copy while the card grows";
+  int drawn = 0;
+  for (float alpha : {0.8f, 0.7f, 0.6f}) {
+    card->setColor({1, 1, 1, alpha});
+    renderer->drawFrame(engine);
+    drawn = stats().elementsDrawn;
+    EXPECT_EQ(differsFromAFreshPaint(), 0u) << "fading to " << alpha;
+  }
+  EXPECT_EQ(stats().underCopies, copies + 1) << "one copy once the card's place holds";
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, all) << "and the frames after draw from the card on";
+}
+
 // Pictures and texts hidden under an opaque cover are made on the worker while it shows; the frame
 // that uncovers them takes them, and looks as a fresh paint does.
 TEST_F(DrawFixture, WhatACoverHidesIsMadeAheadAndShowsAsAFreshPaint) {

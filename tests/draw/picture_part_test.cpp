@@ -118,6 +118,13 @@ TEST_F(PictureParts, DamagedFilesGiveWhatTheWholeDecodeGives) {
     for (int y = 0; rows && y < 300; ++y) rows->row(y);
   }
   EXPECT_EQ(readJpegPart(std::make_shared<const Bytes>(jpeg), 0, 411, 0, 300, 1), nullptr) << "outside the picture";
+  // Let go after a few rows.
+  for (int read : {0, 1, 150}) {
+    auto rows = readJpegPart(std::make_shared<const Bytes>(jpeg), 0, 410, 0, 300, 2);
+    ASSERT_TRUE(rows);
+    for (int y = 0; y < read; ++y) EXPECT_TRUE(rows->row(y));
+    EXPECT_EQ(rows->row(300), nullptr);
+  }
 }
 
 // Through the renderer: the frame is the one a whole decode gives; the whole pixels arrive behind

@@ -7,6 +7,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/platform_services.h"
 #include "platform/texture.h"
+#include "pro/pro_screen_pictures.h"
 #include "state/global_state.h"
 #include "state/store_keys.h"
 #include "tests/menu/game_fixture.h"
@@ -82,6 +83,17 @@ TEST(MainMenu, LockedProModeAtLevelTenPlaysTheLabelInstead) {
   run.tap("ProModeImage");
   EXPECT_LT(label.opacity(), 0.2f);
   EXPECT_TRUE(run.component<MainCanvasHandler>()->isRunning(run.component<MainCanvasHandler>()->showLabelCoroutine));
+}
+
+// While the menu offers pro play, the pro screen's interface is decoded behind its frames, so that
+// opening a level builds its screen from pictures already held.
+TEST(MainMenu, OfferingProPlayDecodesTheProScreensInterfaceAhead) {
+  GameRun run;
+  run.pastTutorial(11);
+  run.prefs().setInt(keys::unlockedHardcoreLevelsNumber, 1);
+  run.start();
+  run.frames(2);
+  for (const std::string& path : proScreenPictures()) EXPECT_TRUE(run.engine().images().heldAsset(path)) << path;
 }
 
 TEST(MainMenu, ProButtonSwitchesFromLevelEleven) {
