@@ -23,7 +23,7 @@ struct DrawAhead::Job {
   // A picture...
   TexturePtr tex;
   Rect rect;
-  AheadPictureKey key;
+  ScaledKey key;
   Image image;
   // ...or a text.
   bool isText = false;
@@ -83,7 +83,7 @@ std::shared_ptr<DrawAhead::Job> DrawAhead::queue(std::shared_ptr<Job> job) {
   return job;
 }
 
-void DrawAhead::askPicture(const AheadPictureKey& key, const TexturePtr& tex, Rect rect) {
+void DrawAhead::askPicture(const ScaledKey& key, const TexturePtr& tex, Rect rect) {
   const size_t guess = static_cast<size_t>(key.dw) * key.dh * 4;
   if (!tex || tex->pending || pictures_.count(key) || askedBytes_ + guess > kBudgetBytes) return;
   auto job = std::make_shared<Job>();
@@ -113,7 +113,7 @@ void DrawAhead::start(ImageCache& worker) {
   unposted_.clear();
 }
 
-bool DrawAhead::takePicture(const AheadPictureKey& key, Image& out, bool& onWorker) {
+bool DrawAhead::takePicture(const ScaledKey& key, Image& out, bool& onWorker) {
   auto it = pictures_.find(key);
   if (it == pictures_.end()) return false;
   std::shared_ptr<Job> job = std::move(it->second);
