@@ -161,6 +161,13 @@ void freePixelMemory(void* p, size_t bytes) noexcept {
   b.letGoStale(now);
 }
 
+void* allocateFrameMemory(size_t bytes) {
+  if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
+  throw std::bad_alloc();
+}
+
+void freeFrameMemory(void* p) noexcept { std::free(p); }
+
 void keepHeapWarm() {
   static const bool once = [] {
     // The heap's own thresholds move with what was freed last; fixed, the copies a frame makes of a

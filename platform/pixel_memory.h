@@ -21,17 +21,24 @@ inline constexpr size_t kHugePagesFromBytes = size_t{8} << 20;
 void* allocatePixelMemory(size_t bytes);
 void freePixelMemory(void* p, size_t bytes) noexcept;
 
-// std::allocator's behaviour (new elements value-initialised) over these blocks, for buffers of a
-// frame's or a picture's size that are not pictures themselves: shown copies, prepared images, the
-// renderer's frame-sized scratch. Every program that runs the game's drawing gets them alike.
+// Buffers of a frame's or a picture's size that are not pictures themselves (shown copies, prepared
+// images, the renderer's frame-sized scratch) come and go at other sizes than pictures do. They stay
+// on the general heap in ordinary pages, whose thresholds keepHeapWarm() fixes, so it reuses what
+// they leave at any size; measured over 200 levels on one core, blocks of their own raised the peak
+// by a third, and huge-page advice (the kernel compacting memory at the first touch) doubled the
+// paint that resamples a level's picture. Every program that runs the game's drawing gets them alike.
+void* allocateFrameMemory(size_t bytes);
+void freeFrameMemory(void* p) noexcept;
+
+// std::allocator's behaviour (new elements value-initialised) over frame memory.
 template <class T>
 struct PixelAllocator {
   using value_type = T;
   PixelAllocator() = default;
   template <class U>
   PixelAllocator(const PixelAllocator<U>&) noexcept {}
-  T* allocate(size_t n) { return static_cast<T*>(allocatePixelMemory(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) noexcept { freePixelMemory(p, n * sizeof(T)); }
+  T* allocate(size_t n) { return static_cast<T*>(allocateFrameMemory(n * sizeof(T))); }
+  void deallocate(T* p, size_t) noexcept { freeFrameMemory(p); }
   template <class U>
   bool operator==(const PixelAllocator<U>&) const noexcept {
     return true;
