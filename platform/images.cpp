@@ -574,55 +574,44 @@ TexturePtr ImageCache::takeAhead(const std::string& key) {
 }
 
 namespace {
-// Work that makes a picture's pixels once, begun by whoever comes first (the worker, or the main
-// thread needing them first); anyone else waits until it is ready.
-struct ClaimedWork : PendingPixels {
+// Pixels made once, by whichever thread claims them first: the worker, or the main thread when it
+// needs them before the worker got to them (held, or still busy); the other waits for them.
+struct ClaimedPixels : PendingPixels {
+  mutable std::mutex m;
+  std::condition_variable cv;
+  bool claimed = false, ready = false;
   bool claim() {
     std::lock_guard<std::mutex> l(m);
     return !std::exchange(claimed, true);
+  }
+  void markReady() {
+    std::lock_guard<std::mutex> l(m);
+    ready = true;
+    cv.notify_all();
+  }
+  void waitReady() {
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return ready; });
   }
   bool done() const override {
     std::lock_guard<std::mutex> l(m);
     return ready;
   }
-
- protected:
-  // What the work made is handed over under the lock, then the waiting are woken.
-  template <class Publish>
-  void markReady(Publish publish) {
-    std::lock_guard<std::mutex> l(m);
-    publish();
-    ready = true;
-    cv.notify_all();
-  }
-  // Does the work here when nothing has begun it (held, or the worker not there yet), else waits
-  // for it; the lock is held on return.
-  template <class Work>
-  std::unique_lock<std::mutex> claimOrWait(Work work) {
-    if (claim()) work();
-    std::unique_lock<std::mutex> l(m);
-    cv.wait(l, [&] { return ready; });
-    return l;
-  }
-  mutable std::mutex m;
-  std::condition_variable cv;
-  bool claimed = false;
-  bool ready = false;
 };
 
-struct LaterPixels : ClaimedWork {
-  explicit LaterPixels(Bytes b) : bytes(std::make_shared<const Bytes>(std::move(b))) {}
-  std::shared_ptr<const Bytes> bytes;
+struct LaterPixels : ClaimedPixels {
+  explicit LaterPixels(Bytes b) : bytes(std::move(b)) {}
+  Bytes bytes;
   PixelBuffer rgba;  // empty when the picture could not be decoded
   void decode() {
-    TexturePtr made = decodeJpeg(bytes->data(), bytes->size());
-    markReady([&] {
-      if (made) rgba = std::move(made->rgba);
-      bytes.reset();
-    });
+    TexturePtr made = decodeJpeg(bytes.data(), bytes.size());
+    if (made) rgba = std::move(made->rgba);
+    bytes = {};
+    markReady();
   }
   void finish(Texture& t) override {
-    auto l = claimOrWait([&] { decode(); });
+    if (claim()) decode();  // not begun (held, or the worker not there yet): decoded here
+    waitReady();
     if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
       t.rgba = std::move(rgba);
       ++t.version;
@@ -631,11 +620,10 @@ struct LaterPixels : ClaimedWork {
     }
   }
 };
-}  // namespace
 
 // A shown copy made behind the frames, with the pixels it is made from when those are still on
 // their way: both go into the picture together, on the main thread, as if drawing had made them.
-struct ShownLater : ClaimedWork {
+struct ShownLater : ClaimedPixels {
   ShownLater(Texture& source, float scale, ImageCache::Scaler scaler) : scale(scale), scaler(scaler) {
     pixels = std::move(source.pending);
     version = source.version;
@@ -654,10 +642,11 @@ struct ShownLater : ClaimedWork {
     else
       work.rgba = source.rgba;  // only read, here and on the main thread, until this is ready
     if (work.rgba.size() == static_cast<size_t>(work.width) * work.height * 4) scaler(work, scale);
-    markReady([] {});
+    markReady();
   }
   void finish(Texture& t) override {
-    auto l = claimOrWait([&] { make(t); });
+    if (claim()) make(t);
+    waitReady();
     if (pixels) {
       if (work.rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
         t.rgba = std::move(work.rgba);
@@ -670,6 +659,7 @@ struct ShownLater : ClaimedWork {
     work.rgba = {};
   }
 };
+}  // namespace
 
 void ImageCache::prepareShownCopy(const TexturePtr& t, float scale) {
   const Scaler scale_ = scaler.load();
@@ -678,19 +668,46 @@ void ImageCache::prepareShownCopy(const TexturePtr& t, float scale) {
   if (!t->pending && t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4) return;
   auto p = std::make_shared<ShownLater>(*t, scale, scale_);
   t->pending = p;
-  behindFrames([p, t] {
+  std::function<void()> job = [p, t] {
     if (p->claim()) p->make(*t);
-  });
+  };
+  if (holding_)
+    held_.push_back(std::move(job));
+  else
+    worker_->post(std::move(job));
   later_.push_back(t);
 }
 
 // The pixels of a picture decoded when drawn: a draw reads only its part (readPart), the whole
 // picture is decoded on the worker after it, or wherever the pixels are needed first.
-struct PartPixels : LaterPixels {
-  using LaterPixels::LaterPixels;
+struct PartPixels : PendingPixels {
+  explicit PartPixels(Bytes b) : bytes(std::make_shared<const Bytes>(std::move(b))) {}
+  std::mutex m;
+  std::condition_variable cv;
+  bool claimed = false, ready = false;
   std::atomic<bool> partRead{false};
+  std::shared_ptr<const Bytes> bytes;
+  PixelBuffer rgba;
+  bool claim() {
+    std::lock_guard<std::mutex> l(m);
+    return !std::exchange(claimed, true);
+  }
+  void decode() {
+    TexturePtr made = decodeJpeg(bytes->data(), bytes->size());
+    std::lock_guard<std::mutex> l(m);
+    if (made) rgba = std::move(made->rgba);
+    bytes.reset();
+    ready = true;
+    cv.notify_all();
+  }
+  bool done() const override {
+    std::lock_guard<std::mutex> l(const_cast<std::mutex&>(m));
+    return ready;
+  }
   void finish(Texture& t) override {
-    auto l = claimOrWait([&] { decode(); });
+    if (claim()) decode();
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return ready; });
     // The same picture as its part: the version, and what was cut from that part, hold.
     if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4)
       t.rgba = std::move(rgba);

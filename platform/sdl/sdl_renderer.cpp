@@ -108,6 +108,8 @@ struct Hasher {
   }
 };
 
+using ScaledKey = PictureKey;
+
 struct Scaled {
   Image img;
   std::weak_ptr<Texture> source;
@@ -729,6 +731,7 @@ class FramePainter {
     }
     return n;
   }
+
   void drawSprite(const Element& e, const Placed& p, float opacity, Target& t) {
     const SpritePtr& sp = e.sprite();
     if (!sp || !sp->texture || sp->texture->width <= 0) return;
