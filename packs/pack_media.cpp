@@ -15,7 +15,9 @@ namespace qm {
 TexturePtr packPoster(Engine& engine, const Pack& pack) {
   if (pack.poster) return pack.poster;
   const std::string name = pack.posterPlaceholderName.empty() ? Pack::kPlaceholderPosterName : pack.posterPlaceholderName;
-  return engine.images().asset(name);
+  // Decoded behind the frames: the menu builds its pack windows hidden, and a poster arrives before
+  // one opens (or is decoded when drawn first).
+  return engine.images().assetLater(name);
 }
 
 Sequence loadPackPoster(Engine& engine, PackPtr pack, bool big) {

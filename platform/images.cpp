@@ -574,34 +574,44 @@ TexturePtr ImageCache::takeAhead(const std::string& key) {
 }
 
 namespace {
-struct LaterPixels : PendingPixels {
-  explicit LaterPixels(Bytes b) : bytes(std::move(b)) {}
-  std::mutex m;
+// Pixels made once, by whichever thread claims them first: the worker, or the main thread when it
+// needs them before the worker got to them (held, or still busy); the other waits for them.
+struct ClaimedPixels : PendingPixels {
+  mutable std::mutex m;
   std::condition_variable cv;
-  bool claimed = false;  // a decode has begun, on the worker or where the pixels were needed
-  bool ready = false;
-  Bytes bytes;
-  PixelBuffer rgba;  // empty when the picture could not be decoded
+  bool claimed = false, ready = false;
   bool claim() {
     std::lock_guard<std::mutex> l(m);
     return !std::exchange(claimed, true);
   }
-  void decode() {
-    TexturePtr made = decodeJpeg(bytes.data(), bytes.size());
+  void markReady() {
     std::lock_guard<std::mutex> l(m);
-    if (made) rgba = std::move(made->rgba);
-    bytes = {};
     ready = true;
     cv.notify_all();
   }
+  void waitReady() {
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return ready; });
+  }
   bool done() const override {
-    std::lock_guard<std::mutex> l(const_cast<std::mutex&>(m));
+    std::lock_guard<std::mutex> l(m);
     return ready;
+  }
+};
+
+struct LaterPixels : ClaimedPixels {
+  explicit LaterPixels(Bytes b) : bytes(std::move(b)) {}
+  Bytes bytes;
+  PixelBuffer rgba;  // empty when the picture could not be decoded
+  void decode() {
+    TexturePtr made = decodeJpeg(bytes.data(), bytes.size());
+    if (made) rgba = std::move(made->rgba);
+    bytes = {};
+    markReady();
   }
   void finish(Texture& t) override {
     if (claim()) decode();  // not begun (held, or the worker not there yet): decoded here
-    std::unique_lock<std::mutex> l(m);
-    cv.wait(l, [&] { return ready; });
+    waitReady();
     if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
       t.rgba = std::move(rgba);
       ++t.version;
@@ -610,11 +620,10 @@ struct LaterPixels : PendingPixels {
     }
   }
 };
-}  // namespace
 
 // A shown copy made behind the frames, with the pixels it is made from when those are still on
 // their way: both go into the picture together, on the main thread, as if drawing had made them.
-struct ShownLater : PendingPixels {
+struct ShownLater : ClaimedPixels {
   ShownLater(Texture& source, float scale, ImageCache::Scaler scaler) : scale(scale), scaler(scaler) {
     pixels = std::move(source.pending);
     version = source.version;
@@ -622,36 +631,22 @@ struct ShownLater : PendingPixels {
     work.height = source.height;
     work.name = source.name;
   }
-  std::mutex m;
-  std::condition_variable cv;
-  bool claimed = false, ready = false;
   std::shared_ptr<PendingPixels> pixels;  // the decode this waits for, if any
   uint32_t version = 0;
   float scale;
   ImageCache::Scaler scaler;
   Texture work;
-  bool claim() {
-    std::lock_guard<std::mutex> l(m);
-    return !std::exchange(claimed, true);
-  }
   void make(const Texture& source) {
     if (pixels)
       pixels->finish(work);
     else
       work.rgba = source.rgba;  // only read, here and on the main thread, until this is ready
     if (work.rgba.size() == static_cast<size_t>(work.width) * work.height * 4) scaler(work, scale);
-    std::lock_guard<std::mutex> l(m);
-    ready = true;
-    cv.notify_all();
-  }
-  bool done() const override {
-    std::lock_guard<std::mutex> l(const_cast<std::mutex&>(m));
-    return ready;
+    markReady();
   }
   void finish(Texture& t) override {
     if (claim()) make(t);
-    std::unique_lock<std::mutex> l(m);
-    cv.wait(l, [&] { return ready; });
+    waitReady();
     if (pixels) {
       if (work.rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
         t.rgba = std::move(work.rgba);
@@ -664,6 +659,7 @@ struct ShownLater : PendingPixels {
     work.rgba = {};
   }
 };
+}  // namespace
 
 void ImageCache::prepareShownCopy(const TexturePtr& t, float scale) {
   const Scaler scale_ = scaler.load();

@@ -10,8 +10,10 @@ namespace qm {
 
 std::string moduleFileBesideExecutable(const char* fileName) {
   std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ((ec ? std::filesystem::path(".") : exe.parent_path()) / fileName).string();
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  // Without the game's own folder no place is known to be ours (the current folder may be anyone's).
+  if (ec || !exe.is_absolute()) return {};
+  return (exe.parent_path() / fileName).string();
 }
 
 const void* openModuleFile(const std::string& path, const char* symbol, const ModuleStamp& expected,
@@ -20,8 +22,9 @@ const void* openModuleFile(const std::string& path, const char* symbol, const Mo
     if (error) *error = std::move(why);
     return nullptr;
   };
-  // A bare name would send dlopen down the library search path.
-  if (path.find('/') == std::string::npos) return fail("not a path to a file");
+  if (path.empty()) return fail("the game's own folder cannot be found");
+  // A bare name would send dlopen down the library search path, a relative one into the current folder.
+  if (path.front() != '/') return fail("not an absolute path");
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = ::dlerror();

@@ -36,11 +36,11 @@ constexpr ModuleStamp stampOf() {
 }
 
 // The file beside the running executable, found through /proc: no search path that someone else
-// could put a file on.
+// could put a file on. Empty when /proc cannot say where the executable is.
 std::string moduleFileBesideExecutable(const char* fileName);
 
-// Opens the module at path and returns what its entry `symbol` returns, or null with the reason:
-// missing, not a module, or built with another stamp. A module that loads stays loaded.
+// Opens the module at path (absolute) and returns what its entry `symbol` returns, or null with the
+// reason: missing, not a module, or built with another stamp. A module that loads stays loaded.
 const void* openModuleFile(const std::string& path, const char* symbol, const ModuleStamp& expected,
                            std::string* error);
 
@@ -74,7 +74,7 @@ const M* sharedModule(const M* (*linked)() = nullptr, std::string* why = nullptr
     }
     const std::string path = moduleFileBesideExecutable(M::kFile);
     l.module = openModule<M>(path, &l.why);
-    if (!l.module) logModuleMissing(M::kWhat, path, l.why, M::kWithout);
+    if (!l.module) logModuleMissing(M::kWhat, path.empty() ? M::kFile : path, l.why, M::kWithout);
     return l;
   }();
   if (!loaded.module && why) *why = loaded.why;

@@ -41,7 +41,9 @@ const char* buttonSprite(ButtonStyle style) {
 namespace ui {
 
 SpritePtr packageSprite(Engine& engine, const std::string& path, const std::string& spriteName) {
-  TexturePtr t = engine.images().asset(path);
+  // The interface's pictures (about 3 MB decoded in all) are kept across screens: each screen's
+  // build would otherwise decode its buttons and icons again inside a frame.
+  TexturePtr t = engine.images().assetKept(path);
   if (!t) return nullptr;
   SpritePtr s = Sprite::whole(t, spriteName);
   // Button faces are drawn at every width: their rounded ends keep their shape.

@@ -79,7 +79,8 @@ TexturePtr HardcoreImageLoader::readLevelPicture(bool heldOnly) {
             "\" not found; the level cannot start");
     return nullptr;
   }
-  TexturePtr t = file.inPackage() ? e.images().asset(path) : e.images().appData(path);
+  // Not prepared: decoded by the first frame, only the window it shows.
+  TexturePtr t = file.inPackage() ? e.images().assetWhenDrawn(path) : e.images().appDataWhenDrawn(path);
   if (!t) logLine("pro level picture \"" + path + "\" could not be decoded; the level cannot start");
   return t;
 }

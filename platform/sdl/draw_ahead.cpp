@@ -23,7 +23,7 @@ struct DrawAhead::Job {
   // A picture...
   TexturePtr tex;
   Rect rect;
-  AheadPictureKey key;
+  PictureKey key;
   Image image;
   // ...or a text.
   bool isText = false;
@@ -83,7 +83,7 @@ std::shared_ptr<DrawAhead::Job> DrawAhead::queue(std::shared_ptr<Job> job) {
   return job;
 }
 
-void DrawAhead::askPicture(const AheadPictureKey& key, const TexturePtr& tex, Rect rect) {
+void DrawAhead::askPicture(const PictureKey& key, const TexturePtr& tex, Rect rect) {
   const size_t guess = static_cast<size_t>(key.dw) * key.dh * 4;
   if (!tex || tex->pending || pictures_.count(key) || askedBytes_ + guess > kBudgetBytes) return;
   auto job = std::make_shared<Job>();
@@ -113,31 +113,29 @@ void DrawAhead::start(ImageCache& worker) {
   unposted_.clear();
 }
 
-bool DrawAhead::takePicture(const AheadPictureKey& key, Image& out, bool& onWorker) {
-  auto it = pictures_.find(key);
-  if (it == pictures_.end()) return false;
+template <class Map, class Key>
+std::shared_ptr<DrawAhead::Job> DrawAhead::take(Map& jobs, const Key& key, TextRasterizer* here, bool& onWorker) {
+  auto it = jobs.find(key);
+  if (it == jobs.end()) return nullptr;
   std::shared_ptr<Job> job = std::move(it->second);
-  pictures_.erase(it);
+  jobs.erase(it);
   askedBytes_ -= job->guess;
   onWorker = !job->claim();
-  if (!onWorker) job->make(nullptr);
+  if (!onWorker) job->make(here);
   job->wait();
-  if (!job->made) return false;
-  out = std::move(job->image);
-  return true;
+  return job->made ? job : nullptr;
+}
+
+bool DrawAhead::takePicture(const PictureKey& key, Image& out, bool& onWorker) {
+  std::shared_ptr<Job> job = take(pictures_, key, nullptr, onWorker);
+  if (job) out = std::move(job->image);
+  return job != nullptr;
 }
 
 bool DrawAhead::takeText(const std::string& key, TextImage& out, TextRasterizer& here, bool& onWorker) {
-  auto it = texts_.find(key);
-  if (it == texts_.end()) return false;
-  std::shared_ptr<Job> job = std::move(it->second);
-  texts_.erase(it);
-  askedBytes_ -= job->guess;
-  onWorker = !job->claim();
-  if (!onWorker) job->make(&here);
-  job->wait();
-  out = std::move(job->textImage);
-  return job->made;
+  std::shared_ptr<Job> job = take(texts_, key, &here, onWorker);
+  if (job) out = std::move(job->textImage);
+  return job != nullptr;
 }
 
 void DrawAhead::age(uint64_t frame) {

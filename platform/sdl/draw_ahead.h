@@ -20,14 +20,18 @@ namespace qm {
 
 class ImageCache;
 
-// A texture's rectangle at a drawn size (as the frame's picture copies are keyed).
-struct AheadPictureKey {
+// A texture's rectangle at a drawn size: what the frame's picture copies are kept by.
+struct PictureKey {
   uint64_t texId = 0;
   uint32_t version = 0;
   float x = 0, y = 0, w = 0, h = 0;
   int dw = 0, dh = 0;
   float border = 0;
-  auto operator<=>(const AheadPictureKey&) const = default;
+  auto operator<=>(const PictureKey&) const = default;
+  bool sameSource(const PictureKey& o) const {
+    return texId == o.texId && version == o.version && x == o.x && y == o.y && w == o.w && h == o.h &&
+           border == o.border;
+  }
 };
 
 class DrawAhead {
@@ -39,15 +43,15 @@ class DrawAhead {
 
   // Asks for a picture or a text; one already asked for is not asked again. The work goes to
   // `worker` (whose frames wait for it between them, headless) with start().
-  void askPicture(const AheadPictureKey& key, const TexturePtr& tex, Rect rect);
+  void askPicture(const PictureKey& key, const TexturePtr& tex, Rect rect);
   void askText(const std::string& key, const std::string& text, const TextStyle& style);
   void start(ImageCache& worker);
-  bool hasPicture(const AheadPictureKey& key) const { return pictures_.count(key) > 0; }
+  bool hasPicture(const PictureKey& key) const { return pictures_.count(key) > 0; }
   bool hasText(const std::string& key) const { return texts_.count(key) > 0; }
   // What was asked for under the key, made here if the worker has not begun it, waited for while
   // it is being made; false when nothing was asked for under it (or it came out empty). onWorker
   // says whether the worker made it.
-  bool takePicture(const AheadPictureKey& key, Image& out, bool& onWorker);
+  bool takePicture(const PictureKey& key, Image& out, bool& onWorker);
   bool takeText(const std::string& key, TextImage& out, TextRasterizer& here, bool& onWorker);
   // Drops what has not been taken for a while (the cover stayed, the screen went).
   void age(uint64_t frame);
@@ -56,7 +60,9 @@ class DrawAhead {
  private:
   struct Job;
   std::shared_ptr<Job> queue(std::shared_ptr<Job> job);
-  std::map<AheadPictureKey, std::shared_ptr<Job>> pictures_;
+  template <class Map, class Key>
+  std::shared_ptr<Job> take(Map& jobs, const Key& key, TextRasterizer* here, bool& onWorker);
+  std::map<PictureKey, std::shared_ptr<Job>> pictures_;
   std::unordered_map<std::string, std::shared_ptr<Job>> texts_;
   std::vector<std::shared_ptr<Job>> unposted_;
   // The worker's own: a rasterizer's fonts serve one thread.

@@ -108,18 +108,7 @@ struct Hasher {
   }
 };
 
-struct ScaledKey {
-  uint64_t texId = 0;
-  uint32_t version = 0;
-  float x = 0, y = 0, w = 0, h = 0;
-  int dw = 0, dh = 0;
-  float border = 0;
-  auto operator<=>(const ScaledKey&) const = default;
-  bool sameSource(const ScaledKey& o) const {
-    return texId == o.texId && version == o.version && x == o.x && y == o.y && w == o.w && h == o.h &&
-           border == o.border;
-  }
-};
+using ScaledKey = PictureKey;
 
 struct Scaled {
   Image img;
@@ -620,7 +609,7 @@ class FramePainter {
     bool onWorker = false;
     if (cut && tex->opaque) {
       img = Image::window(tex->shown, cut, static_cast<size_t>(tex->shown->width) * 4, dw, dh);
-    } else if (!cut && ahead_.takePicture(aheadKey(key), img, onWorker)) {
+    } else if (!cut && ahead_.takePicture(key, img, onWorker)) {
       stats.madeAhead += onWorker;
     } else {
       Resampled r = cut ? cutShownCopy(*tex, rect, dw, dh)
@@ -727,9 +716,9 @@ class FramePainter {
       ScaledKey key{tex->id, tex->version, sp->rect.x, sp->rect.y, sp->rect.w, sp->rect.h, iw, ih, border};
       // A picture still decoding, or one cut from its copy made ahead, is left to the frame.
       if (iw >= 1 && ih >= 1 && iw <= kMaxSide && ih <= kMaxSide && !tex->pending && !scaled_.count(key) &&
-          !ahead_.hasPicture(aheadKey(key)) && (border > 0 || !findShownCut(*tex, sp->rect, iw, ih))) {
+          !ahead_.hasPicture(key) && (border > 0 || !findShownCut(*tex, sp->rect, iw, ih))) {
         n += 1 + static_cast<int>(std::min(sp->rect.w * sp->rect.h / kPixelsPerUnitOfWork, 64.f));
-        if (ask) ahead_.askPicture(aheadKey(key), tex, sp->rect);
+        if (ask) ahead_.askPicture(key, tex, sp->rect);
       }
     }
     if (e.text && !e.text->text.empty()) {
@@ -741,9 +730,6 @@ class FramePainter {
       }
     }
     return n;
-  }
-  static AheadPictureKey aheadKey(const ScaledKey& k) {
-    return {k.texId, k.version, k.x, k.y, k.w, k.h, k.dw, k.dh, k.border};
   }
 
   void drawSprite(const Element& e, const Placed& p, float opacity, Target& t) {

@@ -136,8 +136,6 @@ TEST_F(PictureParts, FirstDrawMakesThePartAndTheWholeFollows) {
   ImageCache& images = engine.images();
   ASSERT_TRUE(AppDataFolder(dir).write("whole.jpg", jpeg));
   TexturePtr decoded = images.appData("whole.jpg");
-  TexturePtr t = pending("level.jpg", jpeg);
-  TexturePtr never = pending("never.jpg", jpeg);
   const Rect window{61, 0, 283, 300};
   auto frameOf = [&](const TexturePtr& tex) {
     engine.registerScene({"T", 0, [&](Element& root) {
@@ -152,6 +150,10 @@ TEST_F(PictureParts, FirstDrawMakesThePartAndTheWholeFollows) {
     return AppDataFolder(dir).read("shot.png").value_or(Bytes{});
   };
   const Bytes fromWhole = frameOf(decoded);
+  // Asked for only now: a picture nothing draws for two frames has its whole decode started, and
+  // that could finish before this frame's draw.
+  TexturePtr t = pending("level.jpg", jpeg);
+  TexturePtr never = pending("never.jpg", jpeg);
   images.setWaitsEachFrame(false);
   const uint64_t cuts = drawStatsOf(*renderer)->shownCuts;
   const Bytes fromPart = frameOf(t);

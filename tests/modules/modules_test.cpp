@@ -81,6 +81,9 @@ TEST(Modules, RefusesAnythingButAModuleOfThisBuild) {
       {"missing", (scratch.dir / "none.so").string()},
       {"not a library", garbage},
       {"a bare name, which would go down the search path", "libqm_http_curl.so"},
+      // The real module, reached from the current folder: where it loads from depends on who ran us.
+      {"a path from the current folder", "./" + fs::relative(QM_HTTP_MODULE).string()},
+      {"no path, the game's folder being unknown", ""},
       {"another kind of module", QM_VIDEO_MODULE},
       {"a module of another build", QM_OTHER_BUILD_MODULE},
   };
