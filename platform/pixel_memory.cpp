@@ -162,8 +162,18 @@ void freePixelMemory(void* p, size_t bytes) noexcept {
 }
 
 void* allocateFrameMemory(size_t bytes) {
-  if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
-  throw std::bad_alloc();
+  void* p = nullptr;
+  if (bytes >= kHugeFrom) {
+    const size_t rounded = roundUp(bytes, kHugePage);
+    p = std::aligned_alloc(kHugePage, rounded);
+#ifdef MADV_HUGEPAGE
+    if (p) ::madvise(p, rounded, MADV_HUGEPAGE);  // advice: refused, the pages are ordinary ones
+#endif
+  } else {
+    p = std::malloc(bytes == 0 ? 1 : bytes);
+  }
+  if (!p) throw std::bad_alloc();
+  return p;
 }
 
 void freeFrameMemory(void* p) noexcept { std::free(p); }

@@ -22,11 +22,11 @@ void* allocatePixelMemory(size_t bytes);
 void freePixelMemory(void* p, size_t bytes) noexcept;
 
 // Buffers of a frame's or a picture's size that are not pictures themselves (shown copies, prepared
-// images, the renderer's frame-sized scratch) come and go at other sizes than pictures do. They stay
-// on the general heap in ordinary pages, whose thresholds keepHeapWarm() fixes, so it reuses what
-// they leave at any size; measured over 200 levels on one core, blocks of their own raised the peak
-// by a third, and huge-page advice (the kernel compacting memory at the first touch) doubled the
-// paint that resamples a level's picture. Every program that runs the game's drawing gets them alike.
+// images, the renderer's frame-sized scratch) come and go at other sizes than pictures do, so they
+// stay on the general heap, which reuses what they leave at any size (keepHeapWarm() fixes its
+// thresholds); from kHugePagesFromBytes up on huge-page bounds and asked for huge pages, since the
+// first paint of a fresh process faults them in. Every program that runs the game's drawing gets
+// them alike.
 void* allocateFrameMemory(size_t bytes);
 void freeFrameMemory(void* p) noexcept;
 

@@ -1,6 +1,7 @@
 // Whole-picture memory: blocks of their own, reused by the next picture of about their size.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/pixel_memory.h"
@@ -55,16 +56,18 @@ TEST(PixelMemory, PicturesKeepTheirPixelsAndSmallBuffersUseTheHeap) {
 }
 
 // Frame-sized buffers start zeroed as any vector does, also where the heap hands back a block a freed
-// copy filled, and keep their bytes as they grow.
-TEST(PixelMemory, FrameBuffersStartZeroedAndKeepTheirBytesAsTheyGrow) {
+// copy filled, and keep their bytes as they grow past the huge-page size onto its bounds.
+TEST(PixelMemory, FrameBuffersStartZeroedAndKeepTheirBytesAcrossTheHugePageSize) {
   constexpr size_t kFrame = size_t{1080} * 2340 * 4;
   for (int round = 0; round < 3; ++round) {
     PixelBytes frame(kFrame);
     for (size_t i = 0; i < kFrame; i += 4093) ASSERT_EQ(frame[i], 0) << round << " " << i;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(frame.data()) % kHugePageBytes, 0u);
     std::memset(frame.data(), 0xAB, kFrame);
   }
   PixelBytes grown(kHugePagesFromBytes / 2, 7);
   grown.resize(kHugePagesFromBytes * 2);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(grown.data()) % kHugePageBytes, 0u);
   EXPECT_EQ(grown[kHugePagesFromBytes / 2 - 1], 7);
   EXPECT_EQ(grown[kHugePagesFromBytes / 2], 0);
 }
