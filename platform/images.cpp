@@ -663,7 +663,8 @@ struct ShownLater : ClaimedPixels {
 
 void ImageCache::prepareShownCopy(const TexturePtr& t, float scale) {
   const Scaler scale_ = scaler.load();
-  if (!t || !scale_ || !(scale > 0.05f && scale < 0.999f) || t->width <= 0 || t->height <= 0) return;
+  if (!t || t->changesEachFrame || !scale_ || !(scale > 0.05f && scale < 0.999f) || t->width <= 0 || t->height <= 0)
+    return;
   if (t->shown && std::abs(t->shown->scale - scale) < 1e-4f) return;
   if (!t->pending && t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4) return;
   auto p = std::make_shared<ShownLater>(*t, scale, scale_);

@@ -77,6 +77,9 @@ struct Texture {
   uint64_t id = nextId();     // stable key for the back ends' GPU caches
   uint32_t version = 0;       // raised when the pixels change, so caches re-upload
   bool opaque = false;        // every alpha is 255 (decoders know; drawn-on pictures stay false)
+  // Its pixels are swapped in on the main thread while it shows (a video's frames): no other thread
+  // may read them.
+  bool changesEachFrame = false;
   std::shared_ptr<const ShownCopy> shown;  // made ahead, for the pixels of this version
   // Set while the pixels are still being decoded: the size is known, rgba is still empty.
   std::shared_ptr<PendingPixels> pending;

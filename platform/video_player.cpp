@@ -19,6 +19,7 @@ std::string fileNameOf(const std::string& path) {
 VideoPlayer::VideoPlayer() : texture_(std::make_shared<Texture>()) {
   texture_->width = texture_->height = 1;
   texture_->rgba.assign(4, 0);
+  texture_->changesEachFrame = true;
 }
 
 VideoPlayer::~VideoPlayer() { endWorker(); }

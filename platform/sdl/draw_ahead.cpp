@@ -85,7 +85,7 @@ std::shared_ptr<DrawAhead::Job> DrawAhead::queue(std::shared_ptr<Job> job) {
 
 void DrawAhead::askPicture(const PictureKey& key, const TexturePtr& tex, Rect rect) {
   const size_t guess = static_cast<size_t>(key.dw) * key.dh * 4;
-  if (!tex || tex->pending || pictures_.count(key) || askedBytes_ + guess > kBudgetBytes) return;
+  if (!tex || tex->pending || tex->changesEachFrame || pictures_.count(key) || askedBytes_ + guess > kBudgetBytes) return;
   auto job = std::make_shared<Job>();
   job->guess = guess;
   job->tex = tex;

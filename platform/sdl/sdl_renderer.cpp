@@ -714,9 +714,9 @@ class FramePainter {
       const int iw = static_cast<int>(std::lround(bw)), ih = static_cast<int>(std::lround(bh));
       const float border = e.preserveAspect ? 0 : sp->border;
       ScaledKey key{tex->id, tex->version, sp->rect.x, sp->rect.y, sp->rect.w, sp->rect.h, iw, ih, border};
-      // A picture still decoding, or one cut from its copy made ahead, is left to the frame.
-      if (iw >= 1 && ih >= 1 && iw <= kMaxSide && ih <= kMaxSide && !tex->pending && !scaled_.count(key) &&
-          !ahead_.hasPicture(key) && (border > 0 || !findShownCut(*tex, sp->rect, iw, ih))) {
+      // A picture still decoding, a video's, or one cut from its copy made ahead, is left to the frame.
+      if (iw >= 1 && ih >= 1 && iw <= kMaxSide && ih <= kMaxSide && !tex->pending && !tex->changesEachFrame &&
+          !scaled_.count(key) && !ahead_.hasPicture(key) && (border > 0 || !findShownCut(*tex, sp->rect, iw, ih))) {
         n += 1 + static_cast<int>(std::min(sp->rect.w * sp->rect.h / kPixelsPerUnitOfWork, 64.f));
         if (ask) ahead_.askPicture(key, tex, sp->rect);
       }

@@ -1080,6 +1080,28 @@ TEST_F(DrawFixture, WhatACoverHidesIsMadeAheadAndShowsAsAFreshPaint) {
   EXPECT_EQ(differsFromAFreshPaint(), 0u);
 }
 
+// A video's frames are swapped in on the main thread as it plays: under a cover its picture is not
+// made on the worker, which would read the pixels while they are swapped.
+TEST_F(DrawFixture, AVideosPictureUnderACoverIsLeftToTheFrame) {
+  auto still = makeTexture(60, 60, [](int x, int y) { return Rgba{x * 4, y * 4, 90, 255}; });
+  auto video = makeTexture(60, 60, [](int x, int y) { return Rgba{200, x * 4, y * 4, 255}; });
+  video->changesEachFrame = true;
+  Element* cover = nullptr;
+  scene([&](Element& root) {
+    pictureElement(root, "Still", {-50, 100}, {40, 40}, Sprite::whole(still));
+    pictureElement(root, "Video", {50, 100}, {40, 40}, Sprite::whole(video));
+    cover = &box(root, "Cover", {0, 0}, {200, 400}, {1, 1, 1, 1});
+  });
+  renderer->drawFrame(engine);
+  const uint64_t ahead = stats().madeAhead, resamples = stats().resamples;
+  cover->setActive(false);
+  engine.step(1 / 60.);
+  renderer->drawFrame(engine);
+  EXPECT_EQ(stats().madeAhead - ahead, 1u) << "the still picture alone";
+  EXPECT_EQ(stats().resamples - resamples, 2u);
+  EXPECT_EQ(differsFromAFreshPaint(), 0u);
+}
+
 // A renderer that may hold frames shows the last frame once more when the next would make many
 // pictures and texts at once (a new screen's first), and draws it on the next, from what the
 // worker made meanwhile; never two frames in a row, and never in a screenshot. A renderer that
