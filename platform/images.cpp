@@ -668,13 +668,9 @@ void ImageCache::prepareShownCopy(const TexturePtr& t, float scale) {
   if (!t->pending && t->rgba.size() != static_cast<size_t>(t->width) * t->height * 4) return;
   auto p = std::make_shared<ShownLater>(*t, scale, scale_);
   t->pending = p;
-  std::function<void()> job = [p, t] {
+  behindFrames([p, t] {
     if (p->claim()) p->make(*t);
-  };
-  if (holding_)
-    held_.push_back(std::move(job));
-  else
-    worker_->post(std::move(job));
+  });
   later_.push_back(t);
 }
 

@@ -35,9 +35,12 @@ std::string SaveFailureNotice::reasonText(const std::string& failure) {
   std::string lower = failure;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   auto has = [&](const char* s) { return lower.find(s) != std::string::npos; };
-  std::string why = has("full") || has("too large") || has("big")   ? "The device's storage is full."
-                    : has("readonly") || has("read-only") || has("permission") ? "The progress file is read-only."
-                                                                             : "The progress file cannot be written.";
+  // SQLite says "full"; a sync of the log says what the system said (ENOSPC, EDQUOT).
+  const bool full = has("full") || has("too large") || has("big") || has("no space") || has("quota");
+  const bool readOnly = has("readonly") || has("read-only") || has("permission");
+  std::string why = full       ? "The device's storage is full."
+                    : readOnly ? "The progress file is read-only."
+                               : "The progress file cannot be written.";
   return why + " Your progress is kept and saved as soon as it can be.";
 }
 
