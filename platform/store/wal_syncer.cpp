@@ -59,11 +59,6 @@ void WalSyncer::request(uint64_t upTo) {
   wake_.notify_one();
 }
 
-void WalSyncer::waitFor(uint64_t upTo) {
-  std::unique_lock lock(mutex_);
-  answered_.wait(lock, [&] { return answeredUpTo_ >= std::min(upTo, requested_) || stopping_; });
-}
-
 WalSyncer::Report WalSyncer::report() const {
   std::lock_guard lock(mutex_);
   return report_;
@@ -87,9 +82,7 @@ void WalSyncer::run() {
       report_.failure = why;
     }
     answeredUpTo_ = target;
-    answered_.notify_all();
   }
-  answered_.notify_all();
 }
 
 }  // namespace qm

@@ -33,8 +33,6 @@ class WalSyncer {
   static SyncFn defaultSync();
 
   void request(uint64_t upTo);
-  // Until every request up to upTo has been answered (synced or failed).
-  void waitFor(uint64_t upTo);
 
   struct Report {
     uint64_t durableUpTo = 0;  // commits up to this one are on the disk
@@ -53,7 +51,7 @@ class WalSyncer {
   ino_t syncedInode_ = 0;  // the log file whose folder entry is on the disk (thread only)
 
   mutable std::mutex mutex_;
-  std::condition_variable wake_, answered_;
+  std::condition_variable wake_;
   uint64_t requested_ = 0, answeredUpTo_ = 0;
   Report report_;
   bool stopping_ = false;
