@@ -1,4 +1,5 @@
-// Plain-line log: no levels, to stderr and a log file; tests and the driver capture lines.
+// Plain-line log: no levels, to stderr and a log file; tests and the driver capture lines. Any
+// thread may log.
 #pragma once
 #include <string>
 #include <string_view>
@@ -18,8 +19,8 @@ void setLogToStderr(bool on);
 
 // Lines logged since the last call (or since capture started), then forgets them.
 std::vector<std::string> takeLogLines();
-// Captured lines without forgetting them.
-const std::vector<std::string>& peekLogLines();
+// Captured lines without forgetting them (a copy).
+std::vector<std::string> peekLogLines();
 void clearLogLines();
 
 }  // namespace qm
