@@ -32,7 +32,7 @@ bool framesUntilFailing(test::GameRun& run) {
   return false;
 }
 
-TEST(SaveNotice, AFailedSyncOfTheLogIsShownWithItsReason) {
+TEST(SaveNotice, AFailedSyncOfTheLogIsShownWithItsReasonAndTheRetryFoldsTheLog) {
   const struct {
     int error;
     const char* says;
@@ -55,7 +55,11 @@ TEST(SaveNotice, AFailedSyncOfTheLogIsShownWithItsReason) {
     EXPECT_EQ(noticeState(run)["visible"], true) << c.says;
     const std::string text = run.find("SaveFailureText").text->text;
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    // The disk back: the next save (the notice retries on its own) folds the log.
     store.setSyncFunction(nullptr);
+    run.runFor(SaveFailureNotice::kRetryIntervalSec + 1);
+    EXPECT_EQ(noticeState(run)["failing"], false) << c.says;
+    EXPECT_EQ(store.durableCommits(), store.commits()) << c.says;
   }
 }
 
