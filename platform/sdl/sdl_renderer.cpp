@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -434,10 +435,36 @@ class FramePainter {
     // Worth a copy when much of the frame repaints over something that holds.
     if (!whole && holds && !place.empty() && damage.area() * 4 >= frameBox.area() && first >= floor + 2 &&
         first < static_cast<int>(now_.size())) {
+      const size_t bytes = static_cast<size_t>(frameBox.x1) * frameBox.y1 * 4;
+      if (under_.px.size() < bytes && !takeReadyUnder(bytes)) return;
       takeUnderAt_ = first;
       ++stats.underCopies;
-      under_.px.resize(static_cast<size_t>(frameBox.x1) * frameBox.y1 * 4);
+      under_.px.resize(bytes);
     }
+  }
+
+  // Faulting in a fresh frame-sized block costs several times the copy itself (tens of
+  // milliseconds on some machines), so the block is first touched on the worker, and the frames
+  // until it is there paint without a copy.
+  struct ReadyUnder {
+    std::atomic<bool> done{false};
+    PixelBytes px;
+  };
+  std::shared_ptr<ReadyUnder> readyUnder_;
+  bool takeReadyUnder(size_t bytes) {
+    if (readyUnder_ && readyUnder_->done.load(std::memory_order_acquire)) {
+      if (readyUnder_->px.size() >= bytes) under_.px.swap(readyUnder_->px);
+      readyUnder_.reset();
+      return under_.px.size() >= bytes;
+    }
+    if (!readyUnder_ && engine_) {
+      readyUnder_ = std::make_shared<ReadyUnder>();
+      engine_->images().runBehindFrames([ready = readyUnder_, bytes] {
+        ready->px.resize(bytes);
+        ready->done.store(true, std::memory_order_release);
+      });
+    }
+    return false;
   }
 
   // Copies between the frame-sized copy and a target onto the frame, over box (frame pixels).

@@ -1042,6 +1042,7 @@ TEST_F(DrawFixture, GrowingCardTakesNoCopyUntilItsPlaceHolds) {
   int drawn = 0;
   for (float alpha : {0.8f, 0.7f, 0.6f}) {
     card->setColor({1, 1, 1, alpha});
+    engine.images().waitForBackground();  // the copy's memory is made ready behind the frames
     renderer->drawFrame(engine);
     drawn = stats().elementsDrawn;
     EXPECT_EQ(differsFromAFreshPaint(), 0u) << "fading to " << alpha;
