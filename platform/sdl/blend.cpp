@@ -73,7 +73,7 @@ inline void sampledRowScalar(uint8_t* d, int n, SampleLine l, const Mul8& m) {
     int iu1 = std::min(iu + 1, l.width - 1), iv1 = std::min(iv + 1, l.height - 1);
     auto px = [&](int x, int y) {
       uint32_t p;
-      std::memcpy(&p, l.src + (static_cast<size_t>(y) * l.width + x) * 4, 4);
+      std::memcpy(&p, l.src + (static_cast<size_t>(y) * l.pitch() + x) * 4, 4);
       return p;
     };
     uint32_t s = lerp(lerp(px(iu, iv), px(iu1, iv), fu), lerp(px(iu, iv1), px(iu1, iv1), fu), fv);
@@ -396,10 +396,10 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
   const bool flat = l.dv == 0;
   auto blendRows = [&](int col0, int cols) {
     int32_t v = std::clamp(l.v, 0, maxV);
-    size_t row = static_cast<size_t>(v >> 16) * l.width + col0;
+    size_t row = static_cast<size_t>(v >> 16) * l.pitch() + col0;
     // Room for two whole vectors loaded from the last texel.
     if (rowBuf.size() < static_cast<size_t>(cols + 2 * lanes)) rowBuf.resize(cols + 2 * lanes);
-    LerpRows(rowBuf.data(), l.src + row * 4, l.src + (row + l.width) * 4, cols, (v >> 8) & 255);
+    LerpRows(rowBuf.data(), l.src + row * 4, l.src + (row + l.pitch()) * 4, cols, (v >> 8) & 255);
   };
   int i = 0;
   if (flat && l.du >= -2 * 65536 && l.du <= 2 * 65536) {
@@ -435,7 +435,7 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
     const auto stepU = hn::Set(di, l.du * lanes), stepV = hn::Set(di, l.dv * lanes);
     // Short of the last texel, so the right and lower neighbours always exist.
     const auto vMaxU = hn::Set(di, maxU), vMaxV = hn::Set(di, maxV);
-    const auto zero = hn::Zero(di), w = hn::Set(di, l.width), f255 = hn::Set(di, 255), c0 = hn::Set(di, col0);
+    const auto zero = hn::Zero(di), w = hn::Set(di, static_cast<int32_t>(l.pitch())), f255 = hn::Set(di, 255), c0 = hn::Set(di, col0);
     const Multipliers k(mul);
     const auto even = hn::BitCast(d16, hn::Set(du, k.even)), odd = hn::BitCast(d16, hn::Set(du, k.odd));
     for (; i + lanes <= n; i += lanes, d += lanes * 4) {
@@ -460,17 +460,17 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
         int64_t va = clampedAt(l.v, l.dv, i, maxV), vb = clampedAt(l.v, l.dv, i + lanes - 1, maxV);
         const int col = static_cast<int>(std::min(ua, ub)), row = static_cast<int>(std::min(va, vb));
         const int rows = static_cast<int>(std::max(va, vb)) - row + 2;
-        const size_t end = static_cast<size_t>(row + rows - 1) * l.width + col + lanes + 1;  // past the last texel loaded
-        if (std::abs(ub - ua) < lanes && rows <= 3 && end <= static_cast<size_t>(l.width) * l.height) {
+        const size_t end = static_cast<size_t>(row + rows - 1) * l.pitch() + col + lanes + 1;  // past the last texel loaded
+        if (std::abs(ub - ua) < lanes && rows <= 3 && end <= static_cast<size_t>(l.height - 1) * l.pitch() + l.width) {
           // The line crosses picture rows that no stream prefetcher follows: fetch a few vectors ahead.
           const int ahead = i + 8 * lanes;
           if (ahead < n) {
-            const uint32_t* p = src + clampedAt(l.v, l.dv, ahead, maxV) * l.width + clampedAt(l.u, l.du, ahead, maxU);
-            for (int r = 0; r < 3; ++r) hwy::Prefetch(p + static_cast<size_t>(r) * l.width);
+            const uint32_t* p = src + clampedAt(l.v, l.dv, ahead, maxV) * static_cast<int64_t>(l.pitch()) + clampedAt(l.u, l.du, ahead, maxU);
+            for (int r = 0; r < 3; ++r) hwy::Prefetch(p + static_cast<size_t>(r) * l.pitch());
           }
           auto lane = hn::IndicesFromVec(du, hn::Sub(hn::ShiftRight<16>(cu), hn::Set(di, col)));
           auto along = [&](int r) {
-            const uint32_t* p = src + static_cast<size_t>(r) * l.width + col;
+            const uint32_t* p = src + static_cast<size_t>(r) * l.pitch() + col;
             auto left = hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, p), lane));
             return hn::BitCast(du, Lerp(d16, left, hn::BitCast(d16, hn::TableLookupLanes(hn::LoadU(du, p + 1), lane)), fu));
           };
@@ -486,7 +486,7 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
           auto idx = hn::Add(hn::Mul(hn::ShiftRight<16>(cv), w), hn::ShiftRight<16>(cu));
           GatherPairs(du, src, idx, a, b);
           auto top = Lerp(d16, hn::BitCast(d16, a), hn::BitCast(d16, b), fu);
-          GatherPairs(du, src + l.width, idx, a, b);
+          GatherPairs(du, src + l.pitch(), idx, a, b);
           s = Lerp(d16, top, Lerp(d16, hn::BitCast(d16, a), hn::BitCast(d16, b), fu), fv);
         }
       }

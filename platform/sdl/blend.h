@@ -25,8 +25,10 @@ void finishStreaming();
 // (u + k·du, v + k·dv), in 16.16 fixed-point texel units (0 = the first texel's centre), clamped
 // to the picture's edge, then is drawn over d (or stored, when the picture is opaque and plain).
 struct SampleLine {
-  const uint8_t* src = nullptr;  // premultiplied RGBA, rows packed
+  const uint8_t* src = nullptr;  // premultiplied RGBA
   int width = 0, height = 0;
+  int stride = 0;  // pixels from one row to the next: a window of a larger picture; 0, rows packed
+  size_t pitch() const { return static_cast<size_t>(stride > 0 ? stride : width); }
   bool opaque = false;
   int32_t u = 0, v = 0, du = 0, dv = 0;
 };

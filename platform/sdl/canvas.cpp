@@ -197,7 +197,8 @@ void drawPie(Canvas& c, const Image& img, const Placement& p, const Mul& m, cons
       if (p.flipX) u = img.width - u;
       if (p.flipY) v = img.height - v;
       SampleLine one;
-      one.src = img.packed();
+      one.src = img.row(0);
+      one.stride = img.pixelStride();
       one.width = img.width;
       one.height = img.height;
       one.u = static_cast<int32_t>(std::lround((u - 0.5f) * 65536));
@@ -235,16 +236,6 @@ Image Image::window(std::shared_ptr<const void> owner, const uint8_t* first, siz
   img.view = first;
   img.viewStride = stride;
   return img;
-}
-
-const uint8_t* Image::packed() const {
-  if (!view) return px.data();
-  if (packedCopy.empty()) {
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    packedCopy.resize(rowBytes * height);
-    for (int y = 0; y < height; ++y) std::memcpy(&packedCopy[y * rowBytes], row(y), rowBytes);
-  }
-  return packedCopy.data();
 }
 
 void clearCanvas(Canvas& c, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -321,7 +312,8 @@ void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, floa
   double sxScale = static_cast<double>(img.width) / p.w, syScale = static_cast<double>(img.height) / p.h;
   double du = cs * sxScale * (p.flipX ? -1 : 1), dv = sn * syScale * (p.flipY ? -1 : 1);
   SampleLine line;
-  line.src = img.packed();
+  line.src = img.row(0);
+  line.stride = img.pixelStride();
   line.width = img.width;
   line.height = img.height;
   line.opaque = img.opaque;

@@ -30,11 +30,10 @@ struct Image {
   const uint8_t* row(int y) const {
     return view ? view + static_cast<size_t>(y) * viewStride : px.data() + static_cast<size_t>(y) * width * 4;
   }
-  // Rows packed, as the samplers read them: a window is copied once, when first drawn turned or
-  // scaled.
-  const uint8_t* packed() const;
-  size_t bytes() const { return px.size() + packedCopy.size(); }
-  mutable PixelBytes packedCopy;
+  // Pixels from one row to the next, for the samplers: a window reads its rows where they lie in
+  // the larger picture (copying an 11 MB window at every zoom cost more than drawing it).
+  int pixelStride() const { return view ? static_cast<int>(viewStride / 4) : width; }
+  size_t bytes() const { return px.size(); }
 };
 
 // Premultiplied RGBA pixels to draw into, rows from the top. Coordinates below are canvas pixels

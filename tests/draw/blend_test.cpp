@@ -2,6 +2,8 @@
 // picture mapping of the sampled path (mirrored, turned, enlarged).
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <random>
 #include <vector>
@@ -171,6 +173,12 @@ TEST(BlendKernels, SampledRowMatchesBilinearAtEveryStep) {
   for (bool opaque : {true, false})
     for (const Mul8& m : muls) {
       Image img = picture(w, h, opaque ? 11 : 12, opaque);
+      // The same picture as a window of a larger one (rows apart by its stride, other pixels
+      // around it): every path must read the window's rows, and nothing beside them.
+      const int bigW = w + 13, ox = 5, oy = 2;
+      Image big = picture(bigW, h + 4, 99, opaque);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(&big.px[(static_cast<size_t>(y + oy) * bigW + ox) * 4], &img.px[static_cast<size_t>(y) * w * 4], w * 4);
       for (const Step& st : steps)
         for (int n : {1, 7, 8, 9, 15, 16, 17, 33, 47}) {
           SampleLine l;
@@ -184,6 +192,12 @@ TEST(BlendKernels, SampledRowMatchesBilinearAtEveryStep) {
           l.dv = static_cast<int32_t>(std::lround(st.dv * 65536));
           auto base = premultiplied(n, n + 7), out = base;
           blendSampledRow(out.data(), n, l, m);
+          SampleLine inWindow = l;
+          inWindow.src = &big.px[(static_cast<size_t>(oy) * bigW + ox) * 4];
+          inWindow.stride = bigW;
+          auto fromWindow = base;
+          blendSampledRow(fromWindow.data(), n, inWindow, m);
+          ASSERT_EQ(fromWindow, out) << "as a window: step " << st.du << "," << st.dv << " n " << n;
           const int64_t maxU = (static_cast<int64_t>(w - 1) << 16) - 1, maxV = (static_cast<int64_t>(h - 1) << 16) - 1;
           auto lerp = [](int a, int b, int f) { return (a * (256 - f) + b * f) >> 8; };
           for (int k = 0; k < n; ++k) {
