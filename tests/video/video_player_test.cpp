@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/log.h"
 #include "platform/video_check.h"
@@ -150,6 +151,19 @@ TEST(VideoCheck, OnlyWholeMp4FilesPass) {
   for (const auto& [what, bytes] : bad) EXPECT_NE(videoFileProblem(bytes.data(), bytes.size()), "") << what;
 }
 
+// A library this process has loaded, by its absolute path (a bare name is refused before the
+// entry is looked for).
+std::string loadedLibrary(const std::string& name) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const size_t at = line.find('/');
+    if (at != std::string::npos && line.size() > name.size() &&
+        line.compare(line.size() - name.size(), name.size(), name) == 0 && line[line.size() - name.size() - 1] == '/')
+      return line.substr(at);
+  }
+  return {};
+}
+
 TEST(VideoCodecModule, LoadsTheBuiltModuleAndRefusesAnythingElse) {
   std::string error;
   const VideoCodecModule* module = loadVideoCodecModule(QM_VIDEO_CODEC_FILE, &error);
@@ -160,13 +174,17 @@ TEST(VideoCodecModule, LoadsTheBuiltModuleAndRefusesAnythingElse) {
   const std::vector<std::pair<const char*, std::string>> refused = {
       {"missing", dir.file("none.so")},
       {"not a library", dir.file("garbage.so")},
-      {"a library without the entry", "libm.so.6"},
+      {"a library without the entry", loadedLibrary("libm.so.6")},
   };
+  ASSERT_FALSE(refused.back().second.empty()) << "libm is not among this process's libraries";
   for (const auto& [what, path] : refused) {
     error.clear();
     EXPECT_EQ(loadVideoCodecModule(path, &error), nullptr) << what;
     EXPECT_FALSE(error.empty()) << what;
   }
+  error.clear();
+  loadVideoCodecModule(refused.back().second, &error);
+  EXPECT_EQ(error, "not the module looked for") << "refused by its missing entry, not by its name";
 }
 
 // FFmpeg's libraries are the module's alone: the game does not link them at its start.
