@@ -723,19 +723,27 @@ struct PartPixels : PendingPixels {
   }
 };
 
-TexturePtr ImageCache::whenDrawn(const std::string& key, std::optional<Bytes> bytes, const std::string& name) {
-  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
+// A JPEG picture whose pixels are still to come: its size from the header, or null when the
+// header does not read or the size is refused.
+static TexturePtr headerOnlyPicture(const Bytes& bytes, const std::string& name) {
   int w = 0, h = 0, sub = 0, cs = 0;
-  if (!bytes || !(endsWith(name, ".jpg") || endsWith(name, ".JPG") || endsWith(name, ".jpeg")) ||
-      tjDecompressHeader3(decoder().h, bytes->data(), static_cast<unsigned long>(bytes->size()), &w, &h, &sub, &cs) != 0 ||
+  if (tjDecompressHeader3(decoder().h, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &sub, &cs) != 0 ||
       !pictureSizeProblem(w, h).empty())
-    return load(key, bytes, name, 0, 0, 0);  // decodes as usual, or says why it cannot
+    return nullptr;
   auto t = std::make_shared<Texture>();
   t->width = w;
   t->height = h;
   t->opaque = true;
   t->name = name.substr(name.find_last_of('/') + 1);
+  return t;
+}
+
+TexturePtr ImageCache::whenDrawn(const std::string& key, std::optional<Bytes> bytes, const std::string& name) {
+  if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
+  TexturePtr t = bytes && (endsWith(name, ".jpg") || endsWith(name, ".JPG") || endsWith(name, ".jpeg"))
+                     ? headerOnlyPicture(*bytes, name)
+                     : nullptr;
+  if (!t) return load(key, bytes, name, 0, 0, 0);  // decodes as usual, or says why it cannot
   auto p = std::make_shared<PartPixels>(std::move(*bytes));
   t->pending = p;
   whenDrawn_.push_back({t, p});
@@ -758,16 +766,8 @@ TexturePtr ImageCache::appDataWhenDrawn(const std::string& name) {
 
 TexturePtr ImageCache::later(const std::string& key, std::function<std::optional<Bytes>()> read, const std::string& name) {
   std::optional<Bytes> bytes = read();
-  int w = 0, h = 0, sub = 0, cs = 0;
-  if (!bytes || tjDecompressHeader3(decoder().h, bytes->data(), static_cast<unsigned long>(bytes->size()), &w, &h, &sub,
-                                    &cs) != 0 ||
-      !pictureSizeProblem(w, h).empty())
-    return nullptr;
-  auto t = std::make_shared<Texture>();
-  t->width = w;
-  t->height = h;
-  t->opaque = true;
-  t->name = name.substr(name.find_last_of('/') + 1);
+  TexturePtr t = bytes ? headerOnlyPicture(*bytes, name) : nullptr;
+  if (!t) return nullptr;
   auto p = std::make_shared<LaterPixels>(std::move(*bytes));
   t->pending = p;
   behindFrames([p] {

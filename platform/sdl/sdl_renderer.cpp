@@ -364,6 +364,7 @@ class FramePainter {
   void clear() {
     forceWhole_ = true;
     under_ = {};
+    readyUnder_.reset();
     scaled_.clear();
     elements_.clear();
     texts_.clear();
