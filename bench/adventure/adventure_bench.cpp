@@ -163,6 +163,7 @@ void BM_AdventureLevelStart(benchmark::State& state) {
 // piece is painted. Unprepared: the picture made ready during the last level is let go first (time
 // paused), so the start decodes and resamples on the main thread. Prepared: the worker is given the
 // time a level takes (paused) and the start only takes its picture.
+constexpr int kStartedLevels = 40;
 void levelStartToFirstFrame(benchmark::State& state, bool prepared) {
   Launch l;
   // The worker runs beside the timed start, not before its frame; its time is given while paused.
@@ -177,7 +178,7 @@ void levelStartToFirstFrame(benchmark::State& state, bool prepared) {
   StartParts parts;
   for (auto _ : state) {
     state.PauseTiming();
-    level = level % 40 + 1;  // onwards, as a player goes: each level prepares the next
+    level = level % kStartedLevels + 1;  // onwards, as a player goes: each level prepares the next
     LevelFileLocation loc = locateLevelFile(level, l.engine().assets(), l.engine().appData());
     if (prepared) {
       ready += l.engine().images().preparedAsset(loc.path);
@@ -204,8 +205,41 @@ void levelStartToFirstFrame(benchmark::State& state, bool prepared) {
 }
 void BM_LevelStartToFirstFrameUnprepared(benchmark::State& state) { levelStartToFirstFrame(state, false); }
 void BM_LevelStartToFirstFramePrepared(benchmark::State& state) { levelStartToFirstFrame(state, true); }
-BENCHMARK(BM_LevelStartToFirstFrameUnprepared)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelStartToFirstFramePrepared)->Unit(benchmark::kMillisecond);
+
+// The anchor of the two above: a bare TurboJPEG decode of the files they start, in their order.
+// Their pictures differ (a few files are three times the size of the others), so each run of the
+// three covers every one of the 40 levels once.
+void BM_BareTurboJpegDecodeOfTheStartedLevels(benchmark::State& state) {
+  std::vector<std::vector<uint8_t>> files;
+  {
+    Launch l;
+    for (int level = 1; level <= kStartedLevels; ++level) {
+      LevelFileLocation loc = locateLevelFile(level, l.engine().assets(), l.engine().appData());
+      const FolderReader& folder = loc.inPackage ? static_cast<const FolderReader&>(l.engine().assets())
+                                                 : l.engine().appData();
+      files.push_back(readFile(folder.pathOf(loc.path)));
+    }
+  }
+  tjhandle tj = tjInitDecompress();
+  int level = 1;
+  for (auto _ : state) {
+    level = level % kStartedLevels + 1;
+    const auto& jpeg = files[static_cast<size_t>(level - 1)];
+    int w = 0, h = 0, sub = 0, cs = 0;
+    if (tjDecompressHeader3(tj, jpeg.data(), jpeg.size(), &w, &h, &sub, &cs) != 0) {
+      state.SkipWithError("a level file did not decode");
+      break;
+    }
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[static_cast<size_t>(w) * h * 4]);
+    tjDecompress2(tj, jpeg.data(), jpeg.size(), pixels.get(), w, 0, h, TJPF_RGBA, TJFLAG_FASTDCT);
+    benchmark::DoNotOptimize(pixels.get());
+  }
+  tjDestroy(tj);
+  state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size pictures" : "small pictures (full not generated)");
+}
+BENCHMARK(BM_LevelStartToFirstFrameUnprepared)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
+BENCHMARK(BM_LevelStartToFirstFramePrepared)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
+BENCHMARK(BM_BareTurboJpegDecodeOfTheStartedLevels)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
 
 void BM_BareTurboJpegDecode(benchmark::State& state) {
   std::vector<uint8_t> files[2] = {readFile(fs::path(assetsDir()) / "Season1/001_adventureLevel.jpg"),
