@@ -71,27 +71,30 @@ void FilterBlocks(uint32_t* HWY_RESTRICT out, const uint32_t* src, const int32_t
   const hn::RebindToSigned<decltype(du)> di;
   const hn::Repartition<uint16_t, decltype(du)> d16;
   const int lanes = static_cast<int>(hn::Lanes(du));
-  const auto m = hn::Set(du, resample_detail::kM), bias = hn::Set(du, 0x00800080u);
+  const auto m = hn::Set(du, resample_detail::kM);
+  // Channel pairs in 16-bit lanes: a channel times its weight, summed, stays within 16 bits.
+  const auto bias16 = hn::Set(d16, 0x80), low8 = hn::Set(d16, 0xFF);
   for (int b = 0; b < blocks; ++b) {
     const int32_t* r = rel + static_cast<size_t>(b) * taps * lanes;
     const uint32_t* w = weight + static_cast<size_t>(b) * taps * lanes;
-    auto rb = bias, ag = bias;
+    auto rb16 = bias16, ag16 = bias16;
     if (base[b] >= 0) {
       const auto lo = hn::LoadU(du, src + base[b]), hi = hn::LoadU(du, src + base[b] + lanes);
       for (int t = 0; t < taps; ++t) {
-        const auto p = FromTwo(du, lo, hi, hn::LoadU(di, r + t * lanes));
+        const auto p = hn::BitCast(d16, FromTwo(du, lo, hi, hn::LoadU(di, r + t * lanes)));
         const auto wt = hn::BitCast(d16, hn::LoadU(du, w + t * lanes));
-        rb = hn::Add(rb, hn::BitCast(du, hn::Mul(hn::BitCast(d16, hn::And(p, m)), wt)));
-        ag = hn::Add(ag, hn::BitCast(du, hn::Mul(hn::BitCast(d16, hn::And(hn::ShiftRight<8>(p), m)), wt)));
+        rb16 = hn::Add(rb16, hn::Mul(hn::And(p, low8), wt));
+        ag16 = hn::Add(ag16, hn::Mul(hn::ShiftRight<8>(p), wt));
       }
     } else {
       for (int t = 0; t < taps; ++t) {
-        const auto p = hn::GatherIndex(du, src, hn::LoadU(di, r + t * lanes));
+        const auto p = hn::BitCast(d16, hn::GatherIndex(du, src, hn::LoadU(di, r + t * lanes)));
         const auto wt = hn::BitCast(d16, hn::LoadU(du, w + t * lanes));
-        rb = hn::Add(rb, hn::BitCast(du, hn::Mul(hn::BitCast(d16, hn::And(p, m)), wt)));
-        ag = hn::Add(ag, hn::BitCast(du, hn::Mul(hn::BitCast(d16, hn::And(hn::ShiftRight<8>(p), m)), wt)));
+        rb16 = hn::Add(rb16, hn::Mul(hn::And(p, low8), wt));
+        ag16 = hn::Add(ag16, hn::Mul(hn::ShiftRight<8>(p), wt));
       }
     }
+    const auto rb = hn::BitCast(du, rb16), ag = hn::BitCast(du, ag16);
     hn::StoreU(hn::Or(hn::And(hn::ShiftRight<8>(rb), m), hn::AndNot(m, ag)), du, out + b * lanes);
   }
 }
