@@ -580,9 +580,12 @@ struct ClaimedPixels : PendingPixels {
   mutable std::mutex m;
   std::condition_variable cv;
   bool claimed = false, ready = false;
+  std::thread::native_handle_type maker{};
   bool claim() {
     std::lock_guard<std::mutex> l(m);
-    return !std::exchange(claimed, true);
+    if (std::exchange(claimed, true)) return false;
+    maker = currentThread();
+    return true;
   }
   void markReady() {
     std::lock_guard<std::mutex> l(m);
@@ -591,6 +594,8 @@ struct ClaimedPixels : PendingPixels {
   }
   void waitReady() {
     std::unique_lock<std::mutex> l(m);
+    if (ready) return;
+    HurryWhileWaiting hurry(maker);
     cv.wait(l, [&] { return ready; });
   }
   bool done() const override {
@@ -682,12 +687,15 @@ struct PartPixels : PendingPixels {
   std::mutex m;
   std::condition_variable cv;
   bool claimed = false, ready = false;
+  std::thread::native_handle_type maker{};
   std::atomic<bool> partRead{false};
   std::shared_ptr<const Bytes> bytes;
   PixelBuffer rgba;
   bool claim() {
     std::lock_guard<std::mutex> l(m);
-    return !std::exchange(claimed, true);
+    if (std::exchange(claimed, true)) return false;
+    maker = currentThread();
+    return true;
   }
   void decode() {
     TexturePtr made = decodeJpeg(bytes->data(), bytes->size());
@@ -704,6 +712,8 @@ struct PartPixels : PendingPixels {
   void finish(Texture& t) override {
     if (claim()) decode();
     std::unique_lock<std::mutex> l(m);
+    std::optional<HurryWhileWaiting> hurry;
+    if (!ready) hurry.emplace(maker);
     cv.wait(l, [&] { return ready; });
     // The same picture as its part: the version, and what was cut from that part, hold.
     if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4)

@@ -1273,6 +1273,12 @@ class FramePainter {
       st.rowRuns[y] = st.runs.size();
       const uint8_t* row = &st.shapeAlpha[static_cast<size_t>(y) * cw];
       for (int x = 0; x < cw;) {
+        // A card's rows are opaque but for their corners: eight at a time.
+        uint64_t eight;
+        if (x + 8 <= cw && (std::memcpy(&eight, row + x, 8), eight == ~0ull)) {
+          x += 8;
+          continue;
+        }
         if (row[x] == 255) {
           ++x;
           continue;

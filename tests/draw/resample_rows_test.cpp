@@ -41,14 +41,15 @@ Taps makeTaps(float scale, int taps, int n, int srcPixels, uint32_t seed) {
   return t;
 }
 
+// The dispatch is pointed at each target in turn, then given back the processor's choice.
 template <class Test>
 void onEveryTarget(Test test) {
   for (int64_t target : hwy::SupportedAndGeneratedTargets()) {
-    hwy::SetSupportedTargetsForTest(target);
+    hwy::GetChosenTarget().Update(target);
     SCOPED_TRACE(hwy::TargetName(target));
     test();
   }
-  hwy::SetSupportedTargetsForTest(0);
+  hwy::GetChosenTarget().Update(hwy::SupportedTargets());
 }
 
 TEST(ResampleRows, FilterIsTheWeightedSumOfItsTapsPerChannel) {
