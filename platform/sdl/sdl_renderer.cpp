@@ -1228,9 +1228,18 @@ class FramePainter {
     }
   }
 
+  // A mask with nothing inside it to paint (the loading screen's piece before it is set) composes
+  // nothing: neither its shape nor a composition is made.
+  static bool paintsInside(const Element& e) {
+    for (auto& c : e.children())
+      if (c->activeSelf() && !c->destroyed() && ownOpacity(*c) > kInvisible && (drawsItself(*c) || paintsInside(*c)))
+        return true;
+    return false;
+  }
+
   void drawMask(const Element& e, const Frame& f, const Placed& p, float opacity, Target& t) {
     if (e.showMaskGraphic) drawContent(e, p, f, opacity, t);
-    if (e.childCount() == 0) return;
+    if (!paintsInside(e)) return;
     int cw = static_cast<int>(std::lround(p.baseW)), ch = static_cast<int>(std::lround(p.baseH));
     if (cw < 1 || ch < 1) return;
     if (cw > kMaxSide || ch > kMaxSide) {

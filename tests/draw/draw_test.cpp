@@ -196,6 +196,40 @@ TEST_F(DrawFixture, MaskedPieceShowsThePictureOnlyInsideItsShape) {
     EXPECT_TRUE(near(s.at(x, y), {255, 255, 0, 255})) << x << "," << y << " " << str(s.at(x, y));
 }
 
+// A mask whose inside paints nothing yet (a piece still to be set) draws what no mask draws, and
+// needs neither its shape's pixels nor a composition; once the piece is set it clips as usual.
+TEST_F(DrawFixture, MaskWithNothingInsideNeitherComposesNorReadsItsShape) {
+  auto shapePixels = circleMask();
+  auto png = encodePng(shapePixels->width, shapePixels->height, shapePixels->rgba.data());
+  ASSERT_TRUE(png && AppDataFolder(dir).write("shape.png", *png));
+  ImageCache& images = engine.images();
+  images.holdBackground();
+  TexturePtr shape = images.asset("shape.png");
+  ASSERT_TRUE(shape && shape->pending);
+  Element* piece = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, Color::rgb255(128, 128, 128));
+    Element& mask = pictureElement(root, "Mask", {0, 0}, {100, 100}, Sprite::whole(shape));
+    mask.isMask = true;
+    piece = &mask.addChild("ImagePiece");
+    piece->setSize({100, 100});
+    pictureElement(mask, "Hidden", {0, 0}, {100, 100}, Sprite::whole(quadrants())).setOpacity(0);
+  });
+  Shot s = shot();
+  EXPECT_TRUE(shape->pending) << "the shape was not needed";
+  EXPECT_EQ(stats().maskComposes, 0u);
+  for (auto [x, y] : {std::pair{100, 200}, {52, 152}}) EXPECT_TRUE(near(s.at(x, y), {128, 128, 128, 255})) << str(s.at(x, y));
+
+  piece->setSprite(Sprite::whole(quadrants()));
+  engine.step(1 / 60.);
+  s = shot();
+  EXPECT_FALSE(shape->pending);
+  EXPECT_EQ(stats().maskComposes, 1u);
+  EXPECT_TRUE(near(s.at(70, 230), {255, 0, 0, 255})) << str(s.at(70, 230));
+  EXPECT_TRUE(near(s.at(52, 152), {128, 128, 128, 255})) << "outside the shape";
+  images.releaseBackground();
+}
+
 // A mask over much of the screen is drawn in place, not composed: the same pixels, whether it sits
 // at whole pixels or between them, shown whole or only partly repainted.
 TEST_F(DrawFixture, LargeMaskDrawnInPlaceLooksAsComposed) {
