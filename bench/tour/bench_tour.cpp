@@ -8,8 +8,9 @@
 // frame's samples in a profile recorded beside it: perf record -k CLOCK_MONOTONIC; perf report
 // --time), its screen, update and paint ms, pixels repainted, resamples, masks, texts, whether a
 // finger was down, the pictures and texts made on the worker before they showed, whether the
-// frame was held (the last one shown again while the worker made a new screen's), and of the pixels
-// repainted those painted anew (the rest scrolled with the picture under everything).
+// frame was held (the last one shown again while the worker made a new screen's), of the pixels
+// repainted those painted anew (the rest scrolled with the picture under everything), and the
+// costliest picture, text or mask it made with its ms.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -110,6 +111,14 @@ void writeSvg(const std::string& path, const std::vector<FrameCost>& frames, con
   o << "</svg>\n";
 }
 
+// One word, so the frame-times columns split on spaces: "-" when the frame made nothing.
+std::string madeName(const FrameCost& f) {
+  if (f.slowestMade.empty()) return "-";
+  std::string s = f.slowestMade + "@" + fixed2(f.slowestMadeMs);
+  std::replace(s.begin(), s.end(), ' ', '_');
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,7 +186,7 @@ int main(int argc, char** argv) {
       o << i << ' ' << ends[i] - frames[i].total() / 1000 << ' ' << ends[i] << ' ' << frames[i].screen << ' '
         << frames[i].update << ' ' << frames[i].draw << ' ' << frames[i].repainted << ' ' << frames[i].resamples << ' '
         << frames[i].masks << ' ' << frames[i].texts << ' ' << frames[i].dragging << ' ' << frames[i].madeAhead << ' '
-        << frames[i].held << ' ' << frames[i].painted << '\n';
+        << frames[i].held << ' ' << frames[i].painted << ' ' << madeName(frames[i]) << '\n';
   }
   double anchor = memcpyFrameMs(1080, 2340);
   if (rc != 0) std::cerr << "bench_tour: the tour reported a failed command (the trace is still written)\n";

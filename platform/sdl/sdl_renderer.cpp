@@ -35,6 +35,9 @@ constexpr int kMaxSide = 16384;          // larger pictures are refused, not all
 constexpr float kInvisible = 1.f / 512;  // opacity below this draws nothing
 constexpr uint64_t kKeepFrames = 120;    // cached pictures unused this long are dropped
 constexpr size_t kBudgetBytes = 256u << 20;  // and the least recently used beyond this
+// A text whose size changes from frame to frame (a word popping in) is drawn from the one made for
+// a near size, scaled by no more than these, and a growing one is made this much larger than asked.
+constexpr float kTextDrawnSmaller = 0.75f, kTextDrawnLarger = 1.1f, kTextMadeAhead = 1.3f;
 
 // Maps raw screen points (y up) into the target (y up): scale k about a, rotate, move to b. The
 // root frame is the identity; a tween's scale or offset on an element makes a new frame for its
@@ -125,6 +128,14 @@ struct ElementState {
   uint64_t lastFrame = 0;
   const Image* served = nullptr;  // what the frame servedFrame was given
   uint64_t servedFrame = 0;
+  // Its text: the key asked for in the frame textFrame and in the frame before, and the one last
+  // made (at textScale pixels per unit, its box textBox), which frames whose size keeps changing
+  // draw scaled.
+  std::string textWanted, textWantedBefore, textMade, textLook;
+  uint64_t textFrame = 0;
+  float textScale = 0;
+  Vec2 textBox;
+  bool textApproximate = false;
 };
 
 struct TextEntry {
@@ -870,33 +881,86 @@ class FramePainter {
     bool colourIsText = !e.sprite() && !e.drawBackground;
     Color tint = colourIsText ? e.color() : Color{1, 1, 1, 1};
     if (tint.a * opacity <= kInvisible) return;
-    TextStyle style = textStyleOf(e, p);
+    const float scale = textScaleOf(e);
+    TextStyle style = textStyleFor(ti, scale, p.baseW, p.baseH);
     std::string key = textKey(ti, style);
+    ElementState& st = elements_[&e];
+    st.lastFrame = frame_;
+    // A frame may draw it more than once (in each place it repaints): the same way each time.
+    if (st.textFrame != frame_) {
+      st.textWantedBefore = std::move(st.textWanted);
+      st.textWanted = key;
+      st.textFrame = frame_;
+    }
+    const bool sizeHeld = st.textWantedBefore == key;
+    st.textApproximate = false;
+    // Everything but the scale it is drawn at.
+    const std::string look = std::to_string(ti.bold * 8 + static_cast<int>(ti.align)) + "|" +
+                             std::to_string(q1k(ti.fontSize)) + "|" + std::to_string(q1k(ti.minFontSize)) + "|" +
+                             std::to_string(q1k(ti.outline)) + "|" + textKey(ti, TextStyle{});
+    const bool sameLook = st.textScale > 0 && st.textLook == look;
     auto it = texts_.find(key);
+    float k = 1;  // from the text made to the one asked for
+    // While the size changes frame by frame, the text made for a near size is drawn scaled; it is
+    // made at its own size once the size holds for a frame.
+    if (it == texts_.end() && !sizeHeld && sameLook) {
+      auto near = texts_.find(st.textMade);
+      k = scale / st.textScale;
+      const bool boxFollows = std::abs(p.baseW - st.textBox.x * k) <= 1 + 0.01f * p.baseW &&
+                              std::abs(p.baseH - st.textBox.y * k) <= 1 + 0.01f * p.baseH;
+      if (near != texts_.end() && boxFollows && k >= kTextDrawnSmaller && k <= kTextDrawnLarger) {
+        it = near;
+        st.textApproximate = true;
+      }
+    }
     if (it == texts_.end()) {
-      if (texts_.size() > 512) dropOldestTexts();
-      Made made(stats, "text " + e.name(), 0, 0);
-      TextImage ri;
-      bool onWorker = false;
-      if (ahead_.takeText(key, ri, text_, onWorker))
-        stats.madeAhead += onWorker;
-      else
-        ri = text_.render(ti.text, style);
-      TextEntry entry;
-      entry.padPx = ri.outlinePx;
-      if (!ri.rgba.empty()) entry.img = Image::fromStraight(ri.width, ri.height, std::move(ri.rgba), false);
-      ++stats.textRenders;
-      it = texts_.emplace(std::move(key), std::move(entry)).first;
+      // Growing: made larger than asked, so the frames after draw it smaller instead of making it.
+      const float made = !sizeHeld && sameLook && scale > st.textScale ? scale * kTextMadeAhead : scale;
+      const float ahead = made / scale;
+      TextStyle madeStyle = made == scale ? style : textStyleFor(ti, made, p.baseW * ahead, p.baseH * ahead);
+      std::string madeKey = made == scale ? key : textKey(ti, madeStyle);
+      it = texts_.find(madeKey);
+      if (it == texts_.end()) it = makeText(e, madeKey, madeStyle);
+      st.textMade = std::move(madeKey);
+      st.textScale = made;
+      st.textBox = {p.baseW * ahead, p.baseH * ahead};
+      st.textLook = look;
+      k = 1 / ahead;
+      st.textApproximate = made != scale;
+    } else if (!st.textApproximate) {
+      st.textMade = key;
+      st.textScale = scale;
+      st.textBox = {p.baseW, p.baseH};
+      st.textLook = look;
+      k = 1;
     }
     TextEntry& te = it->second;
     te.lastUsed = frame_;
     if (te.img.width <= 0) return;
-    placeTextImage(te, ti, p, tint, opacity, t);
+    placeTextImage(te, ti, p, tint, opacity, t, k);
   }
 
+  std::unordered_map<std::string, TextEntry>::iterator makeText(const Element& e, std::string key,
+                                                                const TextStyle& style) {
+    if (texts_.size() > 512) dropOldestTexts();
+    Made made(stats, "text " + e.name(), 0, 0);
+    TextImage ri;
+    bool onWorker = false;
+    if (ahead_.takeText(key, ri, text_, onWorker))
+      stats.madeAhead += onWorker;
+    else
+      ri = text_.render(e.text->text, style);
+    TextEntry entry;
+    entry.padPx = ri.outlinePx;
+    if (!ri.rgba.empty()) entry.img = Image::fromStraight(ri.width, ri.height, std::move(ri.rgba), false);
+    ++stats.textRenders;
+    return texts_.emplace(std::move(key), std::move(entry)).first;
+  }
+
+  float textScaleOf(const Element& e) const { return engine_->canvasScale() * std::abs(e.lossyScale().y); }
+
   TextStyle textStyleOf(const Element& e, const Placed& p) const {
-    float s = engine_->canvasScale() * std::abs(e.lossyScale().y);
-    return textStyleFor(*e.text, s, p.baseW, p.baseH);
+    return textStyleFor(*e.text, textScaleOf(e), p.baseW, p.baseH);
   }
 
   static std::string textKey(const TextInfo& ti, const TextStyle& style) {
@@ -909,8 +973,9 @@ class FramePainter {
     return head + ti.text;
   }
 
-  void placeTextImage(const TextEntry& te, const TextInfo& ti, const Placed& p, Color tint, float opacity, Target& t) {
-    float k = p.baseW > 0 ? p.w / p.baseW : 1.f;
+  void placeTextImage(const TextEntry& te, const TextInfo& ti, const Placed& p, Color tint, float opacity, Target& t,
+                      float madeToWanted = 1) {
+    float k = (p.baseW > 0 ? p.w / p.baseW : 1.f) * madeToWanted;
     float w = te.img.width * k, h = te.img.height * k, pad = te.padPx * k;
     // Placed by the alignment inside the element's box, vertically centred, turned about the box
     // centre.
@@ -1172,7 +1237,7 @@ class FramePainter {
     if (it == elements_.end()) return;
     it->second.lastFrame = frame_;
     if (auto sc = scaled_.find(it->second.lastWanted); sc != scaled_.end()) sc->second.lastUsed = frame_;
-    if (it->second.approximate) h.add(frame_);
+    if (it->second.approximate || it->second.textApproximate) h.add(frame_);
   }
 
   // Everything that decides how a mask's children look, in the mask's own frame.
@@ -1246,9 +1311,18 @@ class FramePainter {
     }
   }
 
+  // A mask with nothing inside it to paint (the loading screen's piece before it is set) composes
+  // nothing: neither its shape nor a composition is made.
+  static bool paintsInside(const Element& e) {
+    for (auto& c : e.children())
+      if (c->activeSelf() && !c->destroyed() && ownOpacity(*c) > kInvisible && (drawsItself(*c) || paintsInside(*c)))
+        return true;
+    return false;
+  }
+
   void drawMask(const Element& e, const Frame& f, const Placed& p, float opacity, Target& t) {
     if (e.showMaskGraphic) drawContent(e, p, f, opacity, t);
-    if (e.childCount() == 0) return;
+    if (!paintsInside(e)) return;
     int cw = static_cast<int>(std::lround(p.baseW)), ch = static_cast<int>(std::lround(p.baseH));
     if (cw < 1 || ch < 1) return;
     if (cw > kMaxSide || ch > kMaxSide) {
@@ -1356,6 +1430,12 @@ class FramePainter {
       st.rowRuns[y] = st.runs.size();
       const uint8_t* row = &st.shapeAlpha[static_cast<size_t>(y) * cw];
       for (int x = 0; x < cw;) {
+        // A card's rows are opaque but for their corners: eight at a time.
+        uint64_t eight;
+        if (x + 8 <= cw && (std::memcpy(&eight, row + x, 8), eight == ~0ull)) {
+          x += 8;
+          continue;
+        }
         if (row[x] == 255) {
           ++x;
           continue;

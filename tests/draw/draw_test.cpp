@@ -198,6 +198,40 @@ TEST_F(DrawFixture, MaskedPieceShowsThePictureOnlyInsideItsShape) {
     EXPECT_TRUE(near(s.at(x, y), {255, 255, 0, 255})) << x << "," << y << " " << str(s.at(x, y));
 }
 
+// A mask whose inside paints nothing yet (a piece still to be set) draws what no mask draws, and
+// needs neither its shape's pixels nor a composition; once the piece is set it clips as usual.
+TEST_F(DrawFixture, MaskWithNothingInsideNeitherComposesNorReadsItsShape) {
+  auto shapePixels = circleMask();
+  auto png = encodePng(shapePixels->width, shapePixels->height, shapePixels->rgba.data());
+  ASSERT_TRUE(png && AppDataFolder(dir).write("shape.png", *png));
+  ImageCache& images = engine.images();
+  images.holdBackground();
+  TexturePtr shape = images.asset("shape.png");
+  ASSERT_TRUE(shape && shape->pending);
+  Element* piece = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, Color::rgb255(128, 128, 128));
+    Element& mask = pictureElement(root, "Mask", {0, 0}, {100, 100}, Sprite::whole(shape));
+    mask.isMask = true;
+    piece = &mask.addChild("ImagePiece");
+    piece->setSize({100, 100});
+    pictureElement(mask, "Hidden", {0, 0}, {100, 100}, Sprite::whole(quadrants())).setOpacity(0);
+  });
+  Shot s = shot();
+  EXPECT_TRUE(shape->pending) << "the shape was not needed";
+  EXPECT_EQ(stats().maskComposes, 0u);
+  for (auto [x, y] : {std::pair{100, 200}, {52, 152}}) EXPECT_TRUE(near(s.at(x, y), {128, 128, 128, 255})) << str(s.at(x, y));
+
+  piece->setSprite(Sprite::whole(quadrants()));
+  engine.step(1 / 60.);
+  s = shot();
+  EXPECT_FALSE(shape->pending);
+  EXPECT_EQ(stats().maskComposes, 1u);
+  EXPECT_TRUE(near(s.at(70, 230), {255, 0, 0, 255})) << str(s.at(70, 230));
+  EXPECT_TRUE(near(s.at(52, 152), {128, 128, 128, 255})) << "outside the shape";
+  images.releaseBackground();
+}
+
 // A mask over much of the screen is drawn in place, not composed: the same pixels, whether it sits
 // at whole pixels or between them, shown whole or only partly repainted.
 TEST_F(DrawFixture, LargeMaskDrawnInPlaceLooksAsComposed) {
@@ -443,6 +477,58 @@ TEST_F(DrawFixture, TextRendersInItsColourAndWraps) {
   s = shot();
   g = measure(s, green);
   EXPECT_NEAR(g[1], 10, 4);
+}
+
+// A word popping in (its scale growing every frame) is made at a few sizes and drawn scaled between
+// them, not made again at every size; each frame still looks like the word made at its own size,
+// and once the size holds it is exactly that.
+TEST_F(DrawFixture, AWordPoppingInIsMadeAtAFewSizesAndLooksLikeItsOwnSizeEachFrame) {
+  Element* word = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, {0, 0, 0, 1});
+    word = &root.addChild("Praise");
+    word->setSize({180, 60});
+    word->setText("NICE!");
+    word->text->fontSize = 30;
+    word->text->outline = 2;
+    word->text->color = {0, 1, 0, 1};
+    word->setLocalScale(0.1f);
+  });
+  auto ink = [](const Shot& s) {
+    int n = 0, minX = 999, maxX = -1, minY = 999, maxY = -1;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (s.at(x, y).g > 128) {
+          ++n;
+          minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    return std::array<int, 5>{n, minX, maxX, minY, maxY};
+  };
+  renderer->drawFrame(engine);
+  const uint64_t before = stats().textRenders;
+  const int frames = 40;
+  for (int i = 1; i <= frames; ++i) {
+    word->setLocalScale(0.1f + 1.9f * i / frames);
+    if (i == 26) {
+      // A frame between sizes made, against the word made at its size by a fresh renderer.
+      Shot between = shot();
+      auto fresh = makeOffscreenRenderer(200, 400);
+      ASSERT_TRUE(fresh->saveScreenshot(engine, dir + "/fresh.png"));
+      auto bytes = AppDataFolder(dir).read("fresh.png");
+      ASSERT_TRUE(bytes);
+      Shot own{decodePng(bytes->data(), bytes->size())};
+      ASSERT_TRUE(own.tex);
+      auto a = ink(between), b = ink(own);
+      ASSERT_GT(b[0], 200);
+      EXPECT_NEAR(a[0], b[0], b[0] * 0.12) << "as much ink";
+      for (int k = 1; k < 5; ++k) EXPECT_NEAR(a[k], b[k], 2) << "the same extent, side " << k;
+    }
+    renderer->drawFrame(engine);
+  }
+  const uint64_t made = stats().textRenders - before;
+  EXPECT_LT(made, static_cast<uint64_t>(frames / 2)) << "made " << made << " times in " << frames << " frames";
+  renderer->drawFrame(engine);  // the size held for a frame
+  EXPECT_EQ(differsFromAFreshPaint(), 0u);
 }
 
 TEST_F(DrawFixture, SliderFillsItsFraction) {
