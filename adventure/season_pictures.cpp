@@ -20,14 +20,17 @@ SeasonPictureFile findSeasonPicture(Engine& engine, const std::string& season, i
   return {names.empty() ? std::string() : names.front(), false};
 }
 
-TexturePtr loadSeasonPicture(Engine& engine, const std::string& season, int level, int picture, bool thumb) {
+TexturePtr loadSeasonPicture(Engine& engine, const std::string& season, int level, int picture, bool thumb,
+                             bool later) {
   SeasonPictureFile f = findSeasonPicture(engine, season, level, picture, thumb);
   if (!f.found()) {
     logLine("season " + season + ": no file for " + seasonPicturePattern(season, level, picture, thumb));
     return nullptr;
   }
   logLine("season " + season + " picture: " + f.path);
-  TexturePtr t = f.inPackage ? engine.images().asset(f.path) : engine.images().appData(f.path);
+  ImageCache& images = engine.images();
+  TexturePtr t = later ? (f.inPackage ? images.assetLater(f.path) : images.appDataLater(f.path))
+                       : (f.inPackage ? images.asset(f.path) : images.appData(f.path));
   if (!t) logLine("season " + season + ": " + f.path + " could not be read");
   return t;
 }

@@ -19,8 +19,10 @@ struct SeasonPictureFile {
   bool found() const { return !path.empty(); }
 };
 SeasonPictureFile findSeasonPicture(Engine& engine, const std::string& season, int level, int picture, bool thumb);
-// The decoded picture, or null (logged) when it is missing or unreadable.
-TexturePtr loadSeasonPicture(Engine& engine, const std::string& season, int level, int picture, bool thumb);
+// The decoded picture, or null (logged) when it is missing or unreadable. `later`: a JPEG's size
+// now and its pixels decoded on the idle worker (a window built closed shows it only once opened).
+TexturePtr loadSeasonPicture(Engine& engine, const std::string& season, int level, int picture, bool thumb,
+                             bool later = false);
 
 // Shows a picture filling a frame, cut from its lower left to the frame's shape; null clears it.
 void fillWithPicture(Element* frame, const TexturePtr& picture);

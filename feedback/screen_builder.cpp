@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <memory>
+#include <mutex>
+#include <tuple>
 
 #include "feedback/add_outline.h"
 #include "feedback/audio_handler.h"
@@ -97,6 +100,35 @@ Element& ScreenBuilder::cardWindow(Element& parent, const std::string& name, flo
 
 namespace {
 
+TexturePtr makeRoundedPicture(int w, int h, float r, float band, const char* name);
+
+// Every screen build makes the same few card-sized shapes again (the menu's window alone is 2.5 MB
+// to fill): they are made once and shared, never written after, the oldest let go past this much.
+constexpr size_t kKeptShapeBytes = 32u << 20;
+
+TexturePtr keptRoundedPicture(int w, int h, float r, float band, const char* name) {
+  using Key = std::tuple<int, int, float, float>;
+  static std::mutex m;
+  // Never destroyed: the pixel memory it holds may be gone first at exit.
+  static auto& kept = *new std::list<std::pair<Key, TexturePtr>>;  // the last made or taken first
+  static size_t bytes = 0;
+  const Key key{w, h, r, band};
+  std::lock_guard<std::mutex> l(m);
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->first == key) {
+      kept.splice(kept.begin(), kept, it);
+      return it->second;
+    }
+  TexturePtr t = makeRoundedPicture(w, h, r, band, name);
+  bytes += t->bytes();
+  kept.emplace_front(key, t);
+  while (bytes > kKeptShapeBytes && kept.size() > 1) {
+    bytes -= kept.back().second->bytes();
+    kept.pop_back();
+  }
+  return t;
+}
+
 // A white rounded rectangle of this size in canvas units, drawn at half its pixel size; with a
 // stroke, only a band that wide along its edge.
 SpritePtr roundedPicture(const Engine& engine, Vec2 size, float radius, float stroke, const char* name) {
@@ -104,7 +136,10 @@ SpritePtr roundedPicture(const Engine& engine, Vec2 size, float radius, float st
   const int w = std::max(2, static_cast<int>(std::lround(size.x * k)));
   const int h = std::max(2, static_cast<int>(std::lround(size.y * k)));
   const float r = std::min({radius * k, w / 2.f, h / 2.f});
-  const float band = stroke * k;
+  return Sprite::whole(keptRoundedPicture(w, h, r, stroke * k, name), name);
+}
+
+TexturePtr makeRoundedPicture(int w, int h, float r, float band, const char* name) {
   auto t = std::make_shared<Texture>();
   t->width = w;
   t->height = h;
@@ -123,7 +158,7 @@ SpritePtr roundedPicture(const Engine& engine, Vec2 size, float radius, float st
     // A frame is empty inside: every pixel is computed.
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) alpha(x, y);
-    return Sprite::whole(t, name);
+    return t;
   }
   // Outside the corner squares a pixel lies at least half a pixel inside an edge: fully covered.
   // Building a screen makes several card-sized shapes, so only the corners are computed.
@@ -135,7 +170,7 @@ SpritePtr roundedPicture(const Engine& engine, Vec2 size, float radius, float st
       alpha(x, h - 1 - y);
       alpha(w - 1 - x, h - 1 - y);
     }
-  return Sprite::whole(t, name);
+  return t;
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ Element& buildSelectPackWindow(const ScreenBuilder& b, Element& zen, ChooseMask&
             [c] { c->OpenWindow("legendary"); });
   Element& all = fixedCell(b, owned, ownedGrid.cellSize, "JPG PACK", "All pictures", "EVERY PICTURE", look::kSecondary, "",
                            [c] { c->PlayAllLevels(); });
-  fillWithPicture(all.findInChildren("PackButton"), loadSeasonPicture(b.engine, "1", 1, 1, true));
+  fillWithPicture(all.findInChildren("PackButton"), loadSeasonPicture(b.engine, "1", 1, 1, true, true));
 
   Element& orChoose = sectionTitle(b, content, "orChooseLabel", "OR CHOOSE A NEW PACK", w);
   Element& catalogue = b.node(content, "PacksGrid", {w, 0});

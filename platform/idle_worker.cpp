@@ -1,5 +1,7 @@
 #include "platform/idle_worker.h"
 
+#include <map>
+
 #ifdef __linux__
 #include <pthread.h>
 #include <sched.h>
@@ -11,6 +13,55 @@ void runOnlyWhenIdle() {
 #ifdef __linux__
   sched_param idle{};
   pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+#endif
+}
+
+namespace {
+// Several waits may hurry one thread: it goes back to the idle class when the last one ends.
+std::mutex hurryMutex;
+std::map<std::thread::native_handle_type, int>& hurriedThreads() {
+  static auto& m = *new std::map<std::thread::native_handle_type, int>;
+  return m;
+}
+}  // namespace
+
+std::thread::native_handle_type currentThread() {
+#ifdef __linux__
+  return pthread_self();
+#else
+  return {};
+#endif
+}
+
+HurryWhileWaiting::HurryWhileWaiting(std::thread::native_handle_type worker) : worker_(worker) {
+#ifdef __linux__
+  std::lock_guard<std::mutex> l(hurryMutex);
+  auto it = hurriedThreads().find(worker_);
+  if (it != hurriedThreads().end()) {
+    ++it->second;
+    raised_ = true;
+    return;
+  }
+  int policy = 0;
+  sched_param param{};
+  // Only an idle-class thread is raised, so one that runs normally is never lowered after.
+  if (pthread_getschedparam(worker_, &policy, &param) != 0 || policy != SCHED_IDLE) return;
+  sched_param normal{};
+  if (pthread_setschedparam(worker_, SCHED_OTHER, &normal) != 0) return;
+  hurriedThreads()[worker_] = 1;
+  raised_ = true;
+#endif
+}
+
+HurryWhileWaiting::~HurryWhileWaiting() {
+#ifdef __linux__
+  if (!raised_) return;
+  std::lock_guard<std::mutex> l(hurryMutex);
+  auto it = hurriedThreads().find(worker_);
+  if (it == hurriedThreads().end() || --it->second > 0) return;
+  hurriedThreads().erase(it);
+  sched_param idle{};
+  pthread_setschedparam(worker_, SCHED_IDLE, &idle);
 #endif
 }
 

@@ -20,6 +20,8 @@ class IdleWorker {
   void post(std::function<void()> job);
   // Waits until every job posted so far has run.
   void waitIdle();
+  // The thread that runs the jobs (none until the first post).
+  std::thread::native_handle_type thread() { return thread_.native_handle(); }
 
  private:
   void run();
@@ -32,5 +34,24 @@ class IdleWorker {
 
 // Lowers the calling thread to the idle class, so it never delays a frame.
 void runOnlyWhenIdle();
+
+// While a thread waits for work that an idle-class thread has begun, that thread runs at normal
+// priority: the wait lasts as long as the work, not as long as whatever else keeps the processor
+// busy. Where the system refuses (no right to raise a thread's priority), it is a plain wait.
+// The calling thread, as HurryWhileWaiting takes it.
+std::thread::native_handle_type currentThread();
+
+class HurryWhileWaiting {
+ public:
+  explicit HurryWhileWaiting(std::thread::native_handle_type worker);
+  ~HurryWhileWaiting();
+  HurryWhileWaiting(const HurryWhileWaiting&) = delete;
+  HurryWhileWaiting& operator=(const HurryWhileWaiting&) = delete;
+  bool hurried() const { return raised_; }
+
+ private:
+  std::thread::native_handle_type worker_;
+  bool raised_ = false;
+};
 
 }  // namespace qm

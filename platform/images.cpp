@@ -452,6 +452,10 @@ TexturePtr ImageCache::asset(const std::string& path) {
   if (TexturePtr t = takeAhead("asset:" + path)) return cache_["asset:" + path] = t;
   // Looked for only when it is read: finding the ending costs a file look-up or two.
   const std::string real = assetFile(path);
+  // The interface's small pictures a launch's first screen builds under its loading screen: decoded
+  // after the first frame, or by the first draw that needs them.
+  if (holding_ && endsWith(real, ".png"))
+    if (TexturePtr t = later("asset:" + path, [folder = assets_, real] { return folder.read(real); }, real)) return t;
   auto t = load("asset:" + path, assets_.read(real), real, 0, 0, 0);
   return t;
 }
@@ -580,9 +584,12 @@ struct ClaimedPixels : PendingPixels {
   mutable std::mutex m;
   std::condition_variable cv;
   bool claimed = false, ready = false;
+  std::thread::native_handle_type maker{};
   bool claim() {
     std::lock_guard<std::mutex> l(m);
-    return !std::exchange(claimed, true);
+    if (std::exchange(claimed, true)) return false;
+    maker = currentThread();
+    return true;
   }
   void markReady() {
     std::lock_guard<std::mutex> l(m);
@@ -591,6 +598,8 @@ struct ClaimedPixels : PendingPixels {
   }
   void waitReady() {
     std::unique_lock<std::mutex> l(m);
+    if (ready) return;
+    HurryWhileWaiting hurry(maker);
     cv.wait(l, [&] { return ready; });
   }
   bool done() const override {
@@ -600,12 +609,17 @@ struct ClaimedPixels : PendingPixels {
 };
 
 struct LaterPixels : ClaimedPixels {
-  explicit LaterPixels(Bytes b) : bytes(std::move(b)) {}
+  LaterPixels(Bytes b, bool png) : bytes(std::move(b)), png(png) {}
   Bytes bytes;
+  bool png;
   PixelBuffer rgba;  // empty when the picture could not be decoded
+  bool opaque = false;
   void decode() {
-    TexturePtr made = decodeJpeg(bytes.data(), bytes.size());
-    if (made) rgba = std::move(made->rgba);
+    TexturePtr made = png ? decodePng(bytes.data(), bytes.size()) : decodeJpeg(bytes.data(), bytes.size());
+    if (made) {
+      rgba = std::move(made->rgba);
+      opaque = made->opaque;
+    }
     bytes = {};
     markReady();
   }
@@ -614,6 +628,7 @@ struct LaterPixels : ClaimedPixels {
     waitReady();
     if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4) {
       t.rgba = std::move(rgba);
+      t.opaque = opaque;
       ++t.version;
     } else {
       logLine("could not decode " + t.name + "; it shows nothing");
@@ -682,12 +697,15 @@ struct PartPixels : PendingPixels {
   std::mutex m;
   std::condition_variable cv;
   bool claimed = false, ready = false;
+  std::thread::native_handle_type maker{};
   std::atomic<bool> partRead{false};
   std::shared_ptr<const Bytes> bytes;
   PixelBuffer rgba;
   bool claim() {
     std::lock_guard<std::mutex> l(m);
-    return !std::exchange(claimed, true);
+    if (std::exchange(claimed, true)) return false;
+    maker = currentThread();
+    return true;
   }
   void decode() {
     TexturePtr made = decodeJpeg(bytes->data(), bytes->size());
@@ -704,6 +722,8 @@ struct PartPixels : PendingPixels {
   void finish(Texture& t) override {
     if (claim()) decode();
     std::unique_lock<std::mutex> l(m);
+    std::optional<HurryWhileWaiting> hurry;
+    if (!ready) hurry.emplace(maker);
     cv.wait(l, [&] { return ready; });
     // The same picture as its part: the version, and what was cut from that part, hold.
     if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4)
@@ -723,17 +743,28 @@ struct PartPixels : PendingPixels {
   }
 };
 
-// A JPEG picture whose pixels are still to come: its size from the header, or null when the
-// header does not read or the size is refused.
+// A JPEG (or, by its name, PNG) picture whose pixels are still to come: its size from the header,
+// or null when the header does not read or the size is refused. A PNG counts as see-through until
+// its pixels say otherwise.
 static TexturePtr headerOnlyPicture(const Bytes& bytes, const std::string& name) {
   int w = 0, h = 0, sub = 0, cs = 0;
-  if (tjDecompressHeader3(decoder().h, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &sub, &cs) != 0 ||
-      !pictureSizeProblem(w, h).empty())
+  const bool png = endsWith(name, ".png");
+  if (png) {
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+    spng_ihdr ihdr{};
+    if (!ctx || spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()) != 0 || spng_get_ihdr(ctx.get(), &ihdr) != 0)
+      return nullptr;
+    w = static_cast<int>(std::min<uint32_t>(ihdr.width, 1u << 30));
+    h = static_cast<int>(std::min<uint32_t>(ihdr.height, 1u << 30));
+  } else if (tjDecompressHeader3(decoder().h, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h, &sub,
+                                 &cs) != 0) {
     return nullptr;
+  }
+  if (!pictureSizeProblem(w, h).empty()) return nullptr;
   auto t = std::make_shared<Texture>();
   t->width = w;
   t->height = h;
-  t->opaque = true;
+  t->opaque = !png;
   t->name = name.substr(name.find_last_of('/') + 1);
   return t;
 }
@@ -768,7 +799,7 @@ TexturePtr ImageCache::later(const std::string& key, std::function<std::optional
   std::optional<Bytes> bytes = read();
   TexturePtr t = bytes ? headerOnlyPicture(*bytes, name) : nullptr;
   if (!t) return nullptr;
-  auto p = std::make_shared<LaterPixels>(std::move(*bytes));
+  auto p = std::make_shared<LaterPixels>(std::move(*bytes), endsWith(name, ".png"));
   t->pending = p;
   behindFrames([p] {
     if (p->claim()) p->decode();

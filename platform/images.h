@@ -122,7 +122,8 @@ class ImageCache {
   void waitForBackground();
   // Pictures asked for later (assetLater, appDataLater) from now on are not started until
   // releaseBackground(): at a launch, nothing the first frame does not show is decoded before it.
-  // Drawing one still gets its pixels, decoded there and then.
+  // Meanwhile asset() of a PNG is asked for later too. Drawing one still gets its pixels, decoded
+  // there and then; other readers of a picture's pixels call Texture::needPixels first.
   void holdBackground() { holding_ = true; }
   void releaseBackground();
   bool holdingBackground() const { return holding_; }

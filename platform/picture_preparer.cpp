@@ -30,23 +30,41 @@ void PicturePreparer::prepare(const std::string& key, Job job) {
 TexturePtr PicturePreparer::take(const std::string& key) {
   std::unique_lock<std::mutex> l(m_);
   if (key.empty() || key != key_) return nullptr;
-  cv_.wait(l, [&] { return ready_ || (!job_ && !busy_); });
+  if (job_) {
+    // Not begun (the worker still on an older one, or kept from running): made here rather than
+    // waited for behind it.
+    Job job = std::move(job_);
+    job_ = nullptr;
+    key_.clear();
+    l.unlock();
+    return job();
+  }
+  waitWhileBusy(l);
+  key_.clear();
   TexturePtr t = std::move(ready_);
   ready_.reset();
-  key_.clear();
   return t;
+}
+
+void PicturePreparer::waitWhileBusy(std::unique_lock<std::mutex>& l) {
+  if (!busy_) return;
+  HurryWhileWaiting hurry(worker_.native_handle());
+  cv_.wait(l, [&] { return !busy_; });
 }
 
 bool PicturePreparer::settle(const std::string& key) {
   std::unique_lock<std::mutex> l(m_);
-  cv_.wait(l, [&] { return !job_ && !busy_; });
+  if (job_ || busy_) {
+    HurryWhileWaiting hurry(worker_.native_handle());
+    cv_.wait(l, [&] { return !job_ && !busy_; });
+  }
   return ready_ && key == key_;
 }
 
 void PicturePreparer::drop() {
   std::unique_lock<std::mutex> l(m_);
   job_ = nullptr;
-  cv_.wait(l, [&] { return !busy_; });
+  waitWhileBusy(l);
   ready_.reset();
   key_.clear();
 }

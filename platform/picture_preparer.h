@@ -22,8 +22,8 @@ class PicturePreparer {
 
   // Starts making the picture known by key; one made earlier and not taken is let go.
   void prepare(const std::string& key, Job job);
-  // The picture made under key, waiting for it while it is still being made; null when nothing
-  // was asked for under that key (or it could not be made).
+  // The picture made under key: made here when the worker has not begun it, waited for while it
+  // is being made; null when nothing was asked for under that key (or it could not be made).
   TexturePtr take(const std::string& key);
   // Waits until the worker is idle; true when a picture is ready under key.
   bool settle(const std::string& key);
@@ -32,6 +32,7 @@ class PicturePreparer {
 
  private:
   void run();
+  void waitWhileBusy(std::unique_lock<std::mutex>& l);
   std::mutex m_;
   std::condition_variable cv_;
   std::thread worker_;

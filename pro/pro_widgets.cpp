@@ -114,6 +114,8 @@ void FollowHolder::update() {
 
 TexturePtr recoloured(const TexturePtr& shape, Color colour, const std::string& name, int step) {
   if (!shape || shape->width <= 0 || shape->height <= 0) return nullptr;
+  shape->needPixels();
+  if (shape->rgba.size() < static_cast<size_t>(shape->width) * shape->height * 4) return nullptr;
   step = std::max(1, step);
   auto t = std::make_shared<Texture>();
   t->width = std::max(1, shape->width / step);

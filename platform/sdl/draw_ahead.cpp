@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/idle_worker.h"
 #include "platform/images.h"
 #include "platform/sdl/resample.h"
 
@@ -18,6 +19,7 @@ struct DrawAhead::Job {
   std::mutex m;
   std::condition_variable cv;
   enum class State { Waiting, Making, Done } state = State::Waiting;
+  std::thread::native_handle_type maker{};  // the thread making it, once claimed
   uint64_t askedAt = 0;
   size_t guess = 0;  // bytes it will hold
   // A picture...
@@ -36,6 +38,7 @@ struct DrawAhead::Job {
     std::lock_guard<std::mutex> l(m);
     if (state != State::Waiting) return false;
     state = State::Making;
+    maker = currentThread();
     return true;
   }
   void make(TextRasterizer* rasterizer) {
@@ -58,6 +61,8 @@ struct DrawAhead::Job {
   }
   void wait() {
     std::unique_lock<std::mutex> l(m);
+    if (state == State::Done) return;
+    HurryWhileWaiting hurry(maker);
     cv.wait(l, [&] { return state == State::Done; });
   }
   bool finished() {

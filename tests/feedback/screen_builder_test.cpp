@@ -52,6 +52,23 @@ TEST(RoundedShape, EveryPixelIsCoveredAsFarAsItLiesInside) {
   }
 }
 
+// Every screen build asks for the same shapes again: one made before is shared, not made again,
+// and past the kept amount the oldest is let go (made anew when asked for again).
+TEST(RoundedShape, OneMadeBeforeIsSharedAndTheOldestGoesPastTheKeptAmount) {
+  Engine engine{1080, 2340, AssetFolder("/nonexistent"), AppDataFolder("/nonexistent")};
+  ScreenBuilder b(engine);
+  SpritePtr first = b.roundedShape({2002, 2002}, 40);
+  ASSERT_TRUE(first && first->texture);
+  const uint64_t firstId = first->texture->id;
+  EXPECT_EQ(b.roundedShape({2002, 2002}, 40)->texture, first->texture);
+  EXPECT_NE(b.roundedShape({2002, 2002}, 41)->texture, first->texture);
+  EXPECT_NE(b.roundedFrame({2002, 2002}, 40, 6)->texture, first->texture);
+  first.reset();
+  // Ten more of 4 MB each: well past what is kept.
+  for (int i = 1; i <= 10; ++i) b.roundedShape({2002.f + 2 * i, 2002}, 40);
+  EXPECT_NE(b.roundedShape({2002, 2002}, 40)->texture->id, firstId);
+}
+
 // Windows pop from 0.9 to full size as they open, drawn by an offscreen renderer frame by frame.
 class CardWindow : public ::testing::Test {
  protected:

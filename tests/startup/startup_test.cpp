@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include "app/game.h"
@@ -16,6 +17,7 @@
 #include "platform/http/http_client.h"
 #include "platform/images.h"
 #include "platform/log.h"
+#include "platform/sdl/png_write.h"
 #include "platform/sdl/resample.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "state/global_state.h"
@@ -232,6 +234,63 @@ TEST(LaterPictures, HeldUntilReleasedAndDrawnAtOnceWhenNeededMeanwhile) {
     images.frameStarts();
     EXPECT_FALSE(b->pending) << "in by the first frame start after the release";
     EXPECT_EQ(b->rgba, direct->rgba);
+  }
+  fs::remove_all(dir);
+}
+
+// While a launch holds the background, the interface's PNGs come with their size only: their pixels
+// follow the release (or the first draw needing them), as if decoded at once, see-through or not.
+TEST(LaterPictures, InterfacePngsAskedForWhileHeldArriveAsDecodedAtOnce) {
+  const std::string dir = (fs::temp_directory_path() / ("qm-later-png-" + std::to_string(::getpid()))).string();
+  fs::create_directories(dir);
+  struct Case {
+    const char* name;
+    uint8_t alpha;
+  } cases[] = {{"opaque.png", 255}, {"clear.png", 90}};
+  std::map<std::string, TexturePtr> direct;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> px(20 * 12 * 4);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = i % 4 == 3 ? c.alpha : static_cast<uint8_t>(i * 7);
+    std::optional<Bytes> png = encodePng(20, 12, px.data());
+    ASSERT_TRUE(png && AppDataFolder(dir).write(c.name, *png));
+    direct[c.name] = decodePng(png->data(), png->size());
+    ASSERT_TRUE(direct[c.name]);
+  }
+  ASSERT_TRUE(AppDataFolder(dir).write("late.png", *encodePng(2, 2, direct["clear.png"]->rgba.data())));
+  ASSERT_TRUE(AppDataFolder(dir).write("broken.png", Bytes{0x89, 'P', 'N', 'G'}));
+  {
+    AssetFolder assets(dir);
+    AppDataFolder data(dir);
+    ImageCache images(assets, data);
+    images.holdBackground();
+    TexturePtr opaque = images.asset("opaque"), clear = images.asset("clear.png");
+    ASSERT_TRUE(opaque && clear);
+    for (const TexturePtr& t : {opaque, clear}) {
+      EXPECT_TRUE(t->pending && t->rgba.empty()) << t->name;
+      EXPECT_EQ(t->width, 20);
+      EXPECT_EQ(t->height, 12);
+      EXPECT_FALSE(t->opaque) << "see-through until its pixels say otherwise";
+    }
+    EXPECT_EQ(images.asset("opaque"), opaque) << "cached like any other";
+    takeLogLines();
+    EXPECT_EQ(images.asset("broken.png"), nullptr) << "a header that does not read is loaded as usual";
+    EXPECT_EQ(takeLogLines().size(), 1u);
+    images.frameStarts();
+    EXPECT_TRUE(opaque->pending) << "not decoded before the release";
+    const uint32_t version = clear->version;
+    clear->needPixels();  // a draw meanwhile decodes it there and then
+    EXPECT_EQ(clear->rgba, direct["clear.png"]->rgba);
+    EXPECT_FALSE(clear->opaque);
+    EXPECT_NE(clear->version, version);
+    images.releaseBackground();
+    images.frameStarts();
+    EXPECT_FALSE(opaque->pending) << "in by the first frame start after the release";
+    EXPECT_EQ(opaque->rgba, direct["opaque.png"]->rgba);
+    EXPECT_TRUE(opaque->opaque);
+    TexturePtr late = images.asset("late.png");
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(late->pending) << "after the release, decoded at once";
+    EXPECT_EQ(late->rgba.size(), 2u * 2 * 4);
   }
   fs::remove_all(dir);
 }
