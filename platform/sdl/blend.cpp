@@ -665,10 +665,10 @@ void blendSampledRow(uint8_t* d, int n, const SampleLine& line, const Mul8& mul)
 
 void forEachKernelTarget(const std::function<void(const char* name)>& fn) {
   for (int64_t target : hwy::SupportedAndGeneratedTargets()) {
-    hwy::SetSupportedTargetsForTest(target);
+    hwy::GetChosenTarget().Update(target);
     fn(hwy::TargetName(target));
   }
-  hwy::SetSupportedTargetsForTest(0);
+  hwy::GetChosenTarget().Update(hwy::SupportedTargets());
 }
 
 }  // namespace qm
