@@ -159,10 +159,37 @@ void BM_AdventureLevelStart(benchmark::State& state) {
   state.SetLabel(l.images()->inspect()["picture"].get<std::string>());
 }
 
+// The levels a timed start goes through, onwards as a player goes (each level prepares the next).
+// Their pictures differ (a few files are three times the size of the others), so a run covers
+// every one of them once, and its anchor decodes the same files.
+constexpr int kStartedLevels = 40;
+
+std::vector<std::vector<uint8_t>> startedLevelFiles(Engine& e) {
+  std::vector<std::vector<uint8_t>> files;
+  for (int level = 1; level <= kStartedLevels; ++level) {
+    LevelFileLocation loc = locateLevelFile(level, e.assets(), e.appData());
+    const FolderReader& folder = loc.inPackage ? static_cast<const FolderReader&>(e.assets()) : e.appData();
+    files.push_back(readFile(folder.pathOf(loc.path)));
+  }
+  return files;
+}
+
+// A bare TurboJPEG decode into a fresh RGBA buffer; false when the file is not a JPEG.
+bool bareDecode(tjhandle tj, const std::vector<uint8_t>& jpeg) {
+  int w = 0, h = 0, sub = 0, cs = 0;
+  if (tjDecompressHeader3(tj, jpeg.data(), jpeg.size(), &w, &h, &sub, &cs) != 0) return false;
+  std::unique_ptr<uint8_t[]> pixels(new uint8_t[static_cast<size_t>(w) * h * 4]);
+  tjDecompress2(tj, jpeg.data(), jpeg.size(), pixels.get(), w, 0, h, TJPF_RGBA, TJFLAG_FASTDCT);
+  benchmark::DoNotOptimize(pixels.get());
+  return true;
+}
+
 // What the player waits for: from the level start until the first frame with the picture and the
 // piece is painted. Unprepared: the picture made ready during the last level is let go first (time
 // paused), so the start decodes and resamples on the main thread. Prepared: the worker is given the
-// time a level takes (paused) and the start only takes its picture.
+// time a level takes (paused) and the start only takes its picture. After each start, paused, the
+// same file is decoded bare: on a shared machine the ratio of the two, taken side by side, is steadier
+// than that of two benchmarks run apart.
 void levelStartToFirstFrame(benchmark::State& state, bool prepared) {
   Launch l;
   // The worker runs beside the timed start, not before its frame; its time is given while paused.
@@ -173,11 +200,14 @@ void levelStartToFirstFrame(benchmark::State& state, bool prepared) {
   FrameRenderer* renderer = l.game->renderer();
   renderer->drawFrame(l.engine());
   AdventureImageLoader* images = l.images();
+  const std::vector<std::vector<uint8_t>> files = startedLevelFiles(l.engine());
+  tjhandle tj = tjInitDecompress();
   int level = 1, ready = 0;
+  double bareMs = 0;
   StartParts parts;
   for (auto _ : state) {
     state.PauseTiming();
-    level = level % 40 + 1;  // onwards, as a player goes: each level prepares the next
+    level = level % kStartedLevels + 1;
     LevelFileLocation loc = locateLevelFile(level, l.engine().assets(), l.engine().appData());
     if (prepared) {
       ready += l.engine().images().preparedAsset(loc.path);
@@ -193,19 +223,52 @@ void levelStartToFirstFrame(benchmark::State& state, bool prepared) {
     const auto t2 = Clock::now();
     renderer->drawFrame(l.engine());
     parts.add(t0, t1, t2, Clock::now());
-    if (!l.piece()->canSkip) {
+    state.PauseTiming();
+    // Twice, the second timed: it finds the memory the first let go, as each decode of the
+    // anchor's own loop finds its predecessor's.
+    const bool decoded = bareDecode(tj, files[static_cast<size_t>(level - 1)]);
+    const auto b0 = Clock::now();
+    bareDecode(tj, files[static_cast<size_t>(level - 1)]);
+    bareMs += std::chrono::duration<double, std::milli>(Clock::now() - b0).count();
+    state.ResumeTiming();
+    if (!l.piece()->canSkip || !decoded) {
       state.SkipWithError("the level did not start");
       break;
     }
   }
+  tjDestroy(tj);
   state.counters["prepared"] = static_cast<double>(ready) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   if (const DrawStats* st = drawStatsOf(*renderer)) state.counters["shownCuts"] = static_cast<double>(st->shownCuts);
   parts.report(state);
+  const double startMs = parts.place + parts.update + parts.paint;
+  state.counters["bare_decode_ms"] = bareMs / std::max(1, parts.n);
+  state.counters["vs_bare_decode"] = bareMs > 0 ? startMs / bareMs : 0;
 }
 void BM_LevelStartToFirstFrameUnprepared(benchmark::State& state) { levelStartToFirstFrame(state, false); }
 void BM_LevelStartToFirstFramePrepared(benchmark::State& state) { levelStartToFirstFrame(state, true); }
-BENCHMARK(BM_LevelStartToFirstFrameUnprepared)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelStartToFirstFramePrepared)->Unit(benchmark::kMillisecond);
+
+// The same anchor on its own: the files the two above start, in their order.
+void BM_BareTurboJpegDecodeOfTheStartedLevels(benchmark::State& state) {
+  std::vector<std::vector<uint8_t>> files;
+  {
+    Launch l;
+    files = startedLevelFiles(l.engine());
+  }
+  tjhandle tj = tjInitDecompress();
+  int level = 1;
+  for (auto _ : state) {
+    level = level % kStartedLevels + 1;
+    if (!bareDecode(tj, files[static_cast<size_t>(level - 1)])) {
+      state.SkipWithError("a level file did not decode");
+      break;
+    }
+  }
+  tjDestroy(tj);
+  state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size pictures" : "small pictures (full not generated)");
+}
+BENCHMARK(BM_LevelStartToFirstFrameUnprepared)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
+BENCHMARK(BM_LevelStartToFirstFramePrepared)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
+BENCHMARK(BM_BareTurboJpegDecodeOfTheStartedLevels)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
 
 void BM_BareTurboJpegDecode(benchmark::State& state) {
   std::vector<uint8_t> files[2] = {readFile(fs::path(assetsDir()) / "Season1/001_adventureLevel.jpg"),
@@ -213,12 +276,10 @@ void BM_BareTurboJpegDecode(benchmark::State& state) {
   tjhandle tj = tjInitDecompress();
   int k = 0;
   for (auto _ : state) {
-    const auto& jpeg = files[k ^= 1];
-    int w = 0, h = 0, sub = 0, cs = 0;
-    tjDecompressHeader3(tj, jpeg.data(), jpeg.size(), &w, &h, &sub, &cs);
-    std::unique_ptr<uint8_t[]> pixels(new uint8_t[static_cast<size_t>(w) * h * 4]);
-    tjDecompress2(tj, jpeg.data(), jpeg.size(), pixels.get(), w, 0, h, TJPF_RGBA, TJFLAG_FASTDCT);
-    benchmark::DoNotOptimize(pixels.get());
+    if (!bareDecode(tj, files[k ^= 1])) {
+      state.SkipWithError("a level file did not decode");
+      break;
+    }
   }
   tjDestroy(tj);
   state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size pictures" : "small pictures (full not generated)");

@@ -189,8 +189,20 @@ void BM_WholeDecodeThenWindowResampled(benchmark::State& state) {
   state.SetLabel(f.source);
 }
 
+// The resampling alone: the window of a picture decoded beforehand resampled to the shown size.
+void BM_WindowResampledAlone(benchmark::State& state) {
+  Fixture& f = fixture();
+  TexturePtr t = decodeJpeg(f.jpeg.data(), f.jpeg.size());
+  for (auto _ : state) {
+    Resampled r = resampleRegion(*t, kWindow, kWindowW, kWindowH);
+    benchmark::DoNotOptimize(r.rgba.data());
+  }
+  state.SetLabel(f.source);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WindowResampledAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_WindowColumnsDecoded)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_WindowDecodedAndResampled)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_WholeDecodeThenWindowResampled)->Unit(benchmark::kMillisecond)->MinTime(1.0);

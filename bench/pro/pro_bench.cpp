@@ -1,6 +1,8 @@
 // Pro screen figures: a play frame with the piece waiting and a bonus on the board (update alone and
 // with drawing), opening a level on a full-size picture, and building the pro level list.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <unistd.h>
 
 #include <filesystem>
@@ -134,7 +136,9 @@ BENCHMARK(BM_ProLevelOpen)->Unit(benchmark::kMillisecond);
 // it is kept across screens). Unprepared: the start decodes the picture, the screen's build its
 // interface, and the frame resamples on the main thread. Prepared: the picture made ready on the
 // worker and the interface decoded on the idle worker (paused), as the menu does while it offers
-// pro play, so the start only takes them.
+// pro play, so the start only takes them. After each opening, paused, the picture's file is decoded
+// bare (BM_DecodeLevelPicture's work): the ratio of the two taken side by side is steadier on a shared
+// machine than that of two benchmarks run apart.
 void proStartToFirstFrame(benchmark::State& state, bool prepared) {
   ProBench b;
   Engine& e = *b.engine;
@@ -146,7 +150,14 @@ void proStartToFirstFrame(benchmark::State& state, bool prepared) {
     state.SkipWithError("no renderer or no level picture");
     return;
   }
+  auto bytes = file.inPackage() ? e.assets().read(path) : e.appData().read(path);
+  if (!bytes) {
+    state.SkipWithError("the level picture cannot be read");
+    return;
+  }
   int ready = 0;
+  double startMs = 0, bareMs = 0;
+  auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
   for (auto _ : state) {
     state.PauseTiming();
     e.loadScene("Empty");
@@ -162,9 +173,20 @@ void proStartToFirstFrame(benchmark::State& state, bool prepared) {
       e.images().dropPrepared();
     }
     state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     e.loadScene("HardcoreGameplayScreen");
     e.step(1.0 / 60);
     renderer->drawFrame(e);
+    const auto t1 = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    // Twice, the second timed: it finds the memory the first let go, as each decode of
+    // BM_DecodeLevelPicture's loop finds its predecessor's.
+    benchmark::DoNotOptimize(decodeJpeg(bytes->data(), bytes->size()));
+    const auto b0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(decodeJpeg(bytes->data(), bytes->size()));
+    bareMs += ms(std::chrono::steady_clock::now() - b0);
+    startMs += ms(t1 - t0);
+    state.ResumeTiming();
     Element* piece = e.tryFind("ImagePiece");
     if (!e.find("BackgroundImage").sprite() || !piece || !piece->sprite()) {
       state.SkipWithError("the first frame has no picture or no piece");
@@ -172,6 +194,8 @@ void proStartToFirstFrame(benchmark::State& state, bool prepared) {
     }
   }
   state.counters["prepared"] = static_cast<double>(ready) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["bare_decode_ms"] = bareMs / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["vs_bare_decode"] = bareMs > 0 ? startMs / bareMs : 0;
   state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size picture" : "small picture");
 }
 void BM_ProLevelStartToFirstFrameUnprepared(benchmark::State& state) { proStartToFirstFrame(state, false); }

@@ -1,7 +1,7 @@
 // Separable resampling: area averaging when shrinking, linear interpolation when growing.
 #include "platform/sdl/resample.h"
 
-#include "platform/sdl/blend.h"
+#include "platform/sdl/resample_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +124,8 @@ bool resampleFixed(const AxisTaps& xs, const AxisTaps& ys, bool opaque, RowAt ro
     }
   }
   const size_t preStride = static_cast<size_t>(srcCols) * 4;
-  std::vector<uint32_t> summed(srcCols);
+  const RowFilter filter(tapIndex, tapWeight, m, dstW, srcCols);
+  std::vector<uint32_t> summed(static_cast<size_t>(srcCols) + filter.padPixels());
   std::vector<const uint8_t*> rows(ys.maxCount);
   std::vector<uint16_t> weights(ys.maxCount);
   bool allOpaque = true;
@@ -135,9 +136,9 @@ bool resampleFixed(const AxisTaps& xs, const AxisTaps& ys, bool opaque, RowAt ro
       if (!rows[k]) return false;
       weights[k] = static_cast<uint16_t>(wy[f + k]);
     }
-    sumWeightedRows(reinterpret_cast<uint8_t*>(summed.data()), rows.data(), weights.data(), n, srcCols * 4);
+    sumRows(reinterpret_cast<uint8_t*>(summed.data()), rows.data(), weights.data(), n, srcCols * 4);
     uint8_t* o = px + static_cast<size_t>(y) * dstW * 4;
-    filterRow(reinterpret_cast<uint32_t*>(o), summed.data(), tapIndex.data(), tapWeight.data(), m, dstW);
+    filter.run(reinterpret_cast<uint32_t*>(o), summed.data());
     if (opaque) continue;
     for (int x = 0; x < dstW * 4; x += 4) {
       uint32_t a = o[x + 3];
