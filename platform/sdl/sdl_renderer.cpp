@@ -133,8 +133,12 @@ struct ElementState {
   // draw scaled.
   std::string textWanted, textWantedBefore, textMade, textLook;
   uint64_t textFrame = 0;
-  float textScale = 0;
+  float textScale = 0, textAskedScale = 0, textAskedBefore = 0;
   Vec2 textBox;
+  // While it grows, the next larger one, asked of the worker.
+  std::string textAhead;
+  float textAheadScale = 0;
+  Vec2 textAheadBox;
   bool textApproximate = false;
 };
 
@@ -286,8 +290,9 @@ class FramePainter {
 
   // mayHold: a frame that would make many pictures and texts at once (a new screen's first) may
   // show the last frame once more instead, while the worker makes them; a screenshot never does.
-  void paint(Engine& eng, Target& t, bool mayHold = false) {
+  void paint(Engine& eng, Target& t, bool mayHold = false, bool screenshot = false) {
     engine_ = &eng;
+    screenshot_ = screenshot;
     ++frame_;
     stats.frames = frame_;
     stats.elementsDrawn = 0;
@@ -430,6 +435,7 @@ class FramePainter {
   DrawAhead ahead_;
   std::vector<const Element*> surveyed_;  // the numbered elements, in drawing order
   bool held_ = false;  // the last frame was held: this one is not
+  bool screenshot_ = false;  // this paint is written out: every text whose size holds is its own
   static constexpr int kHoldAt = 8;  // work to make that holds a frame: eight texts, a large picture
   static constexpr float kPixelsPerUnitOfWork = 250000;
   // Elements of the frame (not inside masks) numbered in drawing order; the last one that paints
@@ -890,6 +896,8 @@ class FramePainter {
     if (st.textFrame != frame_) {
       st.textWantedBefore = std::move(st.textWanted);
       st.textWanted = key;
+      st.textAskedBefore = st.textAskedScale;
+      st.textAskedScale = scale;
       st.textFrame = frame_;
     }
     const bool sizeHeld = st.textWantedBefore == key;
@@ -903,13 +911,35 @@ class FramePainter {
     float k = 1;  // from the text made to the one asked for
     // While the size changes frame by frame, the text made for a near size is drawn scaled; it is
     // made at its own size once the size holds for a frame.
-    if (it == texts_.end() && !sizeHeld && sameLook) {
-      auto near = texts_.find(st.textMade);
-      k = scale / st.textScale;
-      const bool boxFollows = std::abs(p.baseW - st.textBox.x * k) <= 1 + 0.01f * p.baseW &&
-                              std::abs(p.baseH - st.textBox.y * k) <= 1 + 0.01f * p.baseH;
-      if (near != texts_.end() && boxFollows && k >= kTextDrawnSmaller && k <= kTextDrawnLarger) {
-        it = near;
+    auto near = [&](float madeScale, Vec2 box) {
+      k = scale / madeScale;
+      return k >= kTextDrawnSmaller && k <= kTextDrawnLarger && std::abs(p.baseW - box.x * k) <= 1 + 0.01f * p.baseW &&
+             std::abs(p.baseH - box.y * k) <= 1 + 0.01f * p.baseH;
+    };
+    if (it == texts_.end() && sizeHeld && sameLook && !screenshot_) {
+      // The size holds: its own is made on the worker while the frames draw the near one scaled.
+      if (auto made = texts_.find(st.textMade); made != texts_.end() && near(st.textScale, st.textBox)) {
+        if (!ahead_.hasText(key)) {
+          ahead_.askText(key, ti.text, style);
+          ahead_.start(engine_->images());
+        }
+        if (ahead_.hasText(key) && !ahead_.textReady(key)) {
+          it = made;
+          st.textApproximate = true;
+        }
+      }
+    } else if (it == texts_.end() && !sizeHeld && sameLook) {
+      if (auto made = texts_.find(st.textMade); made != texts_.end() && near(st.textScale, st.textBox)) {
+        it = made;
+        st.textApproximate = true;
+      } else if (!st.textAhead.empty() && near(st.textAheadScale, st.textAheadBox)) {
+        it = texts_.find(st.textAhead);
+        if (it == texts_.end())
+          it = makeText(e, st.textAhead, textStyleFor(ti, st.textAheadScale, st.textAheadBox.x, st.textAheadBox.y));
+        st.textMade = std::move(st.textAhead);
+        st.textScale = st.textAheadScale;
+        st.textBox = st.textAheadBox;
+        st.textAhead.clear();
         st.textApproximate = true;
       }
     }
@@ -925,6 +955,7 @@ class FramePainter {
       st.textScale = made;
       st.textBox = {p.baseW * ahead, p.baseH * ahead};
       st.textLook = look;
+      st.textAhead.clear();
       k = 1 / ahead;
       st.textApproximate = made != scale;
     } else if (!st.textApproximate) {
@@ -933,6 +964,18 @@ class FramePainter {
       st.textBox = {p.baseW, p.baseH};
       st.textLook = look;
       k = 1;
+    }
+    // Still growing: the one it will be made at next is made on the worker meanwhile.
+    if (st.textApproximate && scale > st.textAskedBefore && st.textAskedBefore > 0 && st.textAhead.empty()) {
+      const float r = kTextDrawnLarger * kTextMadeAhead;
+      st.textAheadScale = st.textScale * r;
+      st.textAheadBox = {st.textBox.x * r, st.textBox.y * r};
+      TextStyle next = textStyleFor(ti, st.textAheadScale, st.textAheadBox.x, st.textAheadBox.y);
+      st.textAhead = textKey(ti, next);
+      if (!texts_.count(st.textAhead)) {
+        ahead_.askText(st.textAhead, ti.text, next);
+        ahead_.start(engine_->images());
+      }
     }
     TextEntry& te = it->second;
     te.lastUsed = frame_;
@@ -1547,7 +1590,7 @@ struct SdlRenderer::Impl {
 
   const Canvas& shown() const { return painter.shown(); }
 
-  bool paint(Engine& engine, bool mayHold) {
+  bool paint(Engine& engine, bool mayHold, bool screenshot = false) {
     if (!screenSizeOk(engine)) return false;
     int w = engine.screenWidth(), h = engine.screenHeight();
     if (!surface || surface->w != w || surface->h != h) {
@@ -1555,7 +1598,7 @@ struct SdlRenderer::Impl {
       surface = newFrameSurface(target, pixels, w, h, "frame");
       if (!surface) return false;
     }
-    painter.paint(engine, target, mayHold);
+    painter.paint(engine, target, mayHold, screenshot);
     if (!(pending_.frame() == Box{0, 0, w, h})) pending_ = Damage({0, 0, w, h});
     for (const Box& b : painter.repainted()) pending_.add(b);
     return true;
@@ -1605,7 +1648,7 @@ void SdlRenderer::drawFrameInto(Engine& engine, float x, float y, float w, float
 }
 
 bool SdlRenderer::saveScreenshot(Engine& engine, const std::string& pngPath) {
-  return impl_->paint(engine, false) && writeCanvas(impl_->shown(), pngPath);
+  return impl_->paint(engine, false, true) && writeCanvas(impl_->shown(), pngPath);
 }
 
 const DrawStats& SdlRenderer::stats() const { return impl_->painter.stats; }
@@ -1639,7 +1682,7 @@ class OffscreenRenderer : public FrameRenderer {
 
   bool saveScreenshot(Engine& engine, const std::string& pngPath) override {
     if (!follow(engine)) return false;
-    painter_.paint(engine, target_);
+    painter_.paint(engine, target_, false, true);
     return writeCanvas(painter_.shown(), pngPath);
   }
   const DrawStats* stats() const { return &painter_.stats; }

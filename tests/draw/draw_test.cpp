@@ -505,9 +505,10 @@ TEST_F(DrawFixture, AWordPoppingInIsMadeAtAFewSizesAndLooksLikeItsOwnSizeEachFra
     return std::array<int, 5>{n, minX, maxX, minY, maxY};
   };
   renderer->drawFrame(engine);
-  const uint64_t before = stats().textRenders;
+  const uint64_t before = stats().textRenders, aheadBefore = stats().madeAhead;
   const int frames = 40;
   for (int i = 1; i <= frames; ++i) {
+    engine.step(1 / 60.);  // a headless frame starts once the worker is done
     word->setLocalScale(0.1f + 1.9f * i / frames);
     if (i == 26) {
       // A frame between sizes made, against the word made at its size by a fresh renderer.
@@ -525,9 +526,19 @@ TEST_F(DrawFixture, AWordPoppingInIsMadeAtAFewSizesAndLooksLikeItsOwnSizeEachFra
     }
     renderer->drawFrame(engine);
   }
-  const uint64_t made = stats().textRenders - before;
+  // The size holds: its own is made on the worker while this frame still draws the near one, and
+  // the next takes it (and the one after repaints once more, its look no longer one in passing);
+  // then nothing changes.
+  for (int i = 0; i < 4; ++i) {
+    engine.step(1 / 60.);
+    renderer->drawFrame(engine);
+  }
+  EXPECT_EQ(stats().repaintedPixels, 0) << "settled";
+  const uint64_t made = stats().textRenders - before, onWorker = stats().madeAhead - aheadBefore;
   EXPECT_LT(made, static_cast<uint64_t>(frames / 2)) << "made " << made << " times in " << frames << " frames";
-  renderer->drawFrame(engine);  // the size held for a frame
+  // Each larger one it grows into is asked of the worker while the last is drawn scaled.
+  EXPECT_GT(onWorker, 1u);
+  EXPECT_LE(made - onWorker, 4u) << "made by the frames themselves";
   EXPECT_EQ(differsFromAFreshPaint(), 0u);
 }
 
