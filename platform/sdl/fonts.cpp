@@ -207,10 +207,11 @@ struct TextRasterizer::Impl {
     std::lock_guard<std::mutex> l(facesLock());
     // A text growing by its scale opens a face at every size and uses each once: those make room
     // among themselves, so a sweep of sizes does not close the faces that serve text after text (a
-    // clock's digits, every second). Least recently used first in either part, so the faces the
-    // text being made holds, used last, stay.
+    // clock's digits, every second). Room for about 250 KB a face: what the pro screen draws in a
+    // second (a praise and its points at a dozen sizes each turn, the turn label, the clock).
+    // Least recently used first in either part, so the faces the text being made holds stay.
     const size_t once = static_cast<size_t>(std::count_if(faces.begin(), faces.end(), [](auto& f) { return !f.second.reused; }));
-    if (once >= 16 || faces.size() >= 32) {
+    if (once >= 16 || faces.size() >= 48) {
       const bool amongOnce = once >= 16;
       auto older = [&](auto& a, auto& b) {
         return std::pair(amongOnce && a.second.reused, a.second.lastUse) < std::pair(amongOnce && b.second.reused, b.second.lastUse);
