@@ -961,6 +961,17 @@ TEST_F(DrawFixture, PictureAskedForAheadDrawsAsOneDecodedAtOnce) {
   TexturePtr png = images.appDataLater("d.png");
   ASSERT_TRUE(png);
   EXPECT_FALSE(png->pending);
+
+  // A package picture named without its ending (a pack's placeholder poster) comes later too.
+  fs::create_directories(dir + "/Textures");
+  ASSERT_TRUE(AppDataFolder(dir + "/Textures").write("e.jpg", Bytes(jpeg.begin(), jpeg.end())));
+  TexturePtr unnamed = images.assetLater("Textures/e");
+  ASSERT_TRUE(unnamed);
+  EXPECT_TRUE(unnamed->pending) << "not decoded while asked for";
+  EXPECT_EQ(unnamed->width, 96);
+  EXPECT_EQ(images.asset("Textures/e"), unnamed);
+  unnamed->needPixels();
+  EXPECT_EQ(unnamed->rgba, now->rgba);
 }
 
 // A picture made ready on the worker is the one the next load returns, one at a time; drawn at the
