@@ -6,6 +6,7 @@
 #include "platform/http/http_client.h"
 #include "platform/log.h"
 #include "platform/images.h"
+#include "platform/pixel_memory.h"
 #include "platform/sdl/resample.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/services/analytics.h"
@@ -56,6 +57,7 @@ Game::Game(const GameOptions& opts)
 
 Game::~Game() {
   if (preloader_.joinable()) preloader_.join();
+  if (framePages_.joinable()) framePages_.join();
   engine_.reset();  // controllers end before the store closes
   if (store_) store_->save();
 }
@@ -82,6 +84,14 @@ void connectAppEvents() {
 void Game::start() {
   if (started_) return;
   started_ = true;
+  // Beside the first scene's build, on threads of their own (on a phone, other cores): the web
+  // module the first frame's requests load, and the pages of the frame it paints. A frame that
+  // comes first waits for the module or faults in its own.
+  if (http_->reachable()) preloader_ = std::thread([] { HttpClient::preload(); });
+  if (!headless_ || drawFrames_)
+    framePages_ = std::thread([n = static_cast<size_t>(engine_->screenWidth()) * engine_->screenHeight() * 4] {
+      faultInPixelMemory(n);
+    });
   connectAppEvents();
   createServiceControllers(*engine_, false);
   // Pictures the first frame does not show (the menu's cards under the loading screen) are decoded
@@ -111,7 +121,7 @@ void Game::frame(double dtSec) {
   // the wait below: without a window they are finished in the idle time, never beside a paint.
   ImageCache& images = engine_->images();
   if (engine_->frameCount() >= 1 && images.holdingBackground()) images.releaseBackground();
-  // So the first request does not load libcurl inside a frame; offline, none would be made.
+  // A run that went online after its start loads the web module off the frames too.
   if (engine_->frameCount() >= 1 && !preloader_.joinable() && http_->reachable())
     preloader_ = std::thread([] { HttpClient::preload(); });
   if (headless_) {

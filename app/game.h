@@ -69,7 +69,8 @@ class Game {
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<FrameRenderer> renderer_;
-  std::thread preloader_;  // loads the web-request module once the first frame is painted
+  std::thread preloader_;   // loads the web-request module beside the first scene's build
+  std::thread framePages_;  // faults in the first painted frame's pages meanwhile
 };
 
 // Every screen of the game, by name and number.

@@ -189,6 +189,19 @@ void keepHeapWarm() {
   (void)once;
 }
 
+void faultInPixelMemory(size_t bytes) {
+  if (bytes < kOwnMappingBytes) return;  // the heap's, reused as it sees fit
+  void* p = nullptr;
+  try {
+    p = allocatePixelMemory(bytes);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  auto* b = static_cast<volatile uint8_t*>(p);
+  for (size_t i = 0; i < bytes; i += pageSize()) b[i] = 0;
+  freePixelMemory(p, bytes);
+}
+
 void trimPixelMemory() {
   Blocks& b = blocks();
   std::lock_guard<std::mutex> l(b.m);

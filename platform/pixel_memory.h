@@ -48,6 +48,10 @@ using PixelBytes = std::vector<uint8_t, PixelAllocator<uint8_t>>;
 
 // Fixes the general heap's thresholds for the picture-sized copies that stay on it (once a process).
 void keepHeapWarm();
+// A block for `bytes` mapped with every page faulted in on the calling thread, then kept for the
+// next allocation of its size (the frame a launch is about to paint: a fresh 10 MB block cost its
+// first paint tens of milliseconds). Kept like any freed block: unused for a few seconds, given back.
+void faultInPixelMemory(size_t bytes);
 // Gives back blocks kept unused too long (called between frames).
 void trimPixelMemory();
 // Waits until every block let go so far has been given back.

@@ -7,10 +7,12 @@
 // --frame-times writes each frame's start and end on the monotonic clock, in seconds (to find a slow
 // frame's samples in a profile recorded beside it: perf record -k CLOCK_MONOTONIC; perf report
 // --time), its screen, update and paint ms, pixels repainted, resamples, masks, texts, whether a
-// finger was down, the pictures and texts made on the worker before they showed, and whether the
-// frame was held (the last one shown again while the worker made a new screen's), and the costliest
-// picture, text or mask it made with its ms.
+// finger was down, the pictures and texts made on the worker before they showed, whether the
+// frame was held (the last one shown again while the worker made a new screen's), of the pixels
+// repainted those painted anew (the rest scrolled with the picture under everything), and the
+// costliest picture, text or mask it made with its ms.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -44,7 +46,7 @@ struct FrameCost {
   // (showed the last one again while the worker made a new screen's).
   uint64_t madeAhead = 0;
   bool held = false;
-  long long repainted = 0;
+  long long repainted = 0, painted = 0;
   std::string slowestMade;  // the costliest picture, text or mask it made, and its ms
   double slowestMadeMs = 0;
   double total() const { return update + draw; }
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
       f.madeAhead = s->madeAhead - seen.madeAhead;
       f.held = s->framesHeld != seen.framesHeld;
       f.repainted = s->repaintedPixels;
+      f.painted = s->paintedPixels;
       f.slowestMade = s->slowestMade;
       f.slowestMadeMs = s->slowestMadeMs;
       seen = *s;
@@ -183,7 +186,7 @@ int main(int argc, char** argv) {
       o << i << ' ' << ends[i] - frames[i].total() / 1000 << ' ' << ends[i] << ' ' << frames[i].screen << ' '
         << frames[i].update << ' ' << frames[i].draw << ' ' << frames[i].repainted << ' ' << frames[i].resamples << ' '
         << frames[i].masks << ' ' << frames[i].texts << ' ' << frames[i].dragging << ' ' << frames[i].madeAhead << ' '
-        << frames[i].held << ' ' << madeName(frames[i]) << '\n';
+        << frames[i].held << ' ' << frames[i].painted << ' ' << madeName(frames[i]) << '\n';
   }
   double anchor = memcpyFrameMs(1080, 2340);
   if (rc != 0) std::cerr << "bench_tour: the tour reported a failed command (the trace is still written)\n";
@@ -227,15 +230,28 @@ int main(int argc, char** argv) {
        "texts); "
     << ahead << " pictures and texts made on the worker before they showed.\n";
   t << "\nThe 20 slowest frames:\n\n| frame | screen | update ms | paint ms | resampled (cut from a copy made ahead) | texts "
-       "| made on the worker | masks | repainted Mpx | costliest made (ms) |\n|---|---|---|---|---|---|---|---|---|---|\n";
+       "| made on the worker | masks | repainted (painted) Mpx | costliest made (ms) |\n|---|---|---|---|---|---|---|---|---|---|\n";
   for (size_t i : worst) {
     const FrameCost& f = frames[i];
     t << "| " << i << " | " << f.screen << (f.dragging ? " (finger down)" : "") << " | " << f.update << " | " << f.draw
       << (f.held ? " (held)" : "") << " | " << f.resamples << " (" << f.shownCuts << ") | " << f.texts << " | "
       << f.madeAhead << " | " << f.masks << " | "
-      << f.repainted / 1e6 << " | " << (f.slowestMade.empty() ? "" : f.slowestMade + " (" + fixed2(f.slowestMadeMs) + ")")
+      << f.repainted / 1e6 << " (" << f.painted / 1e6 << ") | " << (f.slowestMade.empty() ? "" : f.slowestMade + " (" + fixed2(f.slowestMadeMs) + ")")
       << " |\n";
   }
+  // Frames with a finger down that changed every pixel shown: painted whole, or scrolled with the
+  // picture under everything and painted only where something lies over it.
+  std::map<std::string, std::array<long long, 3>> whole;
+  for (auto& f : frames)
+    if (f.dragging && f.repainted >= 1080LL * 2340) {
+      auto& w = whole[f.screen];
+      ++w[f.painted < f.repainted ? 1 : 0];
+      if (f.painted < f.repainted) w[2] += f.painted;
+    }
+  if (!whole.empty()) t << "\nFrames with a finger down that changed every pixel:";
+  for (auto& [screen, w] : whole)
+    t << " " << screen << " " << w[0] << " painted whole, " << w[1] << " scrolled (" << std::setprecision(2)
+      << (w[1] ? w[2] / 1e6 / w[1] : 0.0) << " Mpx painted in each);";
   t << "\nAnchor in the same run: memcpy of a 1080x2340 frame " << std::setprecision(3) << anchor << " ms.\n";
   std::cout << t.str();
   std::ofstream(outDir + "/bench-tour.md") << t.str();

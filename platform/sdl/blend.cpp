@@ -15,10 +15,42 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <vector>
 
 namespace qm::blend_detail {
+
+// Rows and tables on whole cache lines, so a vector load or store of them never spans two.
+template <class T>
+struct LineAllocator {
+  using value_type = T;
+  LineAllocator() = default;
+  template <class U>
+  LineAllocator(const LineAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64})); }
+  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t{64}); }
+  template <class U>
+  bool operator==(const LineAllocator<U>&) const {
+    return true;
+  }
+};
+template <class T>
+using LineVector = std::vector<T, LineAllocator<T>>;
+
+// Where in `room` (4 KiB more than a row) to put a row of texels blended from rows a and b and then
+// drawn to d: away from all three in their place within a 4 KiB page, as a load whose address
+// matches an earlier store's there waits for it as if it read what that store wrote.
+inline size_t apartOffset(const void* room, const void* a, const void* b, const void* d) {
+  auto page = [](const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) & 4095); };
+  uint32_t x[3] = {page(a), page(b), page(d)};
+  std::sort(x, x + 3);
+  uint32_t start = x[2], gap = 4096 - x[2] + x[0];
+  for (int i = 0; i < 2; ++i)
+    if (x[i + 1] - x[i] > gap) start = x[i], gap = x[i + 1] - x[i];
+  const uint32_t at = (start + gap / 2) & 4095 & ~63u;
+  return (at - page(room)) & 4095;
+}
 
 static_assert(std::endian::native == std::endian::little, "alpha is taken from the top byte of a pixel word");
 
@@ -243,13 +275,16 @@ void FillRow(uint8_t* HWY_RESTRICT d, int n, const uint8_t* HWY_RESTRICT color) 
   }
 }
 
-// a·(256 − f) + b·f over 256 in every channel, f given per 16-bit lane.
+// a·g + b·f over 256 in every channel, f and g = 256 − f given per 16-bit lane.
 template <class D16, class V>
-HWY_INLINE V Lerp(D16 d, V a, V b, V f) {
-  const auto g = hn::Sub(hn::Set(d, 256), f);
+HWY_INLINE V Lerp(D16 d, V a, V b, V f, V g) {
   auto even = hn::ShiftRight<8>(hn::Add(hn::Mul(Even(d, a), g), hn::Mul(Even(d, b), f)));
   auto odd = hn::And(hn::Add(hn::Mul(Odd(a), g), hn::Mul(Odd(b), f)), hn::Set(d, 0xFF00));
   return hn::Or(even, odd);
+}
+template <class D16, class V>
+HWY_INLINE V Lerp(D16 d, V a, V b, V f) {
+  return Lerp(d, a, b, f, hn::Sub(hn::Set(d, 256), f));
 }
 
 // A texel and its right neighbour at each index, as one 64-bit gather.
@@ -297,9 +332,10 @@ void LerpRows(uint32_t* HWY_RESTRICT out, const uint8_t* a, const uint8_t* b, in
 struct Columns {
   int32_t u = 0, du = 0, n = -1, width = 0;
   int col0 = 0, cols = 0;
-  std::vector<int32_t> window;   // per vector: its first texel, counted from col0
-  std::vector<int32_t> lane;     // per pixel, the last vector filled up with the last pixel
-  std::vector<uint32_t> weight;  // per pixel: the right texel's share, in both 16-bit halves
+  blend_detail::LineVector<int32_t> window;   // per vector: its first texel, counted from col0
+  blend_detail::LineVector<int32_t> lane;     // per pixel, the last vector filled up with the last pixel
+  blend_detail::LineVector<uint32_t> weight;  // per pixel: the right texel's share, in both 16-bit halves
+  blend_detail::LineVector<uint32_t> rest;    // and the left one's
 };
 
 const Columns& ColumnsFor(const SampleLine& l, int n, int lanes, int32_t maxU) {
@@ -316,6 +352,7 @@ const Columns& ColumnsFor(const SampleLine& l, int n, int lanes, int32_t maxU) {
   c.window.resize(blocks);
   c.lane.resize(static_cast<size_t>(blocks) * lanes);
   c.weight.resize(c.lane.size());
+  c.rest.resize(c.lane.size());
   for (int b = 0; b < blocks; ++b) {
     const int end = std::min(n, (b + 1) * lanes);
     int first = static_cast<int>(std::min(at(b * lanes), at(end - 1)) >> 16);
@@ -325,6 +362,7 @@ const Columns& ColumnsFor(const SampleLine& l, int n, int lanes, int32_t maxU) {
       c.lane[k] = static_cast<int32_t>(u >> 16) - first;
       uint32_t f = (u >> 8) & 255;
       c.weight[k] = f | f << 16;
+      c.rest[k] = (256 - f) | (256 - f) << 16;
     }
   }
   return c;
@@ -342,6 +380,7 @@ HWY_NOINLINE void ShuffledRow(uint8_t* HWY_RESTRICT d, const uint32_t* HWY_RESTR
   const int32_t* lane = c.lane.data();
   const int32_t* window = c.window.data();
   const uint32_t* weight = c.weight.data();
+  const uint32_t* rest = c.rest.data();
   const int n = c.n, whole = n / lanes;
   auto sample = [&](int b) {
     const uint32_t* win = texels + window[b];
@@ -354,7 +393,8 @@ HWY_NOINLINE void ShuffledRow(uint8_t* HWY_RESTRICT d, const uint32_t* HWY_RESTR
       if (Wide) v = hn::IfThenElse(hn::RebindMask(du, second), hn::TableLookupLanes(hn::LoadU(du, p + lanes), idx), v);
       return hn::BitCast(d16, v);
     };
-    auto s = Lerp(d16, pick(win), pick(win + 1), hn::BitCast(d16, hn::LoadU(du, weight + b * lanes)));
+    auto s = Lerp(d16, pick(win), pick(win + 1), hn::BitCast(d16, hn::LoadU(du, weight + b * lanes)),
+                  hn::BitCast(d16, hn::LoadU(du, rest + b * lanes)));
     if (!Plain) s = Scale(d16, s, even, odd);
     return hn::BitCast(d8, s);
   };
@@ -368,9 +408,9 @@ HWY_NOINLINE void ShuffledRow(uint8_t* HWY_RESTRICT d, const uint32_t* HWY_RESTR
       hn::StoreU(OverPx(d8, s, hn::LoadU(d8, d)), d8, d);
   }
   // The last part of a vector through a copy, so no pixel past the line is read or written.
-  if (const int rest = n - whole * lanes; rest > 0) {
+  if (const int left = n - whole * lanes; left > 0) {
     HWY_ALIGN uint8_t tmp[HWY_MAX_BYTES];
-    const size_t bytes = static_cast<size_t>(rest) * 4;
+    const size_t bytes = static_cast<size_t>(left) * 4;
     std::memcpy(tmp, d, bytes);
     auto s = sample(whole);
     hn::Store(Store ? s : OverPx(d8, s, hn::Load(d8, tmp)), d8, tmp);
@@ -392,14 +432,24 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
   const uint32_t* src = reinterpret_cast<const uint32_t*>(l.src);
   const bool plain = mul.plain(), store = l.opaque && plain;
   // An upright line reads two picture rows: blend them once, then only along the row.
-  static thread_local std::vector<uint32_t> rowBuf;
+  static thread_local blend_detail::LineVector<uint32_t> rowRoom;
+  uint32_t* rowBuf = nullptr;
   const bool flat = l.dv == 0;
   auto blendRows = [&](int col0, int cols) {
     int32_t v = std::clamp(l.v, 0, maxV);
     size_t row = static_cast<size_t>(v >> 16) * l.pitch() + col0;
-    // Room for two whole vectors loaded from the last texel.
-    if (rowBuf.size() < static_cast<size_t>(cols + 2 * lanes)) rowBuf.resize(cols + 2 * lanes);
-    LerpRows(rowBuf.data(), l.src + row * 4, l.src + (row + l.pitch()) * 4, cols, (v >> 8) & 255);
+    // From the cache line the row's first texel is in, when the picture has texels there.
+    const int early = std::min(col0, static_cast<int>(reinterpret_cast<uintptr_t>(l.src + row * 4) & 63) / 4);
+    row -= early;
+    cols += early;
+    // Room for two whole vectors loaded from the last texel, and to place the row within a page.
+    const size_t room = static_cast<size_t>(cols) + 2 * lanes + 1024;
+    if (rowRoom.size() < room) rowRoom.resize(room);
+    const uint8_t* a = l.src + row * 4;
+    const uint8_t* b = a + l.pitch() * 4;
+    uint32_t* at = rowRoom.data() + blend_detail::apartOffset(rowRoom.data(), a, b, d) / 4;
+    LerpRows(at, a, b, cols, (v >> 8) & 255);
+    rowBuf = at + early;
   };
   int i = 0;
   if (flat && l.du >= -2 * 65536 && l.du <= 2 * 65536) {
@@ -410,11 +460,11 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
     auto draw = [&](auto wide) {
       constexpr bool kWide = decltype(wide)::value;
       if (store)
-        ShuffledRow<true, true, kWide>(d, rowBuf.data(), c, mul);
+        ShuffledRow<true, true, kWide>(d, rowBuf, c, mul);
       else if (plain)
-        ShuffledRow<false, true, kWide>(d, rowBuf.data(), c, mul);
+        ShuffledRow<false, true, kWide>(d, rowBuf, c, mul);
       else
-        ShuffledRow<false, false, kWide>(d, rowBuf.data(), c, mul);
+        ShuffledRow<false, false, kWide>(d, rowBuf, c, mul);
     };
     if (l.du >= -65536 && l.du <= 65536)
       draw(std::false_type());
@@ -445,7 +495,7 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
       hn::Vec<decltype(du)> a, b;
       hn::Vec<decltype(d16)> s;
       if (flat) {
-        GatherPairs(du, rowBuf.data(), hn::Sub(hn::ShiftRight<16>(cu), c0), a, b);
+        GatherPairs(du, rowBuf, hn::Sub(hn::ShiftRight<16>(cu), c0), a, b);
         s = Lerp(d16, hn::BitCast(d16, a), hn::BitCast(d16, b), fu);
       } else {
         auto cv = hn::Min(hn::Max(vv, zero), vMaxV);
@@ -611,6 +661,14 @@ void filterRow(uint32_t* out, const uint32_t* src, const int32_t* index, const u
 
 void blendSampledRow(uint8_t* d, int n, const SampleLine& line, const Mul8& mul) {
   if (n > 0 && line.src && line.width > 0 && line.height > 0) HWY_DYNAMIC_DISPATCH(SampledRow)(d, n, line, mul);
+}
+
+void forEachKernelTarget(const std::function<void(const char* name)>& fn) {
+  for (int64_t target : hwy::SupportedAndGeneratedTargets()) {
+    hwy::GetChosenTarget().Update(target);
+    fn(hwy::TargetName(target));
+  }
+  hwy::GetChosenTarget().Update(hwy::SupportedTargets());
 }
 
 }  // namespace qm

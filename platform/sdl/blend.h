@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace qm {
 
@@ -39,5 +40,9 @@ void blendSampledRow(uint8_t* d, int n, const SampleLine& line, const Mul8& mul)
 // taps pixels: Σ_t weight[t·n + j] · src[index[t·n + j]], weights in 8 bits summing to 256.
 void sumWeightedRows(uint8_t* out, const uint8_t* const* rows, const uint16_t* weights, int count, int bytes);
 void filterRow(uint32_t* out, const uint32_t* src, const int32_t* index, const uint32_t* weight, int taps, int n);
+
+// Runs fn once per instruction set the kernels were built for that this processor has, each time
+// with the kernels dispatched to it, then goes back to the best one (for tests: every path, one machine).
+void forEachKernelTarget(const std::function<void(const char* name)>& fn);
 
 }  // namespace qm

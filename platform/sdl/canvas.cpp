@@ -265,6 +265,16 @@ bool coversCanvas(const Canvas& c, const Image& img, const Placement& p, float a
   return p.cx - p.w / 2 <= 0 && p.cy - p.h / 2 <= 0 && p.cx + p.w / 2 >= c.width && p.cy + p.h / 2 >= c.height;
 }
 
+bool plainCopyAt(const Image& img, const Placement& p, Color tint, float alpha, int& x, int& y) {
+  if (!sane(p.cx) || !sane(p.cy) || !sane(p.w) || !sane(p.h) || !std::isfinite(p.rotDeg)) return false;
+  if (img.width <= 0 || img.height <= 0 || !img.opaque || p.fill < 1 || !Mul(tint, alpha).identity) return false;
+  Blit b;
+  if (!fastBlit(img, p, b)) return false;
+  x = b.dx;
+  y = b.dy;
+  return true;
+}
+
 void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, float alpha) {
   if (img.width <= 0 || img.height <= 0 || !(p.w > 0) || !(p.h > 0) || !(p.fill > 0)) return;
   if (!sane(p.cx) || !sane(p.cy) || !sane(p.w) || !sane(p.h) || !std::isfinite(p.rotDeg)) return;

@@ -56,6 +56,9 @@ struct Placement {
 void clearCanvas(Canvas& c, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 // Whether drawImage would cover every pixel of the canvas opaquely (so no clear is needed first).
 bool coversCanvas(const Canvas& c, const Image& img, const Placement& p, float alpha, Color tint);
+// Whether drawImage lays `img` down unchanged at whole pixels (an opaque picture upright at its own
+// size, untinted), and where its first pixel lands.
+bool plainCopyAt(const Image& img, const Placement& p, Color tint, float alpha, int& x, int& y);
 // `tint` multiplies colour and alpha; `alpha` multiplies on top (group opacity).
 void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, float alpha);
 // Soft-edged; `radius` 0 gives a plain rectangle.

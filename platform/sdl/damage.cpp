@@ -38,21 +38,34 @@ void Damage::add(const Box& b) {
 }
 
 void Damage::merge() {
-  for (bool again = true; again;) {
-    again = false;
-    for (size_t i = 0; i < boxes_.size() && !again; ++i)
-      for (size_t j = i + 1; j < boxes_.size() && !again; ++j) {
-        Box grown{boxes_[i].x0 - kNear, boxes_[i].y0 - kNear, boxes_[i].x1 + kNear, boxes_[i].y1 + kNear};
-        if (!grown.intersects(boxes_[j])) continue;
-        boxes_[i] = boxes_[i].united(boxes_[j]);
-        boxes_.erase(boxes_.begin() + static_cast<long>(j));
-        again = true;
+  for (;;) {
+    for (bool again = true; again;) {
+      again = false;
+      for (size_t i = 0; i < boxes_.size() && !again; ++i)
+        for (size_t j = i + 1; j < boxes_.size() && !again; ++j) {
+          Box grown{boxes_[i].x0 - kNear, boxes_[i].y0 - kNear, boxes_[i].x1 + kNear, boxes_[i].y1 + kNear};
+          if (!grown.intersects(boxes_[j])) continue;
+          boxes_[i] = boxes_[i].united(boxes_[j]);
+          boxes_.erase(boxes_.begin() + static_cast<long>(j));
+          again = true;
+        }
+    }
+    if (boxes_.size() <= kMaxBoxes) break;
+    // Past a handful, the two whose union adds the fewest pixels become one: uniting them all
+    // would repaint the frame between a bar at the top and buttons at the bottom.
+    size_t bi = 0, bj = 1;
+    long long best = -1;
+    for (size_t i = 0; i < boxes_.size(); ++i)
+      for (size_t j = i + 1; j < boxes_.size(); ++j) {
+        const long long added = boxes_[i].united(boxes_[j]).area() - boxes_[i].area() - boxes_[j].area();
+        if (best < 0 || added < best) {
+          best = added;
+          bi = i;
+          bj = j;
+        }
       }
-  }
-  if (boxes_.size() > kMaxBoxes) {
-    Box u;
-    for (auto& b : boxes_) u = u.united(b);
-    boxes_ = {u};
+    boxes_[bi] = boxes_[bi].united(boxes_[bj]);
+    boxes_.erase(boxes_.begin() + static_cast<long>(bj));
   }
   // Most of the frame is cheaper repainted whole than in pieces.
   if (area() * 10 > frame_.area() * 7) boxes_ = {frame_};

@@ -131,6 +131,11 @@ std::shared_ptr<DrawAhead::Job> DrawAhead::take(Map& jobs, const Key& key, TextR
   return job->made ? job : nullptr;
 }
 
+bool DrawAhead::textReady(const std::string& key) const {
+  auto it = texts_.find(key);
+  return it != texts_.end() && it->second->finished();
+}
+
 bool DrawAhead::takePicture(const PictureKey& key, Image& out, bool& onWorker) {
   std::shared_ptr<Job> job = take(pictures_, key, nullptr, onWorker);
   if (job) out = std::move(job->image);

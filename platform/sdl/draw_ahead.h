@@ -48,6 +48,8 @@ class DrawAhead {
   void start(ImageCache& worker);
   bool hasPicture(const PictureKey& key) const { return pictures_.count(key) > 0; }
   bool hasText(const std::string& key) const { return texts_.count(key) > 0; }
+  // Asked for and made: taking it waits for nothing.
+  bool textReady(const std::string& key) const;
   // What was asked for under the key, made here if the worker has not begun it, waited for while
   // it is being made; false when nothing was asked for under it (or it came out empty). onWorker
   // says whether the worker made it.

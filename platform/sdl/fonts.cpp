@@ -117,9 +117,13 @@ struct TextRasterizer::Impl {
   struct Face {
     TTF_Font* font = nullptr;
     uint64_t lastUse = 0;
+    uint64_t openedFor = 0;  // the text it was opened for
+    bool reused = false;     // it served another text since
   };
   std::map<std::tuple<bool, int, int>, Face> faces;  // (bold, size, outline)
   uint64_t uses = 0;
+  uint64_t texts = 0;  // texts fitted or rendered so far
+  uint64_t opened = 0;
 
   ~Impl() {
     std::lock_guard<std::mutex> l(facesLock());
@@ -163,12 +167,21 @@ struct TextRasterizer::Impl {
     auto it = faces.find(key);
     if (it != faces.end()) {
       it->second.lastUse = ++uses;
+      it->second.reused |= it->second.openedFor != texts;
       return it->second.font;
     }
     std::lock_guard<std::mutex> l(facesLock());
-    if (faces.size() >= 24) {
-      auto oldest = std::min_element(faces.begin(), faces.end(),
-                                     [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
+    // A text growing by its scale opens a face at every size and uses each once: those make room
+    // among themselves, so a sweep of sizes does not close the faces that serve text after text (a
+    // clock's digits, every second). Least recently used first in either part, so the faces the
+    // text being made holds, used last, stay.
+    const size_t once = static_cast<size_t>(std::count_if(faces.begin(), faces.end(), [](auto& f) { return !f.second.reused; }));
+    if (once >= 16 || faces.size() >= 32) {
+      const bool amongOnce = once >= 16;
+      auto older = [&](auto& a, auto& b) {
+        return std::pair(amongOnce && a.second.reused, a.second.lastUse) < std::pair(amongOnce && b.second.reused, b.second.lastUse);
+      };
+      auto oldest = std::min_element(faces.begin(), faces.end(), older);
       TTF_CloseFont(oldest->second.font);
       faces.erase(oldest);
     }
@@ -179,7 +192,8 @@ struct TextRasterizer::Impl {
       return nullptr;
     }
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    faces[key] = {f, ++uses};
+    ++opened;
+    faces[key] = {f, ++uses, texts, false};
     return f;
   }
 };
@@ -203,8 +217,11 @@ TextRasterizer::~TextRasterizer() = default;
 
 bool TextRasterizer::available() { return impl_->init(); }
 
+uint64_t TextRasterizer::facesOpened() const { return impl_->opened; }
+
 FittedText TextRasterizer::fit(const std::string& richText, const TextStyle& style) {
   FittedText none;
+  ++impl_->texts;
   if (richText.empty() || !available()) return none;
   auto spans = parseRichText(richText, style.color, style.bold);
   if (spans.empty()) return none;
@@ -232,6 +249,7 @@ FittedText TextRasterizer::fitSpans(const std::vector<TextSpan>& spans, const Te
 
 TextImage TextRasterizer::render(const std::string& richText, const TextStyle& style) {
   TextImage img;
+  ++impl_->texts;
   if (richText.empty() || !available()) return img;
   auto spans = parseRichText(richText, style.color, style.bold);
   if (spans.empty()) return img;

@@ -52,6 +52,8 @@ class TextRasterizer {
   TextImage render(const std::string& richText, const TextStyle& style);
   // Only the fitting: the size, lines and block the text would be drawn with (outline not counted).
   FittedText fit(const std::string& richText, const TextStyle& style);
+  // Font faces opened so far (each size and outline is a face of its own).
+  uint64_t facesOpened() const;
 
  private:
   FittedText fitSpans(const std::vector<TextSpan>& spans, const TextStyle& style);

@@ -16,6 +16,7 @@
 #include "platform/images.h"
 #include "platform/log.h"
 #include "platform/pixel_memory.h"
+#include "platform/sdl/backdrop.h"
 #include "platform/sdl/canvas.h"
 #include "platform/sdl/damage.h"
 #include "platform/sdl/draw_ahead.h"
@@ -125,13 +126,19 @@ struct ElementState {
   bool hasBuilt = false;
   bool approximate = false;  // showing a copy made for another size, until the size holds
   uint64_t lastFrame = 0;
+  const Image* served = nullptr;  // what the frame servedFrame was given
+  uint64_t servedFrame = 0;
   // Its text: the key asked for in the frame textFrame and in the frame before, and the one last
   // made (at textScale pixels per unit, its box textBox), which frames whose size keeps changing
   // draw scaled.
   std::string textWanted, textWantedBefore, textMade, textLook;
   uint64_t textFrame = 0;
-  float textScale = 0;
+  float textScale = 0, textAskedScale = 0, textAskedBefore = 0;
   Vec2 textBox;
+  // While it grows, the next larger one, asked of the worker.
+  std::string textAhead;
+  float textAheadScale = 0;
+  Vec2 textAheadBox;
   bool textApproximate = false;
 };
 
@@ -283,8 +290,9 @@ class FramePainter {
 
   // mayHold: a frame that would make many pictures and texts at once (a new screen's first) may
   // show the last frame once more instead, while the worker makes them; a screenshot never does.
-  void paint(Engine& eng, Target& t, bool mayHold = false) {
+  void paint(Engine& eng, Target& t, bool mayHold = false, bool screenshot = false) {
     engine_ = &eng;
+    screenshot_ = screenshot;
     ++frame_;
     stats.frames = frame_;
     stats.elementsDrawn = 0;
@@ -300,7 +308,8 @@ class FramePainter {
     surveyed_.clear();
     if (Element* scene = eng.sceneRoot()) survey(*scene, root, 1, t);
     survey(eng.persistentRoot(), root, 1, t);
-    const bool kept = !forceWhole_ && t.canvas.px == lastPx_ && lastFrameBox_ == Box{0, 0, t.canvas.width, t.canvas.height};
+    const bool kept = !forceWhole_ && lastFrameBox_ == Box{0, 0, t.canvas.width, t.canvas.height} &&
+                      (t.canvas.px == lastPx_ || (lastOnBackdrop_ && backdrop_.valid()));
     if (askAheadOf(mayHold && kept && !held_)) {
       held_ = true;
       ++stats.framesHeld;
@@ -310,11 +319,24 @@ class FramePainter {
     }
     held_ = false;
 
-    // What changed since the last frame, by drawing order: its old and its new place.
     const Box frameBox{0, 0, t.canvas.width, t.canvas.height};
+    const Image* backImg = nullptr;
+    const Backdrop::Step step = placeBackdrop(t, backImg);
+    Target& into = step == Backdrop::Step::None ? t : backTarget_;
+    const bool moved = step == Backdrop::Step::Moved && !forceWhole_;
+    // What changed since the last frame, by drawing order: its old and its new place.
     lastFrameW_ = t.canvas.width;
     Damage damage(frameBox);
-    bool whole = forceWhole_ || t.canvas.px != lastPx_ || !(frameBox == lastFrameBox_) || coverIndex_ != lastCover_;
+    bool whole = forceWhole_ || (!moved && into.canvas.px != lastPx_) || !(frameBox == lastFrameBox_) ||
+                 coverIndex_ != lastCover_;
+    // The picture under everything moved by whole pixels with the window: what the last frame drew
+    // over it moved with it, so all of that is painted again at its old and its new place, and
+    // the picture itself is already there.
+    const int sx = moved ? backdrop_.shiftX() : 0, sy = moved ? backdrop_.shiftY() : 0;
+    auto shifted = [&](const Box& b) { return b.empty() ? b : Box{b.x0 + sx, b.y0 + sy, b.x1 + sx, b.y1 + sy}; };
+    if (moved)
+      for (size_t i = static_cast<size_t>(std::max(lastCover_ + 1, 0)); i < last_.size(); ++i)
+        backdrop_.restoreOutside(*backImg, last_[i].bounds);
     // A card shown or hidden changes how many elements there are; elements matched by drawing
     // order with a different one differ in look, so only they and the ones without a match
     // are repainted, not the whole frame.
@@ -324,6 +346,11 @@ class FramePainter {
       if (static_cast<int>(i) < coverIndex_) {
         d.changed = false;
         d.bounds = {};
+      } else if (moved && !whole && static_cast<int>(i) == coverIndex_) {
+        d.changed = false;
+      } else if (moved && !whole) {
+        if (matched) damage.add(shifted(last_[i].bounds));
+        damage.add(d.bounds);
       } else if (!whole && matched && d.look == last_[i].look) {
         d.changed = false;
         d.bounds = last_[i].bounds;
@@ -334,10 +361,11 @@ class FramePainter {
     }
     if (!whole)
       for (size_t i = std::max(now_.size(), static_cast<size_t>(std::max(coverIndex_, 0))); i < last_.size(); ++i)
-        damage.add(last_[i].bounds);
+        damage.add(shifted(last_[i].bounds));
     if (whole) damage.addAll();
-    planUnder(whole, damage, frameBox);
-    for (const Box& b : damage.boxes()) paintRegion(eng, t, b);
+    // The frame-sized copy under a changed element is in the last window's pixels.
+    planUnder(whole || moved, damage, frameBox);
+    for (const Box& b : damage.boxes()) paintRegion(eng, into, b);
     drawFrom_ = 0;
     takeUnderAt_ = -1;
     // A changed element that reached past what was repainted (a text wider than its box) has the
@@ -345,15 +373,24 @@ class FramePainter {
     Damage extra(frameBox);
     for (const Drawn& d : now_)
       if (d.changed && !damage.covers(d.drawn.clipped(frameBox))) extra.add(d.drawn);
-    for (const Box& b : extra.boxes()) paintRegion(eng, t, b);
-    repainted_ = damage.boxes();
-    repainted_.insert(repainted_.end(), extra.boxes().begin(), extra.boxes().end());
-    stats.repaintedPixels = damage.area() + extra.area();
+    for (const Box& b : extra.boxes()) paintRegion(eng, into, b);
+    stats.paintedPixels = damage.area() + extra.area();
+    if (moved) {
+      // Every pixel shown changed.
+      repainted_ = {frameBox};
+      stats.repaintedPixels = frameBox.area();
+    } else {
+      repainted_ = damage.boxes();
+      repainted_.insert(repainted_.end(), extra.boxes().begin(), extra.boxes().end());
+      stats.repaintedPixels = stats.paintedPixels;
+    }
     for (Drawn& d : now_)
       if (d.changed) d.bounds = d.drawn;
     last_.swap(now_);
     lastCover_ = coverIndex_;
-    lastPx_ = t.canvas.px;
+    lastPx_ = into.canvas.px;
+    lastOnBackdrop_ = &into == &backTarget_;
+    shown_ = into.canvas;
     lastFrameBox_ = frameBox;
     forceWhole_ = false;
     if (frame_ % 30 == 0) {
@@ -371,11 +408,14 @@ class FramePainter {
 
   // The places of the frame that the last paint changed (none when nothing did).
   const std::vector<Box>& repainted() const { return repainted_; }
+  // Where the last paint left the frame: the target it was given, or a window of the backdrop.
+  const Canvas& shown() const { return shown_; }
 
   void clear() {
     forceWhole_ = true;
     under_ = {};
-    readyUnder_.reset();
+    underBlock_.reset();
+    backdrop_.invalidate();
     scaled_.clear();
     elements_.clear();
     texts_.clear();
@@ -395,6 +435,7 @@ class FramePainter {
   DrawAhead ahead_;
   std::vector<const Element*> surveyed_;  // the numbered elements, in drawing order
   bool held_ = false;  // the last frame was held: this one is not
+  bool screenshot_ = false;  // this paint is written out: every text whose size holds is its own
   static constexpr int kHoldAt = 8;  // work to make that holds a frame: eight texts, a large picture
   static constexpr float kPixelsPerUnitOfWork = 250000;
   // Elements of the frame (not inside masks) numbered in drawing order; the last one that paints
@@ -411,6 +452,14 @@ class FramePainter {
   std::vector<Drawn> now_, last_;
   int lastCover_ = -2;
   const uint8_t* lastPx_ = nullptr;
+  bool lastOnBackdrop_ = false;
+  Canvas shown_;
+  Backdrop backdrop_;
+  Target backTarget_;  // the frame as a window of the backdrop
+  uint64_t backdropUsed_ = 0;
+  // The last element that covers the frame, as the survey placed it.
+  Placed coverPlaced_;
+  float coverOpacity_ = 1;
   Box lastFrameBox_, region_;
   std::vector<Box> repainted_;
   bool forceWhole_ = true;
@@ -448,35 +497,42 @@ class FramePainter {
     if (!whole && holds && !place.empty() && damage.area() * 4 >= frameBox.area() && first >= floor + 2 &&
         first < static_cast<int>(now_.size())) {
       const size_t bytes = static_cast<size_t>(frameBox.x1) * frameBox.y1 * 4;
-      if (under_.px.size() < bytes && !takeReadyUnder(bytes)) return;
+      if (!engine_ || !underBlock_.take(under_.px, bytes, engine_->images())) return;
       takeUnderAt_ = first;
       ++stats.underCopies;
       under_.px.resize(bytes);
     }
   }
 
-  // Faulting in a fresh frame-sized block costs several times the copy itself (tens of
-  // milliseconds on some machines), so the block is first touched on the worker, and the frames
-  // until it is there paint without a copy.
-  struct ReadyUnder {
-    std::atomic<bool> done{false};
-    PixelBytes px;
-  };
-  std::shared_ptr<ReadyUnder> readyUnder_;
-  bool takeReadyUnder(size_t bytes) {
-    if (readyUnder_ && readyUnder_->done.load(std::memory_order_acquire)) {
-      if (readyUnder_->px.size() >= bytes) under_.px.swap(readyUnder_->px);
-      readyUnder_.reset();
-      return under_.px.size() >= bytes;
+  // The frames until the copy's block is there paint without a copy.
+  BlockMadeAhead underBlock_;
+
+  // Whether this frame paints into the backdrop: the element that covers the frame is a picture
+  // laid down plainly (nothing drawn with it) that reaches past the frame.
+  Backdrop::Step placeBackdrop(const Target& t, const Image*& img) {
+    Backdrop::Step step = Backdrop::Step::None;
+    const Element* e = coverIndex_ >= 0 && coverIndex_ < static_cast<int>(surveyed_.size()) ? surveyed_[coverIndex_] : nullptr;
+    SpriteDraw sd;
+    int ax = 0, ay = 0;
+    if (e && !e->isMask && !e->text && !e->slider && !e->particles && t.ox == 0 && t.oy == 0 &&
+        planSprite(*e, coverPlaced_, coverOpacity_, t, sd) && plainCopyAt(*sd.img, sd.pl, sd.col, coverOpacity_, ax, ay)) {
+      Hasher h;
+      h.add(sd.identity);
+      h.add(sd.img->row(0));
+      h.add(static_cast<long long>(sd.img->width));
+      h.add(static_cast<long long>(sd.img->height));
+      h.add(static_cast<long long>(sd.img->pixelStride()));
+      step = backdrop_.place(*sd.img, h.h, ax, ay, t.canvas.width, t.canvas.height, engine_->images());
     }
-    if (!readyUnder_ && engine_) {
-      readyUnder_ = std::make_shared<ReadyUnder>();
-      engine_->images().runBehindFrames([ready = readyUnder_, bytes] {
-        ready->px.resize(bytes);
-        ready->done.store(true, std::memory_order_release);
-      });
+    if (step == Backdrop::Step::None) {
+      backdrop_.invalidate();
+      return step;
     }
-    return false;
+    img = sd.img;
+    backdropUsed_ = frame_;
+    const Canvas w = backdrop_.window();
+    backTarget_.over(w.px, w.width, w.height, w.pitch);
+    return step;
   }
 
   // Copies between the frame-sized copy and a target onto the frame, over box (frame pixels).
@@ -534,7 +590,7 @@ class FramePainter {
     for (auto& [k, s] : scaled_) bytes += s.img.bytes();
     for (auto& [k, s] : texts_) bytes += s.img.bytes();
     for (auto& [k, s] : masks_) bytes += s.composite.bytes() + s.work.capacity() + s.shapeAlpha.size();
-    return bytes;
+    return bytes + backdrop_.bytes();
   }
 
   // Pictures not shown this frame go, oldest first, until the cache fits its budget again.
@@ -558,6 +614,7 @@ class FramePainter {
     std::erase_if(elements_, [&](auto& kv) { return old(kv.second.lastFrame); });
     std::erase_if(texts_, [&](auto& kv) { return old(kv.second.lastUsed); });
     std::erase_if(masks_, [&](auto& kv) { return old(kv.second.lastFrame); });
+    if (old(backdropUsed_) && !backdrop_.valid()) backdrop_.release();
   }
 
   // The frame is cleared on the first drawing that does not cover it.
@@ -616,13 +673,15 @@ class FramePainter {
     if (!tex->shown) tex->needPixels();
     ScaledKey key{tex->id, tex->version, rect.x, rect.y, rect.w, rect.h, dw, dh, border};
     ElementState& st = elements_[&e];
+    // Asked again in the same frame (the backdrop asks before the frame draws it): the same copy.
+    if (st.servedFrame == frame_ && st.served && st.lastWanted == key) return st.served;
     st.lastFrame = frame_;
     auto found = scaled_.find(key);
     st.approximate = false;
     if (found != scaled_.end()) {
       found->second.lastUsed = frame_;
       st.lastWanted = key;
-      return &found->second.img;
+      return served(st, &found->second.img);
     }
     // A size that changes from frame to frame (a scripted scale) samples the copy already made; a
     // new copy is made once the size holds for a frame, or when the old one is far off.
@@ -633,7 +692,7 @@ class FramePainter {
         prev->second.lastUsed = frame_;
         st.lastWanted = key;
         st.approximate = true;
-        return &prev->second.img;
+        return served(st, &prev->second.img);
       }
     }
     st.lastWanted = key;
@@ -668,7 +727,12 @@ class FramePainter {
     s.lastUsed = frame_;
     st.lastBuilt = key;
     st.hasBuilt = true;
-    return &s.img;
+    return served(st, &s.img);
+  }
+  const Image* served(ElementState& st, const Image* img) const {
+    st.served = img;
+    st.servedFrame = frame_;
+    return img;
   }
 
   static Placement placement(const Target& t, Vec2 centerUp, float w, float h, float rot) {
@@ -771,28 +835,49 @@ class FramePainter {
     return n;
   }
 
-  void drawSprite(const Element& e, const Placed& p, float opacity, Target& t) {
+  // What drawSprite lays down and where; `identity` names the copy's source and size.
+  struct SpriteDraw {
+    const Image* img = nullptr;
+    Placement pl;
+    Color col;
+    uint64_t identity = 0;
+  };
+  bool planSprite(const Element& e, const Placed& p, float opacity, const Target& t, SpriteDraw& out) {
     const SpritePtr& sp = e.sprite();
-    if (!sp || !sp->texture || sp->texture->width <= 0) return;
+    if (!sp || !sp->texture || sp->texture->width <= 0) return false;
     Color col = e.color();
-    if (col.a * opacity <= kInvisible) return;
+    if (col.a * opacity <= kInvisible) return false;
     float dw = p.w, dh = p.h, bw = p.baseW, bh = p.baseH;
     fitAspect(e, *sp, dw, dh);
     fitAspect(e, *sp, bw, bh);
     int iw = static_cast<int>(std::lround(bw)), ih = static_cast<int>(std::lround(bh));
-    if (iw < 1 || ih < 1) return;
+    if (iw < 1 || ih < 1) return false;
     if (iw > kMaxSide || ih > kMaxSide) {
       logOnce("draw: " + e.name() + " is too large to draw (" + std::to_string(iw) + "x" + std::to_string(ih) + ")");
-      return;
+      return false;
     }
-    const Image* img = scaledFor(e, sp->texture, sp->rect, iw, ih, e.preserveAspect ? 0 : sp->border);
-    if (!img) return;
+    const float border = e.preserveAspect ? 0 : sp->border;
+    const Image* img = scaledFor(e, sp->texture, sp->rect, iw, ih, border);
+    if (!img) return false;
     Placement pl = placement(t, p.center, dw, dh, p.rot);
     pl.flipX = p.flipX;
     pl.flipY = p.flipY;
     pl.fill = e.fillAmount;
     pl.method = e.fillMethod;
-    image(t, *img, pl, col, opacity);
+    Hasher h;
+    h.exact = true;
+    h.add(sp->texture->id);
+    h.add(static_cast<uint64_t>(sp->texture->version));
+    for (float v : {sp->rect.x, sp->rect.y, sp->rect.w, sp->rect.h, border}) h.bits(v);
+    h.add(static_cast<long long>(iw));
+    h.add(static_cast<long long>(ih));
+    out = {img, pl, col, h.h};
+    return true;
+  }
+
+  void drawSprite(const Element& e, const Placed& p, float opacity, Target& t) {
+    SpriteDraw sd;
+    if (planSprite(e, p, opacity, t, sd)) image(t, *sd.img, sd.pl, sd.col, opacity);
   }
 
   void drawText(const Element& e, const Placed& p, float opacity, Target& t) {
@@ -811,6 +896,8 @@ class FramePainter {
     if (st.textFrame != frame_) {
       st.textWantedBefore = std::move(st.textWanted);
       st.textWanted = key;
+      st.textAskedBefore = st.textAskedScale;
+      st.textAskedScale = scale;
       st.textFrame = frame_;
     }
     const bool sizeHeld = st.textWantedBefore == key;
@@ -824,13 +911,35 @@ class FramePainter {
     float k = 1;  // from the text made to the one asked for
     // While the size changes frame by frame, the text made for a near size is drawn scaled; it is
     // made at its own size once the size holds for a frame.
-    if (it == texts_.end() && !sizeHeld && sameLook) {
-      auto near = texts_.find(st.textMade);
-      k = scale / st.textScale;
-      const bool boxFollows = std::abs(p.baseW - st.textBox.x * k) <= 1 + 0.01f * p.baseW &&
-                              std::abs(p.baseH - st.textBox.y * k) <= 1 + 0.01f * p.baseH;
-      if (near != texts_.end() && boxFollows && k >= kTextDrawnSmaller && k <= kTextDrawnLarger) {
-        it = near;
+    auto near = [&](float madeScale, Vec2 box) {
+      k = scale / madeScale;
+      return k >= kTextDrawnSmaller && k <= kTextDrawnLarger && std::abs(p.baseW - box.x * k) <= 1 + 0.01f * p.baseW &&
+             std::abs(p.baseH - box.y * k) <= 1 + 0.01f * p.baseH;
+    };
+    if (it == texts_.end() && sizeHeld && sameLook && !screenshot_) {
+      // The size holds: its own is made on the worker while the frames draw the near one scaled.
+      if (auto made = texts_.find(st.textMade); made != texts_.end() && near(st.textScale, st.textBox)) {
+        if (!ahead_.hasText(key)) {
+          ahead_.askText(key, ti.text, style);
+          ahead_.start(engine_->images());
+        }
+        if (ahead_.hasText(key) && !ahead_.textReady(key)) {
+          it = made;
+          st.textApproximate = true;
+        }
+      }
+    } else if (it == texts_.end() && !sizeHeld && sameLook) {
+      if (auto made = texts_.find(st.textMade); made != texts_.end() && near(st.textScale, st.textBox)) {
+        it = made;
+        st.textApproximate = true;
+      } else if (!st.textAhead.empty() && near(st.textAheadScale, st.textAheadBox)) {
+        it = texts_.find(st.textAhead);
+        if (it == texts_.end())
+          it = makeText(e, st.textAhead, textStyleFor(ti, st.textAheadScale, st.textAheadBox.x, st.textAheadBox.y));
+        st.textMade = std::move(st.textAhead);
+        st.textScale = st.textAheadScale;
+        st.textBox = st.textAheadBox;
+        st.textAhead.clear();
         st.textApproximate = true;
       }
     }
@@ -846,6 +955,7 @@ class FramePainter {
       st.textScale = made;
       st.textBox = {p.baseW * ahead, p.baseH * ahead};
       st.textLook = look;
+      st.textAhead.clear();
       k = 1 / ahead;
       st.textApproximate = made != scale;
     } else if (!st.textApproximate) {
@@ -854,6 +964,18 @@ class FramePainter {
       st.textBox = {p.baseW, p.baseH};
       st.textLook = look;
       k = 1;
+    }
+    // Still growing: the one it will be made at next is made on the worker meanwhile.
+    if (st.textApproximate && scale > st.textAskedBefore && st.textAskedBefore > 0 && st.textAhead.empty()) {
+      const float r = kTextDrawnLarger * kTextMadeAhead;
+      st.textAheadScale = st.textScale * r;
+      st.textAheadBox = {st.textBox.x * r, st.textBox.y * r};
+      TextStyle next = textStyleFor(ti, st.textAheadScale, st.textAheadBox.x, st.textAheadBox.y);
+      st.textAhead = textKey(ti, next);
+      if (!texts_.count(st.textAhead)) {
+        ahead_.askText(st.textAhead, ti.text, next);
+        ahead_.start(engine_->images());
+      }
     }
     TextEntry& te = it->second;
     te.lastUsed = frame_;
@@ -1077,7 +1199,11 @@ class FramePainter {
     if (!finite(p)) return;
     int index = visit_++;
     surveyed_.push_back(&e);
-    if (coversTarget(e, p, opacity, t)) coverIndex_ = index;
+    if (coversTarget(e, p, opacity, t)) {
+      coverIndex_ = index;
+      coverPlaced_ = p;
+      coverOpacity_ = opacity;
+    }
     Drawn d;
     Hasher h;
     h.exact = true;
@@ -1462,7 +1588,9 @@ struct SdlRenderer::Impl {
     uploaded_ = false;
   }
 
-  bool paint(Engine& engine, bool mayHold) {
+  const Canvas& shown() const { return painter.shown(); }
+
+  bool paint(Engine& engine, bool mayHold, bool screenshot = false) {
     if (!screenSizeOk(engine)) return false;
     int w = engine.screenWidth(), h = engine.screenHeight();
     if (!surface || surface->w != w || surface->h != h) {
@@ -1470,7 +1598,7 @@ struct SdlRenderer::Impl {
       surface = newFrameSurface(target, pixels, w, h, "frame");
       if (!surface) return false;
     }
-    painter.paint(engine, target, mayHold);
+    painter.paint(engine, target, mayHold, screenshot);
     if (!(pending_.frame() == Box{0, 0, w, h})) pending_ = Damage({0, 0, w, h});
     for (const Box& b : painter.repainted()) pending_.add(b);
     return true;
@@ -1490,8 +1618,8 @@ struct SdlRenderer::Impl {
     if (!uploaded_) pending_.addAll();
     for (const Box& b : pending_.boxes()) {
       SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
-      SDL_UpdateTexture(texture, &r, static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(b.y0) * surface->pitch + static_cast<size_t>(b.x0) * 4,
-                        surface->pitch);
+      const Canvas& c = shown();
+      SDL_UpdateTexture(texture, &r, c.px + static_cast<size_t>(b.y0) * c.pitch + static_cast<size_t>(b.x0) * 4, c.pitch);
     }
     pending_ = Damage(pending_.frame());
     uploaded_ = true;
@@ -1520,7 +1648,7 @@ void SdlRenderer::drawFrameInto(Engine& engine, float x, float y, float w, float
 }
 
 bool SdlRenderer::saveScreenshot(Engine& engine, const std::string& pngPath) {
-  return impl_->paint(engine, false) && writeCanvas(impl_->target.canvas, pngPath);
+  return impl_->paint(engine, false, true) && writeCanvas(impl_->shown(), pngPath);
 }
 
 const DrawStats& SdlRenderer::stats() const { return impl_->painter.stats; }
@@ -1554,8 +1682,8 @@ class OffscreenRenderer : public FrameRenderer {
 
   bool saveScreenshot(Engine& engine, const std::string& pngPath) override {
     if (!follow(engine)) return false;
-    painter_.paint(engine, target_);
-    return writeCanvas(target_.canvas, pngPath);
+    painter_.paint(engine, target_, false, true);
+    return writeCanvas(painter_.shown(), pngPath);
   }
   const DrawStats* stats() const { return &painter_.stats; }
   bool holds = false;

@@ -24,6 +24,8 @@ struct DrawStats {
   int elementsDrawn = 0;   // in the last frame
   int elementsHidden = 0;  // in the last frame, skipped under an opaque element covering the screen
   long long repaintedPixels = 0;  // in the last frame: only where something changed
+  // Of them, painted anew; the rest moved with a picture that scrolled under everything.
+  long long paintedPixels = 0;
   uint64_t frames = 0;
   uint64_t resamples = 0;  // pictures resampled to a new size, since the start
   uint64_t shownCuts = 0;  // of them, cut from a copy made ahead at their scale

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "platform/sdl/blend.h"
@@ -221,6 +222,73 @@ TEST(BlendKernels, SampledRowMatchesBilinearAtEveryStep) {
           }
         }
     }
+}
+
+// A picture drawn upright, enlarged or reduced, on every instruction set this machine has: each
+// pixel exactly the two-step fixed-point bilinear sample (the two rows blended, then along the
+// row), tinted and drawn over with the same rounding, for lines that start anywhere within a cache
+// line of a picture or of a window of a wider one, and texel fractions of zero (a texel's centre).
+TEST(BlendKernels, UprightRowsAreTheExactBilinearSampleOnEveryInstructionSet) {
+  struct Line {
+    double du, u0, v0;
+    int n;
+  };
+  const Line lines[] = {{1 / 1.05, 2.3, 5.6, 161}, {1 / 1.05, 0.0, 3.0, 64}, {1.0, 4.0, 2.25, 100}, {1.0, 1.5, 7.0, 37},
+                        {0.5, 3.0, 1.5, 16},       {1 / 0.95, 0.7, 6.1, 129}, {1.5, 2.0, 4.0, 90},  {1.99, 0.1, 2.9, 70},
+                        {-1 / 1.05, 150.0, 4.4, 140}, {-1.3, 180.0, 0.0, 100}, {1 / 1.05, 9.9, 8.5, 17}};
+  const Mul8 muls[] = {Mul8{}, {{200, 40, 120, 220}}};
+  const int w = 200, h = 12;
+  auto div255 = [](int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; };
+  auto lerp = [](int a, int b, int f) { return (a * (256 - f) + b * f) >> 8; };
+  int targets = 0;
+  forEachKernelTarget([&](const char* target) {
+    // Without vectors a pixel is sampled along each row first, a rounding step apart at most.
+    if (std::string_view(target) == "SCALAR" || std::string_view(target) == "EMU128") return;
+    ++targets;
+    for (bool opaque : {true, false}) {
+      const Image img = picture(w, h, opaque ? 21 : 22, opaque);
+      for (int ox : {-1, 0, 1, 3, 6, 11}) {  // packed, then windows whose rows start at other places in a line
+        const bool window = ox >= 0;
+        const int bigW = w + 17;
+        Image big = picture(bigW, h + 2, 98, opaque);
+        for (int y = 0; y < h; ++y)
+          if (window) std::memcpy(&big.px[(static_cast<size_t>(y + 1) * bigW + ox) * 4], at(img, 0, y), w * 4);
+        for (const Mul8& m : muls)
+          for (const Line& ln : lines) {
+            SampleLine l;
+            l.src = window ? &big.px[(static_cast<size_t>(bigW) + ox) * 4] : img.px.data();
+            l.stride = window ? bigW : 0;
+            l.width = w;
+            l.height = h;
+            l.opaque = opaque;
+            l.u = static_cast<int32_t>(std::lround(ln.u0 * 65536));
+            l.v = static_cast<int32_t>(std::lround(ln.v0 * 65536));
+            l.du = static_cast<int32_t>(std::lround(ln.du * 65536));
+            const auto base = premultiplied(ln.n, ln.n + 3);
+            auto out = base;
+            blendSampledRow(out.data(), ln.n, l, m);
+            const int y = l.v >> 16, fv = (l.v >> 8) & 255;
+            for (int k = 0; k < ln.n; ++k) {
+              const int64_t u = l.u + static_cast<int64_t>(k) * l.du;
+              ASSERT_TRUE(u >= 0 && u < (static_cast<int64_t>(w - 1) << 16)) << "the line leaves the picture";
+              const int x = static_cast<int>(u >> 16), fu = static_cast<int>((u >> 8) & 255);
+              int s[4];
+              for (int c = 0; c < 4; ++c) {
+                int left = lerp(at(img, x, y)[c], at(img, x, y + 1)[c], fv), right = lerp(at(img, x + 1, y)[c], at(img, x + 1, y + 1)[c], fv);
+                s[c] = m.plain() ? lerp(left, right, fu) : div255(lerp(left, right, fu) * m.c[c]);
+              }
+              for (int c = 0; c < 4; ++c) {
+                const int want = opaque && m.plain() ? s[c] : s[c] + div255(base[k * 4 + c] * (255 - s[3]));
+                ASSERT_EQ(out[k * 4 + c], want) << target << " step " << ln.du << " from " << ln.u0 << "," << ln.v0 << " n "
+                                                << ln.n << " pixel " << k << " channel " << c << " window at " << ox
+                                                << (opaque ? " opaque" : " translucent") << " mul " << int(m.c[0]);
+              }
+            }
+          }
+      }
+    }
+  });
+  EXPECT_GE(targets, 1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Real frames through the off-screen renderer, saved as PNG and read back pixel by pixel.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/images.h"
 #include "platform/log.h"
+#include "platform/sdl/damage.h"
 #include "platform/sdl/png_write.h"
 #include "platform/sdl/resample.h"
 #include "platform/sdl/sdl_renderer.h"
@@ -503,9 +505,10 @@ TEST_F(DrawFixture, AWordPoppingInIsMadeAtAFewSizesAndLooksLikeItsOwnSizeEachFra
     return std::array<int, 5>{n, minX, maxX, minY, maxY};
   };
   renderer->drawFrame(engine);
-  const uint64_t before = stats().textRenders;
+  const uint64_t before = stats().textRenders, aheadBefore = stats().madeAhead;
   const int frames = 40;
   for (int i = 1; i <= frames; ++i) {
+    engine.step(1 / 60.);  // a headless frame starts once the worker is done
     word->setLocalScale(0.1f + 1.9f * i / frames);
     if (i == 26) {
       // A frame between sizes made, against the word made at its size by a fresh renderer.
@@ -523,9 +526,19 @@ TEST_F(DrawFixture, AWordPoppingInIsMadeAtAFewSizesAndLooksLikeItsOwnSizeEachFra
     }
     renderer->drawFrame(engine);
   }
-  const uint64_t made = stats().textRenders - before;
+  // The size holds: its own is made on the worker while this frame still draws the near one, and
+  // the next takes it (and the one after repaints once more, its look no longer one in passing);
+  // then nothing changes.
+  for (int i = 0; i < 4; ++i) {
+    engine.step(1 / 60.);
+    renderer->drawFrame(engine);
+  }
+  EXPECT_EQ(stats().repaintedPixels, 0) << "settled";
+  const uint64_t made = stats().textRenders - before, onWorker = stats().madeAhead - aheadBefore;
   EXPECT_LT(made, static_cast<uint64_t>(frames / 2)) << "made " << made << " times in " << frames << " frames";
-  renderer->drawFrame(engine);  // the size held for a frame
+  // Each larger one it grows into is asked of the worker while the last is drawn scaled.
+  EXPECT_GT(onWorker, 1u);
+  EXPECT_LE(made - onWorker, 4u) << "made by the frames themselves";
   EXPECT_EQ(differsFromAFreshPaint(), 0u);
 }
 
@@ -995,17 +1008,62 @@ TEST_F(DrawFixture, PreparedPictureIsTakenByTheNextLoadAndDrawnFromItsShownCopy)
   EXPECT_FALSE(near(s.at(29, 160), s.at(50, 240), 40)) << "the picture spans its colours";
 }
 
+// Past a handful of places the two that cost the fewest extra pixels merge: a bar at the top, a
+// piece in the middle and buttons at the bottom do not become the whole frame between them.
+TEST(Damage, PastAHandfulOfPlacesTheCheapestPairsMerge) {
+  Damage d({0, 0, 1080, 2340});
+  const std::vector<Box> places = {{0, 0, 1080, 280},      {300, 1000, 700, 1400}, {260, 2080, 420, 2240},
+                                   {460, 2080, 620, 2240}, {660, 2080, 820, 2240}, {40, 2080, 200, 2240},
+                                   {880, 2080, 1040, 2240}, {500, 1500, 540, 1540}};
+  for (const Box& b : places) d.add(b);
+  EXPECT_LE(d.boxes().size(), 6u);
+  for (const Box& b : places) EXPECT_TRUE(d.covers(b)) << b.x0 << "," << b.y0;
+  EXPECT_LT(d.area(), 1080LL * 2340 / 3);
+  for (const Box& b : d.boxes()) EXPECT_FALSE(b.intersects({0, 600, 1080, 900})) << "between the bar and the piece";
+}
+
 // A drag: the piece moves while the background under it drifts with it (parallax). A picture is
 // copied to whole pixels, so a drift of less than one repaints nothing of it, and the frame
-// repaints only the piece's old and new places; a drift onto the next pixel repaints the frame.
+// repaints only the piece's old and new places; a drift onto the next pixel changes every pixel of
+// the frame, but the frame scrolls with the picture and only what lies over it is painted again.
+// The window, which uploads only what changed, shows the same frame.
 TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOnItsPixels) {
   Element *back = nullptr, *piece = nullptr, *bar = nullptr;
+  // Detail everywhere, so a pixel shown from the wrong place of the picture shows.
+  TexturePtr picture = makeTexture(128, 256, [](int x, int y) { return Rgba{x * 2, y, (x * 7 + y * 13) % 256, 255}; });
+  picture->opaque = true;  // as the JPEG decoder marks its pictures
   scene([&](Element& root) {
-    back = &pictureElement(root, "Back", {0, 0}, {220, 440}, Sprite::whole(quadrants(128)));
+    back = &pictureElement(root, "Back", {0, 0}, {220, 440}, Sprite::whole(picture));
     bar = &box(root, "Bar", {0, 170}, {180, 30}, {0.1f, 0.1f, 0.1f, 0.5f});
+    // Against the frame's left edge: what it drew there scrolls out of the frame and back in.
+    box(root, "Edge", {-98, 20}, {4, 60}, {0.9f, 0.1f, 0.1f, 0.6f});
     piece = &pictureElement(root, "Piece", {-50, -100}, {30, 30}, Sprite::whole(circleMask(32)));
   });
+  // The window as the desktop has it: an SDL renderer (here SDL's software one) over its target.
+  SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, 200, 400, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(shown);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(shown);
+  ASSERT_TRUE(sdl);
+  auto window = std::make_unique<SdlRenderer>(sdl);
+  auto windowDiffers = [&] {
+    auto fresh = makeOffscreenRenderer(200, 400);
+    std::string path = dir + "/fresh.png";
+    EXPECT_TRUE(fresh->saveScreenshot(engine, path));
+    auto bytes = AppDataFolder(dir).read("fresh.png");
+    auto b = bytes ? decodePng(bytes->data(), bytes->size()) : nullptr;
+    if (!b) return SIZE_MAX;
+    size_t differ = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 800; ++x)
+        differ += static_cast<const uint8_t*>(shown->pixels)[y * shown->pitch + x] != b->rgba[(y * 200) * 4 + x];
+    return differ;
+  };
   renderer->drawFrame(engine);
+  window->drawFrame(engine);
+  // The frame larger than the screen is made on the worker, between frames.
+  engine.images().waitForBackground();
+  renderer->drawFrame(engine);
+  window->drawFrame(engine);
   const long long screen = 200 * 400;
   struct Step {
     const char* what;
@@ -1019,6 +1077,13 @@ TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOn
       {"drift onto the next pixel", 0.6f, 0.4f, {-10, -60}, 0, true},
       {"a shape moving by a fraction is repainted", 0.7f, 0.3f, {-10, -60}, 0.3f, false},
       {"only the piece again", 0.8f, 0.2f, {0, -50}, 0.3f, false},
+      {"drift back onto the first pixel", 0.2f, 0.3f, {5, -45}, 0.3f, true},
+      {"drift five pixels across and two up at once", 5.3f, 2.4f, {10, -40}, 0.3f, true},
+      {"and back down", 5.3f, -1.4f, {15, -40}, 0.3f, true},
+      // What the piece drew against the edge scrolls out of the frame, and its place back in.
+      {"the piece against the frame's left edge", 5.3f, -1.4f, {-95, -40}, 0.3f, false},
+      {"a pixel left while the piece leaves the edge", 4.3f, -1.4f, {-20, -40}, 0.3f, true},
+      {"three pixels right", 7.3f, -1.4f, {-20, -40}, 0.3f, true},
   };
   for (const Step& st : steps) {
     back->setLocalPosition({st.backX, st.backY, 0});
@@ -1026,9 +1091,18 @@ TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOn
     piece->setLocalPosition({st.piece.x, st.piece.y, 0});
     const bool barMoved = bar->localPosition().x != st.barX;
     bar->setLocalPosition({st.barX, 170, 0});
+    Vec3 backWas = back->localPosition();
     renderer->drawFrame(engine);
+    window->drawFrame(engine);
     if (st.whole) {
       EXPECT_EQ(stats().repaintedPixels, screen) << st.what;
+      // What lies over the picture, each at its old and new place, with a few pixels of margin.
+      const float sx = std::abs(st.backX - backWas.x) + 1, sy = std::abs(st.backY - backWas.y) + 1;
+      const float dx = std::abs(st.piece.x - was.x), dy = std::abs(st.piece.y - was.y);
+      const long long over = static_cast<long long>((30 + dx + sx + 8) * (30 + dy + sy + 8) +
+                                                    (180 + sx + 8) * (30 + sy + 8) + (4 + sx + 8) * (60 + sy + 8));
+      EXPECT_GT(stats().paintedPixels, 30 * 30) << st.what;
+      EXPECT_LE(stats().paintedPixels, over) << st.what;
     } else {
       // The piece's old and new squares as one box, with a few pixels of margin.
       const float dx = std::abs(st.piece.x - was.x), dy = std::abs(st.piece.y - was.y);
@@ -1038,7 +1112,11 @@ TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOn
       EXPECT_LE(stats().repaintedPixels, crossed) << st.what;
     }
     EXPECT_EQ(differsFromAFreshPaint(), 0u) << st.what;
+    EXPECT_EQ(windowDiffers(), 0u) << st.what;
   }
+  window.reset();
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(shown);
 }
 
 // A copy at the scale a coming screen shows a picture at, made behind the frames: for a picture

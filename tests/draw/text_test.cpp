@@ -226,6 +226,33 @@ TEST(Fonts, ATitleTooWideForItsCardShrinksThenWraps) {
   EXPECT_LE(img.height, 140);
 }
 
+// A text that grows by its scale (a praise popping in) is drawn at every size once; the faces of a
+// text drawn again and again (a clock's digits, every second) stay open through it.
+TEST(Fonts, ASweepOfSizesLeavesTheFacesOfARepeatedTextOpen) {
+  TextRasterizer r;
+  ASSERT_TRUE(r.available());
+  TextStyle clock;
+  clock.sizePx = 40;
+  clock.outlinePx = 2;
+  r.render("59", clock);
+  r.render("58", clock);
+  for (int size = 8; size < 72; ++size) {
+    TextStyle praise;
+    praise.sizePx = size;
+    praise.outlinePx = 3;
+    EXPECT_GT(r.render("AMAZING!", praise).width, 0) << size;
+  }
+  const uint64_t before = r.facesOpened();
+  EXPECT_GT(r.render("57", clock).width, 0);
+  EXPECT_EQ(r.facesOpened(), before);
+  // Opened once each, the sweep's own faces give way to each other: the last size is still open.
+  TextStyle last;
+  last.sizePx = 71;
+  last.outlinePx = 3;
+  r.render("AMAZING!", last);
+  EXPECT_EQ(r.facesOpened(), before);
+}
+
 TEST(Fonts, DejaVuIsFoundAndRenders) {
   std::string bold = findFontFile(true), regular = findFontFile(false);
   ASSERT_FALSE(bold.empty());

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/pixel_memory.h"
 #include "platform/texture.h"
@@ -30,6 +34,36 @@ TEST(PixelMemory, FreedPictureBlockIsReusedByTheNextOfAboutItsSize) {
     static_cast<unsigned char*>(b)[c.bytes - 1] = 1;  // the whole block is writable
     freePixelMemory(b, c.bytes);
   }
+}
+
+size_t residentPages(void* p, size_t bytes) {
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> in((bytes + page - 1) / page);
+  EXPECT_EQ(::mincore(p, bytes, in.data()), 0);
+  size_t n = 0;
+  for (unsigned char c : in) n += c & 1;
+  return n;
+}
+
+// A block faulted in ahead is the next of its size, every page of it already there (on huge pages
+// or not); one not asked for ahead comes fresh. Small sizes are left to the heap.
+TEST(PixelMemory, BlockFaultedInAheadIsTheNextOfItsSizeWithEveryPageThere) {
+  const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  constexpr size_t kSmallPages = (size_t{6} << 20) + 3 * 4096;  // below the huge-page size
+  for (size_t bytes : {kSmallPages, size_t{1080} * 2340 * 4}) {
+    faultInPixelMemory(bytes);
+    void* a = allocatePixelMemory(bytes);
+    EXPECT_EQ(residentPages(a, bytes), (bytes + page - 1) / page) << bytes;
+    if (bytes == kSmallPages) {
+      void* fresh = allocatePixelMemory(bytes);
+      EXPECT_EQ(residentPages(fresh, bytes), 0u);
+      freePixelMemory(fresh, bytes);
+    }
+    freePixelMemory(a, bytes);
+  }
+  const size_t mapped = mappedPixelBytes();
+  faultInPixelMemory(4096);
+  EXPECT_EQ(mappedPixelBytes(), mapped);
 }
 
 TEST(PixelMemory, KeptBlocksAreBoundedWhateverIsFreed) {
