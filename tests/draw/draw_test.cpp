@@ -118,15 +118,20 @@ struct DrawFixture : ::testing::Test {
 
   const DrawStats& stats() { return *drawStatsOf(*renderer); }
 
-  // Pixels that differ between the renderer's frame (painted on top of its last ones) and a paint
-  // from nothing.
-  size_t differsFromAFreshPaint() {
-    Shot a = shot();
+  // The frame painted from nothing by a renderer of its own.
+  TexturePtr freshPaint() {
     auto fresh = makeOffscreenRenderer(engine.screenWidth(), engine.screenHeight());
     std::string path = dir + "/fresh.png";
     EXPECT_TRUE(fresh->saveScreenshot(engine, path));
     auto bytes = AppDataFolder(dir).read("fresh.png");
-    auto b = bytes ? decodePng(bytes->data(), bytes->size()) : nullptr;
+    return bytes ? decodePng(bytes->data(), bytes->size()) : nullptr;
+  }
+
+  // Pixels that differ between the renderer's frame (painted on top of its last ones) and a paint
+  // from nothing.
+  size_t differsFromAFreshPaint() {
+    Shot a = shot();
+    TexturePtr b = freshPaint();
     if (!a.tex || !b || a.tex->rgba.size() != b->rgba.size()) {
       ADD_FAILURE() << "no frame to compare";
       return SIZE_MAX;
@@ -1076,11 +1081,7 @@ TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOn
   ASSERT_TRUE(sdl);
   auto window = std::make_unique<SdlRenderer>(sdl);
   auto windowDiffers = [&] {
-    auto fresh = makeOffscreenRenderer(200, 400);
-    std::string path = dir + "/fresh.png";
-    EXPECT_TRUE(fresh->saveScreenshot(engine, path));
-    auto bytes = AppDataFolder(dir).read("fresh.png");
-    auto b = bytes ? decodePng(bytes->data(), bytes->size()) : nullptr;
+    TexturePtr b = freshPaint();
     if (!b) return SIZE_MAX;
     size_t differ = 0;
     for (int y = 0; y < 400; ++y)
@@ -1143,6 +1144,17 @@ TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOn
     }
     EXPECT_EQ(differsFromAFreshPaint(), 0u) << st.what;
     EXPECT_EQ(windowDiffers(), 0u) << st.what;
+  }
+  // A tinted background is not laid down plainly: the frame is painted as any other, then again in
+  // the canvas once the tint goes, wherever the background went meanwhile.
+  for (auto [tint, x] : {std::pair{Color{0.8f, 0.8f, 0.8f, 1}, 3.3f}, std::pair{Color{1, 1, 1, 1}, 1.3f}}) {
+    back->setColor(tint);
+    back->setLocalPosition({x, 0, 0});
+    renderer->drawFrame(engine);
+    window->drawFrame(engine);
+    EXPECT_EQ(stats().paintedPixels, screen);
+    EXPECT_EQ(differsFromAFreshPaint(), 0u);
+    EXPECT_EQ(windowDiffers(), 0u);
   }
   window.reset();
   SDL_DestroyRenderer(sdl);
