@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/images.h"
 #include "platform/pixel_memory.h"
+#include "platform/sdl/fonts.h"
 #include "platform/sdl/resample.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/services/analytics.h"
@@ -85,11 +86,12 @@ void Game::start() {
   if (started_) return;
   started_ = true;
   // Beside the first scene's build, on threads of their own (on a phone, other cores): the web
-  // module the first frame's requests load, and the pages of the frame it paints. A frame that
-  // comes first waits for the module or faults in its own.
+  // module the first frame's requests load, the fonts and the pages of the frame it paints. A
+  // frame that comes first waits for the module and the fonts, or faults in its own pages.
   if (http_->reachable()) preloader_ = std::thread([] { HttpClient::preload(); });
   if (!headless_ || drawFrames_)
     framePages_ = std::thread([n = static_cast<size_t>(engine_->screenWidth()) * engine_->screenHeight() * 4] {
+      readFontsAhead();
       faultInPixelMemory(n);
     });
   connectAppEvents();

@@ -824,9 +824,11 @@ void ImageCache::releaseBackground() {
 TexturePtr ImageCache::assetLater(const std::string& path) {
   const std::string key = "asset:" + path;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  if (!endsWith(path, ".jpg")) return asset(path);
+  // A name without its ending (a pack's placeholder poster) is a JPEG as often as one with it.
+  const std::string real = assetFile(path);
+  if (!endsWith(real, ".jpg")) return asset(path);
   if (TexturePtr t = preparer_->take(key)) return cache_[key] = t;
-  if (TexturePtr t = later(key, [folder = assets_, path] { return folder.read(path); }, path)) return t;
+  if (TexturePtr t = later(key, [folder = assets_, real] { return folder.read(real); }, real)) return t;
   return asset(path);
 }
 

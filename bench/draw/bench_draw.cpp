@@ -66,6 +66,12 @@ struct Board {
     engine.registerScene({"Board", 0, [this](Element& root) { build(root); }});
     engine.loadScene("Board");
     engine.step(1 / 60.);
+    // What the first frame hands to the worker (the frame that scrolls with the background) is
+    // there before the timed frames, as it is by a level's first drag in the game, whose frames
+    // leave the worker time between them.
+    frame();
+    engine.images().waitForBackground();
+    frame();
   }
 
   // The window of the picture with the screen's proportions and the piece's cut, as the board
@@ -215,8 +221,8 @@ BENCHMARK(BM_MemcpyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A drag frame: the piece moves and the background drifts with it (parallax). Arg 0: the drift
 // stays within its pixel (the picture is copied to whole pixels, so only the piece repaints);
-// Arg 1: the background lands on the next pixel each frame, the whole frame repaints; Arg 2: the
-// same, cold.
+// Arg 1: the background lands on the next pixel each frame: every pixel changes, the frame scrolls
+// with the background and what lies over it is painted again; Arg 2: the same, cold.
 void BM_DragFrame(benchmark::State& state) {
   Board& b = board();
   const int mode = static_cast<int>(state.range(0));
@@ -238,6 +244,7 @@ void BM_DragFrame(benchmark::State& state) {
   b.mask->setLocalPosition({-200, -400, 0});
   const DrawStats* s = drawStatsOf(*b.renderer);
   state.counters["repaintedMpx"] = static_cast<double>(s->repaintedPixels) / 1e6;
+  state.counters["paintedMpx"] = static_cast<double>(s->paintedPixels) / 1e6;
   report(state);
 }
 BENCHMARK(BM_DragFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

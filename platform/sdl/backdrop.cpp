@@ -27,6 +27,7 @@ bool BlockMadeAhead::take(PixelBytes& into, size_t bytes, ImageCache& images) {
 Backdrop::Step Backdrop::place(const Image& img, uint64_t identity, int ax, int ay, int fw, int fh,
                                ImageCache& images) {
   const int x = -ax, y = -ay;
+  outside_.clear();
   // A picture no larger than the frame has no room to move in it.
   if (fw <= 0 || fh <= 0 || x < 0 || y < 0 || x + fw > img.width || y + fh > img.height ||
       (img.width == fw && img.height == fh)) {
@@ -59,6 +60,8 @@ Backdrop::Step Backdrop::place(const Image& img, uint64_t identity, int ax, int 
   return x_ == lastX_ && y_ == lastY_ ? Step::Same : Step::Moved;
 }
 
+Canvas Backdrop::canvas() const { return {const_cast<uint8_t*>(px_.data()), w_, h_, w_ * 4}; }
+
 Canvas Backdrop::window() const {
   const size_t pitch = static_cast<size_t>(w_) * 4;
   return {const_cast<uint8_t*>(px_.data()) + static_cast<size_t>(y_) * pitch + static_cast<size_t>(x_) * 4, fw_, fh_,
@@ -86,6 +89,7 @@ void Backdrop::restoreOutside(const Image& img, const Box& drawn) {
 void Backdrop::copyFromPicture(const Image& img, const Box& box) {
   const Box b = box.clipped({0, 0, std::min(w_, img.width), std::min(h_, img.height)});
   if (b.empty()) return;
+  outside_.push_back(b);
   const size_t pitch = static_cast<size_t>(w_) * 4, row = static_cast<size_t>(b.x1 - b.x0) * 4;
   for (int y = b.y0; y < b.y1; ++y)
     std::memcpy(px_.data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(b.x0) * 4,

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/pixel_memory.h"
 #include "platform/sdl/canvas.h"
@@ -50,8 +51,13 @@ class Backdrop {
   // Not used this frame: its pixels no longer follow the frame.
   void invalidate() { valid_ = false; }
   bool valid() const { return valid_; }
-  // Where this frame paints.
+  // Where this frame paints, and the whole canvas it lies in (at x(), y()).
   Canvas window() const;
+  Canvas canvas() const;
+  int x() const { return x_; }
+  int y() const { return y_; }
+  // What the last place() and restoreOutside() changed outside the window (canvas pixels).
+  const std::vector<Box>& changedOutside() const { return outside_; }
   // How far, in frame pixels, the last frame's pixels moved (place() said Moved).
   int shiftX() const { return lastX_ - x_; }
   int shiftY() const { return lastY_ - y_; }
@@ -72,6 +78,7 @@ class Backdrop {
   int lastX_ = 0, lastY_ = 0;
   uint64_t identity_ = 0;
   bool valid_ = false;
+  std::vector<Box> outside_;
 };
 
 }  // namespace qm

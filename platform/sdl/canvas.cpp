@@ -329,8 +329,21 @@ void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, floa
   line.opaque = img.opaque;
   line.du = static_cast<int32_t>(std::lround(du * 65536));
   line.dv = static_cast<int32_t>(std::lround(dv * 65536));
+  // Upright, every covered row has the same run and starts at the same picture column: taken from
+  // the first, a row only tests that it is covered and finds its picture row.
+  const bool upright = sn == 0 && cs == 1;
+  int runA = 0, runB = 0;
+  bool run = false;
   for (int y = y0; y < y1; ++y) {
     float dyUp = p.cy - (y + 0.5f);
+    if (run) {
+      if (!(dyUp > -hh && dyUp <= lyMax)) continue;
+      double v = (hh - dyUp) * syScale;
+      if (p.flipY) v = img.height - v;
+      line.v = static_cast<int32_t>(std::lround(std::clamp(v - 0.5, -1.0, img.height + 1.0) * 65536));
+      blendSampledRow(c.px + static_cast<size_t>(y) * c.pitch + static_cast<size_t>(runA) * 4, runB - runA, line, m.mul8);
+      continue;
+    }
     auto local = [&](int x, float& lx, float& ly) {
       float dx = x + 0.5f - p.cx;
       lx = dx * cs + dyUp * sn;
@@ -368,6 +381,7 @@ void drawImage(Canvas& c, const Image& img, const Placement& p, Color tint, floa
     line.u = static_cast<int32_t>(std::lround(std::clamp(u - 0.5, -1.0, img.width + 1.0) * 65536));
     line.v = static_cast<int32_t>(std::lround(std::clamp(v - 0.5, -1.0, img.height + 1.0) * 65536));
     blendSampledRow(c.px + static_cast<size_t>(y) * c.pitch + static_cast<size_t>(xa) * 4, xb - xa, line, m.mul8);
+    if (upright) run = true, runA = xa, runB = xb;
   }
 }
 

@@ -84,6 +84,15 @@ void blendOver(TextImage& img, SDL_Surface* s, int ox, int oy, float alpha) {
       float sa = ((p >> 24) & 0xff) / 255.f * alpha;
       if (sa <= 0) continue;
       uint8_t* d = &img.rgba[(static_cast<size_t>(ty) * img.width + tx) * 4];
+      // Over nothing, or fully covering, the result is the source's own colour (the general form
+      // below rounds back to it exactly): most of a glyph's pixels.
+      if ((d[3] == 0 && sa >= 1.f / 4096) || sa >= 1.f) {
+        d[0] = static_cast<uint8_t>((p >> 16) & 0xff);
+        d[1] = static_cast<uint8_t>((p >> 8) & 0xff);
+        d[2] = static_cast<uint8_t>(p & 0xff);
+        d[3] = static_cast<uint8_t>(std::min(sa, 1.f) * 255 + 0.5f);
+        continue;
+      }
       float da = d[3] / 255.f;
       float oa = sa + da * (1 - sa);
       float src[3] = {static_cast<float>((p >> 16) & 0xff), static_cast<float>((p >> 8) & 0xff),
@@ -110,10 +119,48 @@ SDL_Color toSdl(Color c) {
 
 std::string findFontFile(bool bold) { return bold ? fontFiles().bold : fontFiles().regular; }
 
+namespace {
+
+// In one read of the size the file has: a byte at a time, growing as it went, it cost a launch's
+// first frame a few milliseconds. A font past the bound is no font.
+std::vector<char> readAll(const std::string& path) {
+  constexpr std::streamoff kMaxFontBytes = std::streamoff{64} << 20;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size <= 0 || size > kMaxFontBytes) return {};
+  std::vector<char> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return {};
+  return bytes;
+}
+
+// Read once a process and shared, read-only, by every rasterizer's faces; never freed, since faces
+// of rasterizers held by statics may close after every destructor has run.
+struct FontBytes {
+  std::vector<char> regular, bold;
+};
+const FontBytes& fontBytes() {
+  static FontBytes* bytes = nullptr;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto* b = new FontBytes;
+    std::string r = findFontFile(false), bold = findFontFile(true);
+    if (!r.empty()) b->regular = readAll(r);
+    if (!bold.empty()) b->bold = readAll(bold);
+    bytes = b;
+  });
+  return *bytes;
+}
+
+}  // namespace
+
+void readFontsAhead() { fontBytes(); }
+
 struct TextRasterizer::Impl {
   bool initDone = false, ttfStarted = false;
   bool ok = false;
-  std::vector<char> regularBytes, boldBytes;
+  const std::vector<char>* regularBytes = nullptr;
+  const std::vector<char>* boldBytes = nullptr;
   struct Face {
     TTF_Font* font = nullptr;
     uint64_t lastUse = 0;
@@ -131,19 +178,6 @@ struct TextRasterizer::Impl {
     if (ttfStarted) TTF_Quit();
   }
 
-  // In one read of the size the file has: a byte at a time, growing as it went, it cost a launch's
-  // first frame a few milliseconds. A font past the bound is no font.
-  static std::vector<char> readAll(const std::string& path) {
-    constexpr std::streamoff kMaxFontBytes = std::streamoff{64} << 20;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size <= 0 || size > kMaxFontBytes) return {};
-    std::vector<char> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(bytes.data(), size)) return {};
-    return bytes;
-  }
-
   bool init() {
     if (initDone) return ok;
     initDone = true;
@@ -154,10 +188,10 @@ struct TextRasterizer::Impl {
     }
     ttfStarted = true;
     l.unlock();
-    std::string r = findFontFile(false), b = findFontFile(true);
-    if (!r.empty()) regularBytes = readAll(r);
-    if (!b.empty()) boldBytes = readAll(b);
-    ok = !regularBytes.empty() && !boldBytes.empty();
+    const FontBytes& bytes = fontBytes();
+    regularBytes = &bytes.regular;
+    boldBytes = &bytes.bold;
+    ok = !regularBytes->empty() && !boldBytes->empty();
     if (!ok) logLine("text: no DejaVu Sans font found (set QM_FONT_DIR); text is not drawn");
     return ok;
   }
@@ -173,10 +207,11 @@ struct TextRasterizer::Impl {
     std::lock_guard<std::mutex> l(facesLock());
     // A text growing by its scale opens a face at every size and uses each once: those make room
     // among themselves, so a sweep of sizes does not close the faces that serve text after text (a
-    // clock's digits, every second). Least recently used first in either part, so the faces the
-    // text being made holds, used last, stay.
+    // clock's digits, every second). Room for about 250 KB a face: what the pro screen draws in a
+    // second (a praise and its points at a dozen sizes each turn, the turn label, the clock).
+    // Least recently used first in either part, so the faces the text being made holds stay.
     const size_t once = static_cast<size_t>(std::count_if(faces.begin(), faces.end(), [](auto& f) { return !f.second.reused; }));
-    if (once >= 16 || faces.size() >= 32) {
+    if (once >= 16 || faces.size() >= 48) {
       const bool amongOnce = once >= 16;
       auto older = [&](auto& a, auto& b) {
         return std::pair(amongOnce && a.second.reused, a.second.lastUse) < std::pair(amongOnce && b.second.reused, b.second.lastUse);
@@ -185,7 +220,7 @@ struct TextRasterizer::Impl {
       TTF_CloseFont(oldest->second.font);
       faces.erase(oldest);
     }
-    auto& bytes = bold ? boldBytes : regularBytes;
+    const std::vector<char>& bytes = bold ? *boldBytes : *regularBytes;
     TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, px);
     if (!f) {
       logLine(std::string("text: cannot open the font at ") + std::to_string(px) + " px: " + TTF_GetError());
@@ -231,10 +266,12 @@ FittedText TextRasterizer::fit(const std::string& richText, const TextStyle& sty
 FittedText TextRasterizer::fitSpans(const std::vector<TextSpan>& spans, const TextStyle& style) {
   const int px = std::clamp(style.sizePx, 1, 1024);
   const int minPx = style.minSizePx > 0 ? std::min(style.minSizePx, px) : px;
+  // A face is opened per size (its hinting program run each time): the bold one only for bold runs.
+  const bool anyBold = std::any_of(spans.begin(), spans.end(), [](const TextSpan& s) { return s.bold; });
   return fitText(px, minPx, style.wrapWidthPx, style.boxHeightPx, [&](int size, bool wrap) {
     TextBlock b;
     TTF_Font* regular = impl_->face(false, size, 0);
-    TTF_Font* bold = impl_->face(true, size, 0);
+    TTF_Font* bold = anyBold ? impl_->face(true, size, 0) : regular;
     if (!regular || !bold) return b;
     b.lines = layoutRichText(spans, wrap ? style.wrapWidthPx : 0, [&](const std::string& t, bool isBold) {
       int w = 0, h = 0;
@@ -261,7 +298,8 @@ TextImage TextRasterizer::render(const std::string& richText, const TextStyle& s
   int outline = std::clamp(style.outlinePx, 0, asked);
   if (outline > 0 && px < asked) outline = std::max(1, static_cast<int>(std::lround(outline * px / double(asked))));
   TTF_Font* regular = impl_->face(false, px, 0);
-  TTF_Font* bold = impl_->face(true, px, 0);
+  const bool anyBold = std::any_of(spans.begin(), spans.end(), [](const TextSpan& s) { return s.bold; });
+  TTF_Font* bold = anyBold ? impl_->face(true, px, 0) : regular;
   if (!regular || !bold) return img;
   const auto& lines = fitted.block.lines;
   img.sizePx = px;

@@ -14,6 +14,9 @@ namespace qm {
 // The font file for the weight: $QM_FONT_DIR first, then fontconfig (`fc-match`, asked once), then
 // the usual Debian folder. Empty when none exists.
 std::string findFontFile(bool bold);
+// Reads the font files now, on the calling thread, for every rasterizer after (a launch's first text
+// then does not); a rasterizer that comes first reads them itself, or waits for this read.
+void readFontsAhead();
 
 struct TextStyle {
   int sizePx = 56;

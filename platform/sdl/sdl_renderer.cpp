@@ -315,6 +315,7 @@ class FramePainter {
       ++stats.framesHeld;
       stats.repaintedPixels = 0;
       repainted_ = {};
+      painted_.clear();
       return;  // the last frame stays as it is, and what it is compared with
     }
     held_ = false;
@@ -375,6 +376,8 @@ class FramePainter {
       if (d.changed && !damage.covers(d.drawn.clipped(frameBox))) extra.add(d.drawn);
     for (const Box& b : extra.boxes()) paintRegion(eng, into, b);
     stats.paintedPixels = damage.area() + extra.area();
+    painted_ = damage.boxes();
+    painted_.insert(painted_.end(), extra.boxes().begin(), extra.boxes().end());
     if (moved) {
       // Every pixel shown changed.
       repainted_ = {frameBox};
@@ -410,6 +413,14 @@ class FramePainter {
   const std::vector<Box>& repainted() const { return repainted_; }
   // Where the last paint left the frame: the target it was given, or a window of the backdrop.
   const Canvas& shown() const { return shown_; }
+  // When it is a window of the backdrop: the whole canvas, where the window lies in it, what was
+  // painted (frame pixels) and what changed around the window (filled anew, or put back).
+  bool onBackdrop() const { return lastOnBackdrop_; }
+  Canvas backdropCanvas() const { return backdrop_.canvas(); }
+  int backdropX() const { return backdrop_.x(); }
+  int backdropY() const { return backdrop_.y(); }
+  const std::vector<Box>& painted() const { return painted_; }
+  const std::vector<Box>& changedAroundTheWindow() const { return backdrop_.changedOutside(); }
 
   void clear() {
     forceWhole_ = true;
@@ -453,6 +464,7 @@ class FramePainter {
   int lastCover_ = -2;
   const uint8_t* lastPx_ = nullptr;
   bool lastOnBackdrop_ = false;
+  std::vector<Box> painted_;
   Canvas shown_;
   Backdrop backdrop_;
   Target backTarget_;  // the frame as a window of the backdrop
@@ -1575,12 +1587,20 @@ struct SdlRenderer::Impl {
   // Repainted since the last upload, place by place: a stopwatch at the top and a piece at the
   // bottom go up as two rectangles, not the frame between them.
   Damage pending_{Box{}};
+  // A frame painted in a window of the backdrop goes up into a texture the canvas's size, shown
+  // from where the window lies: a frame that scrolled uploads only what was painted, not all of it.
+  SDL_Texture* canvasTexture = nullptr;
+  Damage pendingCanvas_{Box{}};
+  bool canvasWhole_ = true;  // the canvas texture is to be uploaded whole
 
   explicit Impl(SDL_Renderer* renderer) : r(renderer) {}
   ~Impl() { release(); }
   void release() {
     target.release();
     if (texture) SDL_DestroyTexture(texture);
+    if (canvasTexture) SDL_DestroyTexture(canvasTexture);
+    canvasTexture = nullptr;
+    canvasWhole_ = true;
     if (surface) SDL_FreeSurface(surface);
     pixels.release();
     texture = nullptr;
@@ -1599,31 +1619,69 @@ struct SdlRenderer::Impl {
       if (!surface) return false;
     }
     painter.paint(engine, target, mayHold, screenshot);
+    if (painter.onBackdrop()) {
+      const Canvas c = painter.backdropCanvas();
+      if (!(pendingCanvas_.frame() == Box{0, 0, c.width, c.height})) {
+        pendingCanvas_ = Damage({0, 0, c.width, c.height});
+        canvasWhole_ = true;
+      }
+      const int x0 = painter.backdropX(), y0 = painter.backdropY();
+      for (const Box& b : painter.painted()) pendingCanvas_.add({b.x0 + x0, b.y0 + y0, b.x1 + x0, b.y1 + y0});
+      for (const Box& b : painter.changedAroundTheWindow()) pendingCanvas_.add(b);
+      return true;
+    }
     if (!(pending_.frame() == Box{0, 0, w, h})) pending_ = Damage({0, 0, w, h});
     for (const Box& b : painter.repainted()) pending_.add(b);
     return true;
   }
 
-  void present(float x, float y, float w, float h) {
-    if (!texture) {
-      texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h);
-      if (!texture) {
-        logLine(std::string("draw: cannot create the frame texture: ") + SDL_GetError());
-        return;
-      }
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  static SDL_Texture* makeTexture(SDL_Renderer* r, int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!t) {
+      logLine(std::string("draw: cannot create the frame texture: ") + SDL_GetError());
+      return nullptr;
     }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    return t;
+  }
+  static void upload(SDL_Texture* t, const Canvas& c, const Box& b) {
+    SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
+    SDL_UpdateTexture(t, &r, c.px + static_cast<size_t>(b.y0) * c.pitch + static_cast<size_t>(b.x0) * 4, c.pitch);
+  }
+
+  void presentCanvas(const SDL_FRect& dst) {
+    const Canvas c = painter.backdropCanvas();
+    int tw = 0, th = 0;
+    if (canvasTexture) SDL_QueryTexture(canvasTexture, nullptr, nullptr, &tw, &th);
+    if (!canvasTexture || tw != c.width || th != c.height) {
+      if (canvasTexture) SDL_DestroyTexture(canvasTexture);
+      canvasTexture = makeTexture(r, c.width, c.height);
+      if (!canvasTexture) return;
+      canvasWhole_ = true;
+    }
+    if (canvasWhole_) pendingCanvas_.addAll();
+    for (const Box& b : pendingCanvas_.boxes()) upload(canvasTexture, c, b);
+    pendingCanvas_ = Damage(pendingCanvas_.frame());
+    canvasWhole_ = false;
+    const Canvas& shownFrame = shown();
+    SDL_Rect src{painter.backdropX(), painter.backdropY(), shownFrame.width, shownFrame.height};
+    SDL_RenderCopyF(r, canvasTexture, &src, &dst);
+  }
+
+  void present(float x, float y, float w, float h) {
+    const SDL_FRect dst{x, y, w, h};
+    if (painter.onBackdrop()) {
+      presentCanvas(dst);
+      return;
+    }
+    if (!texture) texture = makeTexture(r, surface->w, surface->h);
+    if (!texture) return;
     // Only what the frame repainted goes up; the texture holds the rest from earlier frames.
     if (!uploaded_) pending_.addAll();
-    for (const Box& b : pending_.boxes()) {
-      SDL_Rect r{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
-      const Canvas& c = shown();
-      SDL_UpdateTexture(texture, &r, c.px + static_cast<size_t>(b.y0) * c.pitch + static_cast<size_t>(b.x0) * 4, c.pitch);
-    }
+    for (const Box& b : pending_.boxes()) upload(texture, shown(), b);
     pending_ = Damage(pending_.frame());
     uploaded_ = true;
-    SDL_FRect dst{x, y, w, h};
     SDL_RenderCopyF(r, texture, nullptr, &dst);
   }
 };

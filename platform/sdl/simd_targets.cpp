@@ -46,42 +46,36 @@ int64_t detectTargets() {
   constexpr uint64_t kAVX3Group = kAVX512F | kAVX512VL | kAVX512DQ | kAVX512BW | kAVX2Group;
   constexpr uint64_t kAVX3DLGroup = kVNNI | kVPCLMULQDQ | kVBMI | kVBMI2 | kVAES | kPOPCNTDQ | kBITALG | kAVX3Group;
 
+  // Where each feature is told: cpuid leaf, register (ebx, ecx, edx) and bit.
+  enum Reg { B, C, D };
+  struct Feature {
+    uint32_t leaf;
+    Reg reg;
+    int bit;
+    uint64_t flag;
+  };
+  static constexpr Feature kFeatures[] = {
+      {1, D, 25, kSSE},        {1, D, 26, kSSE2},        {1, C, 0, kSSE3},      {1, C, 1, kCLMUL},
+      {1, C, 9, kSSSE3},       {1, C, 12, kFMA},         {1, C, 19, kSSE41},    {1, C, 20, kSSE42},
+      {1, C, 25, kAES},        {1, C, 28, kAVX},         {1, C, 29, kF16C},     {0x80000001u, C, 5, kLZCNT},
+      {7, B, 3, kBMI},         {7, B, 5, kAVX2},         {7, B, 8, kBMI2},      {7, B, 16, kAVX512F},
+      {7, B, 17, kAVX512DQ},   {7, B, 30, kAVX512BW},    {7, B, 31, kAVX512VL}, {7, C, 1, kVBMI},
+      {7, C, 6, kVBMI2},       {7, C, 9, kVAES},         {7, C, 10, kVPCLMULQDQ}, {7, C, 11, kVNNI},
+      {7, C, 12, kBITALG},     {7, C, 14, kPOPCNTDQ},
+  };
   uint32_t a, b, c, d;
-  uint64_t f = 0;
   __cpuid_count(0, 0, a, b, c, d);
   const uint32_t maxLevel = a;
-  __cpuid_count(1, 0, a, b, c, d);
-  f |= bit(d, 25) ? kSSE : 0;
-  f |= bit(d, 26) ? kSSE2 : 0;
-  f |= bit(c, 0) ? kSSE3 : 0;
-  f |= bit(c, 1) ? kCLMUL : 0;
-  f |= bit(c, 9) ? kSSSE3 : 0;
-  f |= bit(c, 12) ? kFMA : 0;
-  f |= bit(c, 19) ? kSSE41 : 0;
-  f |= bit(c, 20) ? kSSE42 : 0;
-  f |= bit(c, 25) ? kAES : 0;
-  f |= bit(c, 28) ? kAVX : 0;
-  f |= bit(c, 29) ? kF16C : 0;
-  const bool osSaves = bit(c, 27);
-  __cpuid_count(0x80000001u, 0, a, b, c, d);
-  f |= bit(c, 5) ? kLZCNT : 0;
-  if (maxLevel >= 7) {
-    __cpuid_count(7, 0, a, b, c, d);
-    f |= bit(b, 3) ? kBMI : 0;
-    f |= bit(b, 5) ? kAVX2 : 0;
-    f |= bit(b, 8) ? kBMI2 : 0;
-    f |= bit(b, 16) ? kAVX512F : 0;
-    f |= bit(b, 17) ? kAVX512DQ : 0;
-    f |= bit(b, 30) ? kAVX512BW : 0;
-    f |= bit(b, 31) ? kAVX512VL : 0;
-    f |= bit(c, 1) ? kVBMI : 0;
-    f |= bit(c, 6) ? kVBMI2 : 0;
-    f |= bit(c, 9) ? kVAES : 0;
-    f |= bit(c, 10) ? kVPCLMULQDQ : 0;
-    f |= bit(c, 11) ? kVNNI : 0;
-    f |= bit(c, 12) ? kBITALG : 0;
-    f |= bit(c, 14) ? kPOPCNTDQ : 0;
+  uint64_t f = 0;
+  for (uint32_t leaf : {1u, 0x80000001u, 7u}) {
+    if (leaf == 7 && maxLevel < 7) continue;
+    __cpuid_count(leaf, 0, a, b, c, d);
+    const uint32_t regs[] = {b, c, d};
+    for (const Feature& x : kFeatures)
+      if (x.leaf == leaf && bit(regs[x.reg], x.bit)) f |= x.flag;
   }
+  __cpuid_count(1, 0, a, b, c, d);
+  const bool osSaves = bit(c, 27);
   int64_t targets = 0;
   if ((f & kAVX3DLGroup) == kAVX3DLGroup) targets |= HWY_AVX3_DL;
   if ((f & kAVX3Group) == kAVX3Group) targets |= HWY_AVX3;

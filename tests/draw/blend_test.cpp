@@ -224,6 +224,48 @@ TEST(BlendKernels, SampledRowMatchesBilinearAtEveryStep) {
     }
 }
 
+// An upright picture drawn scaled whole equals the same drawn one canvas row at a time (each row
+// then works out its own run and picture row): mirrored, filled in part, reaching past the
+// canvas's edges. Centres and sizes in quarters keep the row positions exact either way.
+TEST(CanvasPictures, UprightScaledPictureRowsEachAsIfDrawnAlone) {
+  const int w = 23, h = 17, cw = 40, ch = 30;
+  const Image img = picture(w, h, 31, false);
+  struct Case {
+    float cx, cy, dw, dh;
+    bool flipX, flipY;
+    float fill;
+    FillMethod method;
+  };
+  const Case cases[] = {{20, 15, 24.25f, 18, false, false, 1, FillMethod::Horizontal},    {20.25f, 14.5f, 44, 33.75f, true, false, 1, FillMethod::Horizontal},
+                        {3.5f, 27.75f, 30, 20, false, true, 1, FillMethod::Horizontal}, {-4, -2.25f, 40.5f, 28, false, false, 1, FillMethod::Horizontal},
+                        {30, 10, 12, 9, true, true, 1, FillMethod::Horizontal},
+                        {20, 15, 35, 26, false, false, 0.6f, FillMethod::Vertical},
+                        {20, 15, 35, 26, false, true, 0.35f, FillMethod::Horizontal}};
+  for (const Case& k : cases) {
+    Placement p;
+    p.cx = k.cx;
+    p.cy = k.cy;
+    p.w = k.dw;
+    p.h = k.dh;
+    p.flipX = k.flipX;
+    p.flipY = k.flipY;
+    p.fill = k.fill;
+    p.method = k.method;
+    const std::vector<uint8_t> base = premultiplied(cw * ch, 5);
+    std::vector<uint8_t> whole = base, rows = base;
+    Canvas all{whole.data(), cw, ch, cw * 4};
+    drawImage(all, img, p, {1, 1, 1, 1}, 0.8f);
+    for (int y = 0; y < ch; ++y) {
+      Canvas one{rows.data() + static_cast<size_t>(y) * cw * 4, cw, 1, cw * 4};
+      Placement q = p;
+      q.cy = p.cy - static_cast<float>(y);
+      drawImage(one, img, q, {1, 1, 1, 1}, 0.8f);
+    }
+    EXPECT_EQ(whole, rows) << "centre " << k.cx << "," << k.cy << " size " << k.dw << "x" << k.dh;
+    EXPECT_NE(whole, base);
+  }
+}
+
 // A picture drawn upright, enlarged or reduced, on every instruction set this machine has: each
 // pixel exactly the two-step fixed-point bilinear sample (the two rows blended, then along the
 // row), tinted and drawn over with the same rounding, for lines that start anywhere within a cache

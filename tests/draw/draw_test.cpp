@@ -118,15 +118,20 @@ struct DrawFixture : ::testing::Test {
 
   const DrawStats& stats() { return *drawStatsOf(*renderer); }
 
-  // Pixels that differ between the renderer's frame (painted on top of its last ones) and a paint
-  // from nothing.
-  size_t differsFromAFreshPaint() {
-    Shot a = shot();
+  // The frame painted from nothing by a renderer of its own.
+  TexturePtr freshPaint() {
     auto fresh = makeOffscreenRenderer(engine.screenWidth(), engine.screenHeight());
     std::string path = dir + "/fresh.png";
     EXPECT_TRUE(fresh->saveScreenshot(engine, path));
     auto bytes = AppDataFolder(dir).read("fresh.png");
-    auto b = bytes ? decodePng(bytes->data(), bytes->size()) : nullptr;
+    return bytes ? decodePng(bytes->data(), bytes->size()) : nullptr;
+  }
+
+  // Pixels that differ between the renderer's frame (painted on top of its last ones) and a paint
+  // from nothing.
+  size_t differsFromAFreshPaint() {
+    Shot a = shot();
+    TexturePtr b = freshPaint();
     if (!a.tex || !b || a.tex->rgba.size() != b->rgba.size()) {
       ADD_FAILURE() << "no frame to compare";
       return SIZE_MAX;
@@ -888,6 +893,25 @@ TEST_F(DrawFixture, InterfaceDecodedAheadIsTakenInsteadOfDecodedAgain) {
   EXPECT_EQ(takeLogLines().size(), 2u);
 }
 
+// A shape every board screen keeps, decoded ahead, survives the release a level start makes before
+// it asks for it: the start takes the one made on the worker instead of decoding it.
+TEST_F(DrawFixture, KeptShapeDecodedAheadSurvivesTheReleaseBeforeItIsAskedFor) {
+  auto pixels = makeTexture(8, 8, [](int x, int y) { return Rgba{x * 30, y * 30, 90, 255}; });
+  auto png = encodePng(8, 8, pixels->rgba.data());
+  ASSERT_TRUE(png && AppDataFolder(dir).write("shape.png", *png));
+  ImageCache& images = engine.images();
+  images.assetKeptAhead("shape");
+  engine.step(1 / 60.);
+  TexturePtr ahead = images.heldAsset("shape");
+  ASSERT_TRUE(ahead) << "in by the next frame's start";
+  ahead.reset();
+  images.releaseUnused();
+  TexturePtr kept = images.heldAsset("shape");
+  ASSERT_TRUE(kept) << "not let go with what is not in use";
+  EXPECT_EQ(images.assetKept("shape"), kept);
+  EXPECT_EQ(kept->rgba, pixels->rgba);
+}
+
 // Decoded ahead, a picture joins the cache at a frame's start and goes with the next release when
 // nothing took it; while the launch holds the background, it is not decoded before the release.
 TEST_F(DrawFixture, InterfaceDecodedAheadLandsAtAFrameStartAndIsReleasedUnused) {
@@ -956,6 +980,17 @@ TEST_F(DrawFixture, PictureAskedForAheadDrawsAsOneDecodedAtOnce) {
   TexturePtr png = images.appDataLater("d.png");
   ASSERT_TRUE(png);
   EXPECT_FALSE(png->pending);
+
+  // A package picture named without its ending (a pack's placeholder poster) comes later too.
+  fs::create_directories(dir + "/Textures");
+  ASSERT_TRUE(AppDataFolder(dir + "/Textures").write("e.jpg", Bytes(jpeg.begin(), jpeg.end())));
+  TexturePtr unnamed = images.assetLater("Textures/e");
+  ASSERT_TRUE(unnamed);
+  EXPECT_TRUE(unnamed->pending) << "not decoded while asked for";
+  EXPECT_EQ(unnamed->width, 96);
+  EXPECT_EQ(images.asset("Textures/e"), unnamed);
+  unnamed->needPixels();
+  EXPECT_EQ(unnamed->rgba, now->rgba);
 }
 
 // A picture made ready on the worker is the one the next load returns, one at a time; drawn at the
@@ -1046,11 +1081,7 @@ TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOn
   ASSERT_TRUE(sdl);
   auto window = std::make_unique<SdlRenderer>(sdl);
   auto windowDiffers = [&] {
-    auto fresh = makeOffscreenRenderer(200, 400);
-    std::string path = dir + "/fresh.png";
-    EXPECT_TRUE(fresh->saveScreenshot(engine, path));
-    auto bytes = AppDataFolder(dir).read("fresh.png");
-    auto b = bytes ? decodePng(bytes->data(), bytes->size()) : nullptr;
+    TexturePtr b = freshPaint();
     if (!b) return SIZE_MAX;
     size_t differ = 0;
     for (int y = 0; y < 400; ++y)
@@ -1113,6 +1144,17 @@ TEST_F(DrawFixture, DragRepaintsOnlyWhatThePieceCrossedWhileTheBackgroundStaysOn
     }
     EXPECT_EQ(differsFromAFreshPaint(), 0u) << st.what;
     EXPECT_EQ(windowDiffers(), 0u) << st.what;
+  }
+  // A tinted background is not laid down plainly: the frame is painted as any other, then again in
+  // the canvas once the tint goes, wherever the background went meanwhile.
+  for (auto [tint, x] : {std::pair{Color{0.8f, 0.8f, 0.8f, 1}, 3.3f}, std::pair{Color{1, 1, 1, 1}, 1.3f}}) {
+    back->setColor(tint);
+    back->setLocalPosition({x, 0, 0});
+    renderer->drawFrame(engine);
+    window->drawFrame(engine);
+    EXPECT_EQ(stats().paintedPixels, screen);
+    EXPECT_EQ(differsFromAFreshPaint(), 0u);
+    EXPECT_EQ(windowDiffers(), 0u);
   }
   window.reset();
   SDL_DestroyRenderer(sdl);

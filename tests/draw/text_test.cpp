@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/resample.h"
@@ -275,6 +276,38 @@ TEST(Fonts, DejaVuIsFoundAndRenders) {
   auto wrapped = r.render("Quill moor", style);
   EXPECT_EQ(wrapped.lineWidths.size(), 2u);
   EXPECT_TRUE(r.render("", style).rgba.empty());
+}
+
+// The fonts read ahead on another thread while rasterizers start serve them all alike: every one
+// renders what one started alone renders, regular, bold and mixed, with or without an outline.
+TEST(Fonts, ReadAheadOnAThreadWhileRasterizersStartServesThemAll) {
+  std::thread ahead([] { readFontsAhead(); });
+  TextRasterizer during;
+  ASSERT_TRUE(during.available());
+  ahead.join();
+  TextRasterizer after;
+  struct Case {
+    const char* text;
+    bool bold;
+    int outline;
+  } cases[] = {{"Drag the piece", true, 0}, {"Drag the piece", false, 0}, {"a <b>bold</b> word", false, 2}};
+  for (const Case& c : cases) {
+    TextStyle style;
+    style.sizePx = 24;
+    style.bold = c.bold;
+    style.outlinePx = c.outline;
+    TextImage a = during.render(c.text, style), b = after.render(c.text, style);
+    EXPECT_GT(a.width, 40) << c.text;
+    EXPECT_EQ(a.width, b.width) << c.text;
+    EXPECT_EQ(a.rgba, b.rgba) << c.text;
+  }
+  TextStyle regular;
+  regular.sizePx = 24;
+  regular.bold = false;
+  TextStyle bold = regular;
+  bold.bold = true;
+  EXPECT_NE(after.render("Drag the piece", regular).width, after.render("Drag the piece", bold).width)
+      << "the two weights are two fonts";
 }
 
 TEST(Resample, SlicedKeepsTheCornersAndStretchesOnlyTheBandBetween) {
