@@ -44,8 +44,8 @@ Taps makeTaps(float scale, int taps, int n, int srcPixels, uint32_t seed) {
 
 template <class Test>
 void onEveryTarget(Test test) {
-  qm::forEachKernelTarget([&](const char* target) {
-    SCOPED_TRACE(target);
+  forEachKernelTarget([&](const char* name) {
+    SCOPED_TRACE(name);
     test();
   });
 }
