@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/board_math.h"
+#include "board/image_loader.h"
 #include "board/prepare_ahead.h"
 #include "classic/zen_unlock.h"
 #include "content/level_files.h"
@@ -123,6 +124,8 @@ void MainCanvasHandler::onEnable() {
   showProLock(prefs.getInt(keys::unlockedHardcoreLevelsNumber, 0));
   if (AudioHandler* a = audioOf(e)) a->playMenuMusic(1);
   prepareOtherCard();
+  // PLAY opens a level whose piece takes this shape: decoded behind the frames, not by its start.
+  e.images().assetKeptAhead(ImageLoader::kBasicMask);
 }
 
 void MainCanvasHandler::start() {

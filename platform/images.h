@@ -99,6 +99,13 @@ class ImageCache {
   // so that its build takes them instead of decoding them. Each joins the cache at a frame's
   // start, where a release lets it go like any picture not in use; asset() takes one done before.
   void assetsAhead(const std::vector<std::string>& paths);
+  // A small picture every board screen uses (assetKept), decoded on the idle worker before the
+  // first screen that needs it and kept from its arrival on, so a level start's release of what
+  // is not in use does not drop it first.
+  void assetKeptAhead(const std::string& path) {
+    kept_.insert("asset:" + path);
+    assetsAhead({path});
+  }
   // A package or app data JPEG whose pixels are decoded on the idle worker: its size is read now,
   // its pixels arrive at the start of a later frame, or when drawing needs them first
   // (Texture::needPixels). What is never drawn (a card under the launch's loading screen) costs

@@ -893,6 +893,25 @@ TEST_F(DrawFixture, InterfaceDecodedAheadIsTakenInsteadOfDecodedAgain) {
   EXPECT_EQ(takeLogLines().size(), 2u);
 }
 
+// A shape every board screen keeps, decoded ahead, survives the release a level start makes before
+// it asks for it: the start takes the one made on the worker instead of decoding it.
+TEST_F(DrawFixture, KeptShapeDecodedAheadSurvivesTheReleaseBeforeItIsAskedFor) {
+  auto pixels = makeTexture(8, 8, [](int x, int y) { return Rgba{x * 30, y * 30, 90, 255}; });
+  auto png = encodePng(8, 8, pixels->rgba.data());
+  ASSERT_TRUE(png && AppDataFolder(dir).write("shape.png", *png));
+  ImageCache& images = engine.images();
+  images.assetKeptAhead("shape");
+  engine.step(1 / 60.);
+  TexturePtr ahead = images.heldAsset("shape");
+  ASSERT_TRUE(ahead) << "in by the next frame's start";
+  ahead.reset();
+  images.releaseUnused();
+  TexturePtr kept = images.heldAsset("shape");
+  ASSERT_TRUE(kept) << "not let go with what is not in use";
+  EXPECT_EQ(images.assetKept("shape"), kept);
+  EXPECT_EQ(kept->rgba, pixels->rgba);
+}
+
 // Decoded ahead, a picture joins the cache at a frame's start and goes with the next release when
 // nothing took it; while the launch holds the background, it is not decoded before the release.
 TEST_F(DrawFixture, InterfaceDecodedAheadLandsAtAFrameStartAndIsReleasedUnused) {
