@@ -34,6 +34,12 @@ Backdrop::Step Backdrop::place(const Image& img, uint64_t identity, int ax, int 
     valid_ = false;
     return Step::None;
   }
+  // The canvas is held beside the picture's own copy: worth it for a picture a little larger than
+  // the frame (a drifting background), not for one many frames large (a zoomed picture).
+  if (static_cast<long long>(img.width) * img.height > kMostFrames * fw * fh) {
+    valid_ = false;
+    return Step::None;
+  }
   const size_t bytes = static_cast<size_t>(img.width) * img.height * 4;
   if (!block_.take(px_, bytes, images)) {
     valid_ = false;

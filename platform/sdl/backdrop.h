@@ -37,6 +37,9 @@ class BlockMadeAhead {
 
 class Backdrop {
  public:
+  // A picture of more frames' area than this is not scrolled in a canvas of its own.
+  static constexpr long long kMostFrames = 2;
+
   enum class Step {
     None,   // not used this frame: paint the frame as usual
     Fresh,  // filled anew around the window: paint the whole window

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/images.h"
 #include "platform/log.h"
+#include "platform/sdl/backdrop.h"
 #include "platform/sdl/damage.h"
 #include "platform/sdl/png_write.h"
 #include "platform/sdl/resample.h"
@@ -1359,5 +1360,26 @@ TEST_F(DrawFixture, NewScreenWithMuchToMakeIsHeldOneFrameWhenAllowed) {
       EXPECT_EQ(stats().madeAhead - ahead, 12u) << "taken from the worker";
     }
     EXPECT_EQ(differsFromAFreshPaint(), 0u);
+  }
+}
+
+// The scrolling canvas is the picture's size, so only a picture a little larger than the frame
+// gets one; a zoomed picture many frames large paints the frame as usual and holds no canvas.
+TEST_F(DrawFixture, ScrollingCanvasOnlyForAPictureALittleLargerThanTheFrame) {
+  struct Case {
+    int w, h;
+    bool scrolls;
+  } cases[] = {{220, 440, true}, {280, 560, true}, {200, 400, false}, {300, 600, false}, {2000, 4000, false}};
+  for (const Case& c : cases) {
+    Backdrop backdrop;
+    Image img = Image::fromStraight(c.w, c.h, PixelBytes(static_cast<size_t>(c.w) * c.h * 4, 200), true);
+    backdrop.place(img, 1, -5, -5, 200, 400, engine.images());
+    engine.images().waitForBackground();
+    const Backdrop::Step step = backdrop.place(img, 1, -5, -5, 200, 400, engine.images());
+    EXPECT_EQ(step == Backdrop::Step::Fresh, c.scrolls) << c.w << "x" << c.h;
+    if (c.scrolls)
+      EXPECT_GE(backdrop.bytes(), static_cast<size_t>(c.w) * c.h * 4) << c.w << "x" << c.h;
+    else
+      EXPECT_EQ(backdrop.bytes(), 0u) << c.w << "x" << c.h;
   }
 }
