@@ -446,7 +446,7 @@ class FramePainter {
   DrawAhead ahead_;
   std::vector<const Element*> surveyed_;  // the numbered elements, in drawing order
   bool held_ = false;  // the last frame was held: this one is not
-  bool screenshot_ = false;  // this paint is written out: every text whose size holds is its own
+  bool screenshot_ = false;  // this paint is written out: every text is drawn at its own size
   static constexpr int kHoldAt = 8;  // work to make that holds a frame: eight texts, a large picture
   static constexpr float kPixelsPerUnitOfWork = 250000;
   // Elements of the frame (not inside masks) numbered in drawing order; the last one that paints
@@ -940,7 +940,7 @@ class FramePainter {
           st.textApproximate = true;
         }
       }
-    } else if (it == texts_.end() && !sizeHeld && sameLook) {
+    } else if (it == texts_.end() && !sizeHeld && sameLook && !screenshot_) {
       if (auto made = texts_.find(st.textMade); made != texts_.end() && near(st.textScale, st.textBox)) {
         it = made;
         st.textApproximate = true;
@@ -957,7 +957,7 @@ class FramePainter {
     }
     if (it == texts_.end()) {
       // Growing: made larger than asked, so the frames after draw it smaller instead of making it.
-      const float made = !sizeHeld && sameLook && scale > st.textScale ? scale * kTextMadeAhead : scale;
+      const float made = !sizeHeld && sameLook && !screenshot_ && scale > st.textScale ? scale * kTextMadeAhead : scale;
       const float ahead = made / scale;
       TextStyle madeStyle = made == scale ? style : textStyleFor(ti, made, p.baseW * ahead, p.baseH * ahead);
       std::string madeKey = made == scale ? key : textKey(ti, madeStyle);

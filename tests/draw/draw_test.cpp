@@ -510,15 +510,30 @@ TEST_F(DrawFixture, AWordPoppingInIsMadeAtAFewSizesAndLooksLikeItsOwnSizeEachFra
         }
     return std::array<int, 5>{n, minX, maxX, minY, maxY};
   };
+  // The frames as a window shows them (a screenshot draws every text at its own size): an SDL
+  // renderer, here SDL's software one, over a surface of its own.
+  SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, 200, 400, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(shown);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(shown);
+  ASSERT_TRUE(sdl);
+  auto window = std::make_unique<SdlRenderer>(sdl);
   renderer->drawFrame(engine);
+  window->drawFrame(engine);
   const uint64_t before = stats().textRenders, aheadBefore = stats().madeAhead;
   const int frames = 40;
   for (int i = 1; i <= frames; ++i) {
     engine.step(1 / 60.);  // a headless frame starts once the worker is done
     word->setLocalScale(0.1f + 1.9f * i / frames);
+    window->drawFrame(engine);
     if (i == 26) {
       // A frame between sizes made, against the word made at its size by a fresh renderer.
-      Shot between = shot();
+      Shot between{std::make_shared<Texture>()};
+      between.tex->width = 200;
+      between.tex->height = 400;
+      for (int y = 0; y < 400; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(shown->pixels) + static_cast<size_t>(y) * shown->pitch;
+        between.tex->rgba.insert(between.tex->rgba.end(), row, row + 200 * 4);
+      }
       auto fresh = makeOffscreenRenderer(200, 400);
       ASSERT_TRUE(fresh->saveScreenshot(engine, dir + "/fresh.png"));
       auto bytes = AppDataFolder(dir).read("fresh.png");
@@ -546,6 +561,9 @@ TEST_F(DrawFixture, AWordPoppingInIsMadeAtAFewSizesAndLooksLikeItsOwnSizeEachFra
   EXPECT_GT(onWorker, 1u);
   EXPECT_LE(made - onWorker, 4u) << "made by the frames themselves";
   EXPECT_EQ(differsFromAFreshPaint(), 0u);
+  window.reset();
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(shown);
 }
 
 TEST_F(DrawFixture, SliderFillsItsFraction) {
@@ -1381,5 +1399,29 @@ TEST_F(DrawFixture, ScrollingCanvasOnlyForAPictureALittleLargerThanTheFrame) {
       EXPECT_GE(backdrop.bytes(), static_cast<size_t>(c.w) * c.h * 4) << c.w << "x" << c.h;
     else
       EXPECT_EQ(backdrop.bytes(), 0u) << c.w << "x" << c.h;
+  }
+}
+
+// Where only screenshots paint (the headless driver), each is the first paint of a text's new size:
+// it still shows the text made at its own size, not a near one scaled.
+TEST_F(DrawFixture, AScreenshotDrawsATextWhoseSizeChangedAtItsOwnSize) {
+  Element* word = nullptr;
+  scene([&](Element& root) {
+    box(root, "Back", {0, 0}, {200, 400}, {0, 0, 0, 1});
+    word = &root.addChild("Praise");
+    word->setSize({180, 60});
+    word->setText("NICE!");
+    word->text->fontSize = 30;
+    word->text->outline = 2;
+    word->text->color = {0, 1, 0, 1};
+  });
+  const struct {
+    float from, to;
+  } cases[] = {{1.0f, 1.08f}, {1.3f, 1.22f}, {0.6f, 0.7f}};
+  for (const auto& c : cases) {
+    word->setLocalScale(c.from);
+    shot();
+    word->setLocalScale(c.to);
+    EXPECT_EQ(differsFromAFreshPaint(), 0u) << c.from << " to " << c.to;
   }
 }
