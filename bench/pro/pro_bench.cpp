@@ -156,7 +156,7 @@ void proStartToFirstFrame(benchmark::State& state, bool prepared) {
     return;
   }
   int ready = 0;
-  double startMs = 0, bareMs = 0;
+  double startMs = 0, bareMs = 0, buildMs = 0, updateMs = 0, paintMs = 0;
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
   for (auto _ : state) {
     state.PauseTiming();
@@ -175,9 +175,14 @@ void proStartToFirstFrame(benchmark::State& state, bool prepared) {
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     e.loadScene("HardcoreGameplayScreen");
+    const auto tBuilt = std::chrono::steady_clock::now();
     e.step(1.0 / 60);
+    const auto tUpdated = std::chrono::steady_clock::now();
     renderer->drawFrame(e);
     const auto t1 = std::chrono::steady_clock::now();
+    buildMs += ms(tBuilt - t0);
+    updateMs += ms(tUpdated - tBuilt);
+    paintMs += ms(t1 - tUpdated);
     state.PauseTiming();
     // Twice, the second timed: it finds the memory the first let go, as each decode of
     // BM_DecodeLevelPicture's loop finds its predecessor's.
@@ -194,7 +199,11 @@ void proStartToFirstFrame(benchmark::State& state, bool prepared) {
     }
   }
   state.counters["prepared"] = static_cast<double>(ready) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-  state.counters["bare_decode_ms"] = bareMs / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["build_ms"] = buildMs / n;
+  state.counters["update_ms"] = updateMs / n;
+  state.counters["paint_ms"] = paintMs / n;
+  state.counters["bare_decode_ms"] = bareMs / n;
   state.counters["vs_bare_decode"] = bareMs > 0 ? startMs / bareMs : 0;
   state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size picture" : "small picture");
 }

@@ -117,27 +117,6 @@ inline void sampledRowScalar(uint8_t* d, int n, SampleLine l, const Mul8& m) {
   }
 }
 
-inline void weightedRowsScalar(uint8_t* out, const uint8_t* const* rows, const uint16_t* w, int count, int bytes, int from) {
-  for (int i = 0; i < bytes; ++i) {
-    uint32_t acc = 0;
-    for (int k = 0; k < count; ++k) acc += ((static_cast<uint32_t>(rows[k][from + i]) << 7) * w[k]) >> 16;
-    out[i] = static_cast<uint8_t>(std::min<uint32_t>((acc + 32) >> 6, 255));
-  }
-}
-
-inline void tapRowScalar(uint32_t* out, const uint32_t* src, const int32_t* index, const uint32_t* weight, int taps, int n,
-                         int from) {
-  for (int j = from; j < n; ++j) {
-    uint32_t rb = 0x00800080u, ag = 0x00800080u;
-    for (int t = 0; t < taps; ++t) {
-      uint32_t p = src[index[t * n + j]], w = weight[t * n + j];
-      rb += (p & kM) * w;
-      ag += ((p >> 8) & kM) * w;
-    }
-    out[j] = ((rb >> 8) & kM) | (ag & ~kM);
-  }
-}
-
 }  // namespace qm::blend_detail
 #endif
 
@@ -553,43 +532,6 @@ void SampledRow(uint8_t* HWY_RESTRICT d, int n, const SampleLine& l, const Mul8&
   blend_detail::sampledRowScalar(d, n - i, rest, mul);
 }
 
-// Rows of an opaque picture summed with Q15 weights (summing to 1 << 15).
-void WeightedRows(uint8_t* HWY_RESTRICT out, const uint8_t* const* rows, const uint16_t* w, int count, int bytes) {
-  const hn::ScalableTag<uint16_t> d16;
-  const hn::Rebind<uint8_t, decltype(d16)> d8;
-  const hn::RebindToSigned<decltype(d16)> di16;
-  const int lanes = static_cast<int>(hn::Lanes(d16));
-  const auto half = hn::Set(d16, 32), top = hn::Set(d16, 255);
-  int i = 0;
-  for (; i + lanes <= bytes; i += lanes) {
-    auto acc = hn::Zero(d16);
-    for (int k = 0; k < count; ++k)
-      acc = hn::Add(acc, hn::MulHigh(hn::ShiftLeft<7>(hn::PromoteTo(d16, hn::LoadU(d8, rows[k] + i))), hn::Set(d16, w[k])));
-    acc = hn::Min(hn::ShiftRight<6>(hn::Add(acc, half)), top);
-    hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di16, acc)), d8, out + i);
-  }
-  blend_detail::weightedRowsScalar(out + i, rows, w, count, bytes - i, i);
-}
-
-// Output pixel j = Σ_t weight[t·n + j] · src[index[t·n + j]], weights in 8 bits summing to 256.
-void TapRow(uint32_t* HWY_RESTRICT out, const uint32_t* src, const int32_t* index, const uint32_t* weight, int taps, int n) {
-  const hn::ScalableTag<uint32_t> du;
-  const hn::RebindToSigned<decltype(du)> di;
-  const int lanes = static_cast<int>(hn::Lanes(du));
-  const auto m = hn::Set(du, blend_detail::kM), bias = hn::Set(du, 0x00800080u);
-  int j = 0;
-  for (; j + lanes <= n; j += lanes) {
-    auto rb = bias, ag = bias;
-    for (int t = 0; t < taps; ++t) {
-      auto p = hn::GatherIndex(du, src, hn::LoadU(di, index + t * n + j));
-      auto w = hn::LoadU(du, weight + t * n + j);
-      rb = hn::Add(rb, hn::Mul(hn::And(p, m), w));
-      ag = hn::Add(ag, hn::Mul(hn::And(hn::ShiftRight<8>(p), m), w));
-    }
-    hn::StoreU(hn::Or(hn::And(hn::ShiftRight<8>(rb), m), hn::AndNot(m, ag)), du, out + j);
-  }
-  blend_detail::tapRowScalar(out, src, index, weight, taps, n, j);
-}
 // A copy whose stores go past the caches: the destination's lines are not read first, which for a
 // frame-sized copy is a third of its memory traffic.
 void StreamRow(uint8_t* HWY_RESTRICT d, const uint8_t* HWY_RESTRICT s, size_t n) {
@@ -608,12 +550,6 @@ void FillRow(uint8_t* d, int n, const uint8_t* color) {
   for (int i = 0; i < n; ++i) blend_detail::overRowScalar(d + i * 4, color, 1, Mul8{});
 }
 void SampledRow(uint8_t* d, int n, const SampleLine& l, const Mul8& mul) { blend_detail::sampledRowScalar(d, n, l, mul); }
-void WeightedRows(uint8_t* out, const uint8_t* const* rows, const uint16_t* w, int count, int bytes) {
-  blend_detail::weightedRowsScalar(out, rows, w, count, bytes, 0);
-}
-void TapRow(uint32_t* out, const uint32_t* src, const int32_t* index, const uint32_t* weight, int taps, int n) {
-  blend_detail::tapRowScalar(out, src, index, weight, taps, n, 0);
-}
 void StreamRow(uint8_t* d, const uint8_t* s, size_t n) { std::memcpy(d, s, n); }
 
 #endif
@@ -628,8 +564,6 @@ namespace qm {
 HWY_EXPORT(OverRow);
 HWY_EXPORT(FillRow);
 HWY_EXPORT(SampledRow);
-HWY_EXPORT(WeightedRows);
-HWY_EXPORT(TapRow);
 HWY_EXPORT(StreamRow);
 
 void blendOverRow(uint8_t* d, const uint8_t* s, int n, const Mul8& mul) {
@@ -650,14 +584,6 @@ void streamRow(uint8_t* d, const uint8_t* s, size_t bytes) {
 }
 
 void finishStreaming() { hwy::FlushStream(); }
-
-void sumWeightedRows(uint8_t* out, const uint8_t* const* rows, const uint16_t* weights, int count, int bytes) {
-  if (bytes > 0) HWY_DYNAMIC_DISPATCH(WeightedRows)(out, rows, weights, count, bytes);
-}
-
-void filterRow(uint32_t* out, const uint32_t* src, const int32_t* index, const uint32_t* weight, int taps, int n) {
-  if (n > 0) HWY_DYNAMIC_DISPATCH(TapRow)(out, src, index, weight, taps, n);
-}
 
 void blendSampledRow(uint8_t* d, int n, const SampleLine& line, const Mul8& mul) {
   if (n > 0 && line.src && line.width > 0 && line.height > 0) HWY_DYNAMIC_DISPATCH(SampledRow)(d, n, line, mul);

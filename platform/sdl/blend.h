@@ -35,12 +35,6 @@ struct SampleLine {
 };
 void blendSampledRow(uint8_t* d, int n, const SampleLine& line, const Mul8& mul);
 
-// Resampling an opaque picture, one output row at a time: picture rows summed with weights in
-// 15 bits (summing to 1 << 15), then that row filtered along itself, output pixel j reading
-// taps pixels: Σ_t weight[t·n + j] · src[index[t·n + j]], weights in 8 bits summing to 256.
-void sumWeightedRows(uint8_t* out, const uint8_t* const* rows, const uint16_t* weights, int count, int bytes);
-void filterRow(uint32_t* out, const uint32_t* src, const int32_t* index, const uint32_t* weight, int taps, int n);
-
 // Runs fn once per instruction set the kernels were built for that this processor has, each time
 // with the kernels dispatched to it, then goes back to the best one (for tests: every path, one machine).
 void forEachKernelTarget(const std::function<void(const char* name)>& fn);

@@ -154,7 +154,18 @@ const FontBytes& fontBytes() {
 
 }  // namespace
 
-void readFontsAhead() { fontBytes(); }
+void readFontsAhead() {
+  const FontBytes& bytes = fontBytes();
+  // One glyph through each weight, so the first frame's text does not fault in FreeType's code.
+  std::lock_guard<std::mutex> l(facesLock());
+  if (bytes.regular.empty() || bytes.bold.empty() || TTF_Init() != 0) return;
+  for (const std::vector<char>* b : {&bytes.regular, &bytes.bold})
+    if (TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(b->data(), static_cast<int>(b->size())), 1, 24)) {
+      if (SDL_Surface* g = TTF_RenderUTF8_Blended(f, "Ag", SDL_Color{255, 255, 255, 255})) SDL_FreeSurface(g);
+      TTF_CloseFont(f);
+    }
+  TTF_Quit();
+}
 
 struct TextRasterizer::Impl {
   bool initDone = false, ttfStarted = false;

@@ -64,9 +64,10 @@ HWY_INLINE V FromTwo(D d, V a, V b, VI rel) {
 }
 
 // Blocks of lanes outputs, in the layout RowFilter makes: per block its taps' relative indices
-// (or absolute ones where the base is -1) and weights, tap by tap.
+// (or absolute ones where the base is -1) and weights, tap by tap. The last block ends at n, over
+// part of the one before it, so no pixel is left to a scalar loop.
 void FilterBlocks(uint32_t* HWY_RESTRICT out, const uint32_t* src, const int32_t* base, const int32_t* rel,
-                  const uint32_t* weight, int taps, int blocks) {
+                  const uint32_t* weight, int taps, int blocks, int n) {
   const hn::ScalableTag<uint32_t> du;
   const hn::RebindToSigned<decltype(du)> di;
   const hn::Repartition<uint16_t, decltype(du)> d16;
@@ -95,7 +96,7 @@ void FilterBlocks(uint32_t* HWY_RESTRICT out, const uint32_t* src, const int32_t
       }
     }
     const auto rb = hn::BitCast(du, rb16), ag = hn::BitCast(du, ag16);
-    hn::StoreU(hn::Or(hn::And(hn::ShiftRight<8>(rb), m), hn::AndNot(m, ag)), du, out + b * lanes);
+    hn::StoreU(hn::Or(hn::And(hn::ShiftRight<8>(rb), m), hn::AndNot(m, ag)), du, out + std::min(b * lanes, n - lanes));
   }
 }
 
@@ -136,7 +137,7 @@ void SumRows(uint8_t* HWY_RESTRICT out, const uint8_t* const* rows, const uint16
 
 #else  // one lane cannot hold a pixel's two channels
 
-void FilterBlocks(uint32_t*, const uint32_t*, const int32_t*, const int32_t*, const uint32_t*, int, int) {}
+void FilterBlocks(uint32_t*, const uint32_t*, const int32_t*, const int32_t*, const uint32_t*, int, int, int) {}
 void SumRows(uint8_t* out, const uint8_t* const* rows, const uint16_t* w, int count, int bytes) {
   resample_detail::sumRowsScalar(out, rows, w, count, 0, bytes);
 }
@@ -158,15 +159,16 @@ RowFilter::RowFilter(const std::vector<int32_t>& index, const std::vector<uint32
                      int srcPixels)
     : taps_(taps), n_(n), lanes_(HWY_DYNAMIC_DISPATCH(Lanes32)()), index_(index), weight_(weight) {
   for (uint32_t& w : weight_) w = (w & 0xFFFFu) * 0x10001u;
-  // A scalar target has no blocks.
-  const int blocks = lanes_ >= 2 && taps > 0 ? n / lanes_ : 0;
+  // A scalar target, or a row shorter than a vector, has no blocks.
+  const int blocks = lanes_ >= 2 && taps > 0 && n >= lanes_ ? (n + lanes_ - 1) / lanes_ : 0;
   base_.assign(blocks, -1);
   rel_.resize(static_cast<size_t>(blocks) * taps * lanes_);
   std::vector<uint32_t> blocked(rel_.size());
   for (int b = 0; b < blocks; ++b) {
+    const int first = std::min(b * lanes_, n - lanes_);
     int lo = srcPixels, hi = -1;
     for (int t = 0; t < taps; ++t)
-      for (int j = b * lanes_; j < (b + 1) * lanes_; ++j) {
+      for (int j = first; j < first + lanes_; ++j) {
         lo = std::min(lo, index[static_cast<size_t>(t) * n + j]);
         hi = std::max(hi, index[static_cast<size_t>(t) * n + j]);
       }
@@ -174,7 +176,7 @@ RowFilter::RowFilter(const std::vector<int32_t>& index, const std::vector<uint32
     if (near) base_[b] = lo;
     for (int t = 0; t < taps; ++t)
       for (int k = 0; k < lanes_; ++k) {
-        const size_t from = static_cast<size_t>(t) * n + b * lanes_ + k;
+        const size_t from = static_cast<size_t>(t) * n + first + k;
         const size_t to = (static_cast<size_t>(b) * taps + t) * lanes_ + k;
         rel_[to] = near ? index[from] - lo : index[from];
         blocked[to] = weight_[from];
@@ -185,8 +187,10 @@ RowFilter::RowFilter(const std::vector<int32_t>& index, const std::vector<uint32
 
 void RowFilter::run(uint32_t* out, const uint32_t* src) const {
   const int blocks = static_cast<int>(base_.size());
-  if (blocks > 0) HWY_DYNAMIC_DISPATCH(FilterBlocks)(out, src, base_.data(), rel_.data(), blockedWeight_.data(), taps_, blocks);
-  resample_detail::filterScalar(out, src, index_.data(), weight_.data(), taps_, n_, blocks * lanes_);
+  if (blocks > 0)
+    HWY_DYNAMIC_DISPATCH(FilterBlocks)(out, src, base_.data(), rel_.data(), blockedWeight_.data(), taps_, blocks, n_);
+  else
+    resample_detail::filterScalar(out, src, index_.data(), weight_.data(), taps_, n_, 0);
 }
 
 void sumRows(uint8_t* out, const uint8_t* const* rows, const uint16_t* weights, int count, int bytes) {

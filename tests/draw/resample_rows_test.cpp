@@ -1,8 +1,9 @@
 // The resampler's row kernels on every instruction set this machine runs, against their formula.
 #include "platform/sdl/resample_rows.h"
 
+#include "platform/sdl/blend.h"
+
 #include <gtest/gtest.h>
-#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,15 +42,12 @@ Taps makeTaps(float scale, int taps, int n, int srcPixels, uint32_t seed) {
   return t;
 }
 
-// The dispatch is pointed at each target in turn, then given back the processor's choice.
 template <class Test>
 void onEveryTarget(Test test) {
-  for (int64_t target : hwy::SupportedAndGeneratedTargets()) {
-    hwy::GetChosenTarget().Update(target);
-    SCOPED_TRACE(hwy::TargetName(target));
+  forEachKernelTarget([&](const char* name) {
+    SCOPED_TRACE(name);
     test();
-  }
-  hwy::GetChosenTarget().Update(hwy::SupportedTargets());
+  });
 }
 
 TEST(ResampleRows, FilterIsTheWeightedSumOfItsTapsPerChannel) {
