@@ -1,19 +1,22 @@
 // Highway's run-time target choice, defined here instead of taken from libhwy.so: loading that
 // library runs its benchmark timer's calibration (a few milliseconds of every launch), and the
-// kernels need nothing else from it. The rule is libhwy's own: a target counts when the processor
-// has every feature of its group and the system saves the registers it uses.
+// kernels need nothing else from it. The rule is libhwy's: a target counts when the processor has
+// every feature of its group and the system saves the registers it uses; unlike libhwy 1.0.3 it
+// also drops the AVX targets where the system has not turned XSAVE on.
+#include "platform/sdl/simd_targets.h"
+
 #include <hwy/targets.h>
 
 #include <cpuid.h>
 
-#include <cstdint>
-
-namespace hwy {
+namespace qm {
 namespace {
 
 bool bit(uint32_t reg, int i) { return (reg >> i) & 1; }
 
-int64_t detectTargets() {
+}  // namespace
+
+int64_t simdTargetsFor(const CpuWords& w) {
   constexpr uint64_t kSSE = 1ull << 0;
   constexpr uint64_t kSSE2 = 1ull << 1;
   constexpr uint64_t kSSE3 = 1ull << 2;
@@ -63,35 +66,65 @@ int64_t detectTargets() {
       {7, C, 6, kVBMI2},       {7, C, 9, kVAES},         {7, C, 10, kVPCLMULQDQ}, {7, C, 11, kVNNI},
       {7, C, 12, kBITALG},     {7, C, 14, kPOPCNTDQ},
   };
-  uint32_t a, b, c, d;
-  __cpuid_count(0, 0, a, b, c, d);
-  const uint32_t maxLevel = a;
+  const uint32_t leaf1[] = {0, w.leaf1C, w.leaf1D};
+  const uint32_t leaf7[] = {w.leaf7B, w.leaf7C, 0};
+  const uint32_t ext[] = {0, w.extC, 0};
   uint64_t f = 0;
-  for (uint32_t leaf : {1u, 0x80000001u, 7u}) {
-    if (leaf == 7 && maxLevel < 7) continue;
-    __cpuid_count(leaf, 0, a, b, c, d);
-    const uint32_t regs[] = {b, c, d};
-    for (const Feature& x : kFeatures)
-      if (x.leaf == leaf && bit(regs[x.reg], x.bit)) f |= x.flag;
+  for (const Feature& x : kFeatures) {
+    const uint32_t* regs = x.leaf == 1 ? leaf1 : x.leaf == 7 ? leaf7 : ext;
+    if (bit(regs[x.reg], x.bit)) f |= x.flag;
   }
-  __cpuid_count(1, 0, a, b, c, d);
-  const bool osSaves = bit(c, 27);
+  const bool osSaves = bit(w.leaf1C, 27);
   int64_t targets = 0;
   if ((f & kAVX3DLGroup) == kAVX3DLGroup) targets |= HWY_AVX3_DL;
   if ((f & kAVX3Group) == kAVX3Group) targets |= HWY_AVX3;
   if ((f & kAVX2Group) == kAVX2Group) targets |= HWY_AVX2;
   if ((f & kSSE4Group) == kSSE4Group) targets |= HWY_SSE4;
   if ((f & kSSSE3Group) == kSSSE3Group) targets |= HWY_SSSE3;
-  // Registers the system does not save across a switch of threads cannot be used.
-  if (osSaves) {
-    uint32_t lo, hi;
-    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    const int64_t avx3 = HWY_AVX3 | HWY_AVX3_DL, avx2 = HWY_AVX2 | avx3;
-    if (!bit(lo, 1)) targets &= ~(HWY_SSSE3 | HWY_SSE4 | avx2);
-    if (!bit(lo, 2)) targets &= ~avx2;
-    if (!bit(lo, 5) || !bit(lo, 6) || !bit(lo, 7)) targets &= ~avx3;
+  // Registers the system does not save across a switch of threads cannot be used. Without
+  // OSXSAVE the system has not turned on XSAVE at all, so no AVX register is saved (and AVX
+  // instructions fault); SSE's registers are saved by FXSAVE regardless.
+  const int64_t avx3 = HWY_AVX3 | HWY_AVX3_DL, avx2 = HWY_AVX2 | avx3;
+  if (!osSaves) {
+    targets &= ~avx2;
+  } else {
+    if (!bit(w.xcr0, 1)) targets &= ~(HWY_SSSE3 | HWY_SSE4 | avx2);
+    if (!bit(w.xcr0, 2)) targets &= ~avx2;
+    if (!bit(w.xcr0, 5) || !bit(w.xcr0, 6) || !bit(w.xcr0, 7)) targets &= ~avx3;
   }
   return targets | HWY_EMU128 | HWY_SCALAR;
+}
+
+}  // namespace qm
+
+namespace hwy {
+namespace {
+
+int64_t detectTargets() {
+  qm::CpuWords w;
+  uint32_t a, b, c, d;
+  __cpuid_count(0, 0, a, b, c, d);
+  const uint32_t maxLevel = a;
+  __cpuid_count(1, 0, a, b, c, d);
+  w.leaf1C = c;
+  w.leaf1D = d;
+  if (maxLevel >= 7) {
+    __cpuid_count(7, 0, a, b, c, d);
+    w.leaf7B = b;
+    w.leaf7C = c;
+  }
+  __cpuid(0x80000000u, a, b, c, d);
+  if (a >= 0x80000001u) {
+    __cpuid(0x80000001u, a, b, c, d);
+    w.extC = c;
+  }
+  // xgetbv faults unless the system turned XSAVE on.
+  if ((w.leaf1C >> 27) & 1) {
+    uint32_t lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    w.xcr0 = lo;
+  }
+  return qm::simdTargetsFor(w);
 }
 
 }  // namespace
