@@ -1592,6 +1592,7 @@ struct SdlRenderer::Impl {
   SDL_Texture* canvasTexture = nullptr;
   Damage pendingCanvas_{Box{}};
   bool canvasWhole_ = true;  // the canvas texture is to be uploaded whole
+  int refusedW_ = 0, refusedH_ = 0;  // the canvas size no texture could be made for
 
   explicit Impl(SDL_Renderer* renderer) : r(renderer) {}
   ~Impl() { release(); }
@@ -1601,6 +1602,7 @@ struct SdlRenderer::Impl {
     if (canvasTexture) SDL_DestroyTexture(canvasTexture);
     canvasTexture = nullptr;
     canvasWhole_ = true;
+    refusedW_ = refusedH_ = 0;
     if (surface) SDL_FreeSurface(surface);
     pixels.release();
     texture = nullptr;
@@ -1650,14 +1652,22 @@ struct SdlRenderer::Impl {
     SDL_UpdateTexture(t, &r, c.px + static_cast<size_t>(b.y0) * c.pitch + static_cast<size_t>(b.x0) * 4, c.pitch);
   }
 
-  void presentCanvas(const SDL_FRect& dst) {
+  // False when no texture the canvas's size can be made (past what the GPU takes): the frame then
+  // goes up whole, as a frame painted elsewhere does.
+  bool presentCanvas(const SDL_FRect& dst) {
     const Canvas c = painter.backdropCanvas();
     int tw = 0, th = 0;
     if (canvasTexture) SDL_QueryTexture(canvasTexture, nullptr, nullptr, &tw, &th);
     if (!canvasTexture || tw != c.width || th != c.height) {
       if (canvasTexture) SDL_DestroyTexture(canvasTexture);
+      canvasTexture = nullptr;
+      if (c.width == refusedW_ && c.height == refusedH_) return false;  // asked and refused once
       canvasTexture = makeTexture(r, c.width, c.height);
-      if (!canvasTexture) return;
+      if (!canvasTexture) {
+        refusedW_ = c.width;
+        refusedH_ = c.height;
+        return false;
+      }
       canvasWhole_ = true;
     }
     if (canvasWhole_) pendingCanvas_.addAll();
@@ -1667,13 +1677,15 @@ struct SdlRenderer::Impl {
     const Canvas& shownFrame = shown();
     SDL_Rect src{painter.backdropX(), painter.backdropY(), shownFrame.width, shownFrame.height};
     SDL_RenderCopyF(r, canvasTexture, &src, &dst);
+    return true;
   }
 
   void present(float x, float y, float w, float h) {
     const SDL_FRect dst{x, y, w, h};
     if (painter.onBackdrop()) {
-      presentCanvas(dst);
-      return;
+      if (presentCanvas(dst)) return;
+      pending_ = Damage({0, 0, shown().width, shown().height});
+      uploaded_ = false;
     }
     if (!texture) texture = makeTexture(r, surface->w, surface->h);
     if (!texture) return;
