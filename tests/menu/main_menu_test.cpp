@@ -371,7 +371,6 @@ TEST(MainMenu, PlayOpensItsLevelOnTheCropItsCardShowedAndTheNextLevelOnItsOwn) {
   EXPECT_EQ(StaticFields::initialZenMarginX, -1.f) << "handed over once";
 }
 
-}  // namespace
 // While the menu offers PLAY, the copy of its level's picture at the size the level draws it is
 // made behind the frames: the level's first frame cuts that copy, decoding and resampling nothing.
 TEST(MainMenu, PlaysLevelOpensOnACopyOfItsPictureMadeWhileTheMenuShowed) {
@@ -394,4 +393,5 @@ TEST(MainMenu, PlaysLevelOpensOnACopyOfItsPictureMadeWhileTheMenuShowed) {
   ImageCache::setScaler(nullptr);
 }
 
+}  // namespace
 }  // namespace qm
