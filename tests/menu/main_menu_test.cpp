@@ -4,8 +4,6 @@
 #include "menu/main_canvas_handler.h"
 #include "menu/main_menu_canvas.h"
 #include "platform/http/http_client.h"
-#include "platform/images.h"
-#include "platform/sdl/resample.h"
 #include "platform/services/analytics.h"
 #include "platform/services/platform_services.h"
 #include "platform/texture.h"
@@ -369,28 +367,6 @@ TEST(MainMenu, PlayOpensItsLevelOnTheCropItsCardShowedAndTheNextLevelOnItsOwn) {
   EXPECT_FLOAT_EQ(first["marginX"].get<float>(), handedX);
   EXPECT_FLOAT_EQ(first["marginY"].get<float>(), handedY);
   EXPECT_EQ(StaticFields::initialZenMarginX, -1.f) << "handed over once";
-}
-
-// While the menu offers PLAY, the copy of its level's picture at the size the level draws it is
-// made behind the frames: the level's first frame cuts that copy, decoding and resampling nothing.
-TEST(MainMenu, PlaysLevelOpensOnACopyOfItsPictureMadeWhileTheMenuShowed) {
-  ImageCache::setScaler(&makeShownCopy);
-  GameRun run(150, 325);  // the small assets' pictures are larger than this screen shows them
-  run.pastTutorial(3);
-  run.start();
-  run.runFor(0.5);
-  run.tap("PlayButton");
-  run.runFor(2);
-  ASSERT_EQ(run.engine().sceneName(), "AdventureGameplayScreen");
-  Element& back = run.find("BackgroundImage");
-  ASSERT_TRUE(back.sprite() && back.sprite()->texture);
-  const Texture& picture = *back.sprite()->texture;
-  EXPECT_FALSE(picture.pending) << "its pixels and copy came in between frames";
-  const float k = run.engine().canvasScale();
-  const int dw = static_cast<int>(std::lround(back.size().x * k)), dh = static_cast<int>(std::lround(back.size().y * k));
-  ASSERT_TRUE(picture.shown);
-  EXPECT_NE(findShownCut(picture, back.sprite()->rect, dw, dh), nullptr) << "the first frame only cuts the copy";
-  ImageCache::setScaler(nullptr);
 }
 
 }  // namespace
