@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -155,11 +156,22 @@ void proStartToFirstFrame(benchmark::State& state, bool prepared) {
     state.SkipWithError("the level picture cannot be read");
     return;
   }
-  int ready = 0;
-  double startMs = 0, bareMs = 0, buildMs = 0, updateMs = 0, paintMs = 0;
+  // Minor page faults of this thread: a side that faults fresh memory pays for first touching it.
+  auto faults = [] {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return static_cast<double>(u.ru_minflt);
+  };
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-  for (auto _ : state) {
-    state.PauseTiming();
+  struct Opening {
+    double build = 0, update = 0, paint = 0, start = 0, bare = 0, startFaults = 0, bareFaults = 0;
+    void add(const Opening& o) {
+      build += o.build, update += o.update, paint += o.paint, start += o.start, bare += o.bare;
+      startFaults += o.startFaults, bareFaults += o.bareFaults;
+    }
+  };
+  int ready = 0;
+  auto letGo = [&] {
     e.loadScene("Empty");
     e.step(1.0 / 60);
     renderer->drawFrame(e);
@@ -172,7 +184,9 @@ void proStartToFirstFrame(benchmark::State& state, bool prepared) {
     } else {
       e.images().dropPrepared();
     }
-    state.ResumeTiming();
+  };
+  auto open = [&](Opening& o) {
+    const double f0 = faults();
     const auto t0 = std::chrono::steady_clock::now();
     e.loadScene("HardcoreGameplayScreen");
     const auto tBuilt = std::chrono::steady_clock::now();
@@ -180,17 +194,38 @@ void proStartToFirstFrame(benchmark::State& state, bool prepared) {
     const auto tUpdated = std::chrono::steady_clock::now();
     renderer->drawFrame(e);
     const auto t1 = std::chrono::steady_clock::now();
-    buildMs += ms(tBuilt - t0);
-    updateMs += ms(tUpdated - tBuilt);
-    paintMs += ms(t1 - tUpdated);
-    state.PauseTiming();
-    // Twice, the second timed: it finds the memory the first let go, as each decode of
-    // BM_DecodeLevelPicture's loop finds its predecessor's.
+    o.startFaults = faults() - f0;
+    o.build = ms(tBuilt - t0);
+    o.update = ms(tUpdated - tBuilt);
+    o.paint = ms(t1 - tUpdated);
+    o.start = ms(t1 - t0);
+  };
+  // Twice, the second timed: it finds the memory the first let go, as each decode of
+  // BM_DecodeLevelPicture's loop finds its predecessor's.
+  auto decodeBare = [&](Opening& o) {
     benchmark::DoNotOptimize(decodeJpeg(bytes->data(), bytes->size()));
+    const double f0 = faults();
     const auto b0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(decodeJpeg(bytes->data(), bytes->size()));
-    bareMs += ms(std::chrono::steady_clock::now() - b0);
-    startMs += ms(t1 - t0);
+    o.bare = ms(std::chrono::steady_clock::now() - b0);
+    o.bareFaults = faults() - f0;
+  };
+  // The process's first opening also opens the fonts and decodes the piece's shape, which every
+  // later opening finds kept: counted apart, so each timed opening starts from the same state.
+  Opening first;
+  letGo();
+  open(first);
+  decodeBare(first);
+  Opening sum;
+  for (auto _ : state) {
+    state.PauseTiming();
+    letGo();
+    state.ResumeTiming();
+    Opening o;
+    open(o);
+    state.PauseTiming();
+    decodeBare(o);
+    sum.add(o);
     state.ResumeTiming();
     Element* piece = e.tryFind("ImagePiece");
     if (!e.find("BackgroundImage").sprite() || !piece || !piece->sprite()) {
@@ -198,13 +233,17 @@ void proStartToFirstFrame(benchmark::State& state, bool prepared) {
       break;
     }
   }
-  state.counters["prepared"] = static_cast<double>(ready) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
-  state.counters["build_ms"] = buildMs / n;
-  state.counters["update_ms"] = updateMs / n;
-  state.counters["paint_ms"] = paintMs / n;
-  state.counters["bare_decode_ms"] = bareMs / n;
-  state.counters["vs_bare_decode"] = bareMs > 0 ? startMs / bareMs : 0;
+  state.counters["prepared"] = static_cast<double>(ready) / (n + 1);
+  state.counters["build_ms"] = sum.build / n;
+  state.counters["update_ms"] = sum.update / n;
+  state.counters["paint_ms"] = sum.paint / n;
+  state.counters["bare_decode_ms"] = sum.bare / n;
+  state.counters["vs_bare_decode"] = sum.bare > 0 ? sum.start / sum.bare : 0;
+  state.counters["start_faults"] = sum.startFaults / n;
+  state.counters["bare_faults"] = sum.bareFaults / n;
+  state.counters["first_ms"] = first.start;
+  state.counters["first_vs_bare_decode"] = first.bare > 0 ? first.start / first.bare : 0;
   state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size picture" : "small picture");
 }
 void BM_ProLevelStartToFirstFrameUnprepared(benchmark::State& state) { proStartToFirstFrame(state, false); }
