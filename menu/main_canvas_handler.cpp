@@ -262,7 +262,6 @@ void MainCanvasHandler::setButtonAdventureBack(int level) {
   TexturePtr texture = where.inPackage ? e.images().assetLater(where.path) : e.images().appDataLater(where.path);
   if (!texture || !PlayButtonBack) return;
   adventureBackFile_ = where.path;
-  adventureBackInPackage_ = where.inPackage;
   WindowShape shape = backgroundWindowShape(e.screenWidth(), e.screenHeight(), static_cast<float>(texture->width),
                                             static_cast<float>(texture->height));
   BackgroundWindow window = placeWindow(shape, e.random().range(0, shape.freeMargin));
@@ -296,27 +295,12 @@ void MainCanvasHandler::prepareOtherCard() {
                                             e.assets(), e.appData());
     path = loc.path;
     inPackage = loc.inPackage;
-  } else {
-    prepareAdventureStart();
-    if (int unlocked = prefs.getInt(keys::unlockedHardcoreLevelsNumber, 0); unlocked > 0)
-      path = hardcoreBackPath(hardcoreButtonLevel(unlocked, prefs.getInt(keys::completedLevelsCount, 0)), inPackage);
+  } else if (int unlocked = prefs.getInt(keys::unlockedHardcoreLevelsNumber, 0); unlocked > 0) {
+    path = hardcoreBackPath(hardcoreButtonLevel(unlocked, prefs.getInt(keys::completedLevelsCount, 0)), inPackage);
   }
   preparePictureAhead(e, path, inPackage, 1.05f);
   // A pro level may be opened from here: its screen's interface is decoded on the idle worker too.
   if (prefs.getInt(keys::unlockedHardcoreLevelsNumber, 0) > 0) prepareProScreenPictures(e);
-}
-
-// PLAY opens its level on the card's own picture: the copy the level draws, at its size, is made
-// behind the frames while the menu shows, so the level's first frame cuts it instead of resampling
-// the whole picture. It goes with the card when the menu does.
-void MainCanvasHandler::prepareAdventureStart() {
-  Engine& e = engine();
-  if (adventureBackFile_.empty() || Prefs(e.store()).getInt(keys::onboardingProgress, 0) <= 0) return;
-  TexturePtr card =
-      adventureBackInPackage_ ? e.images().heldAsset(adventureBackFile_) : e.images().heldAppData(adventureBackFile_);
-  if (!card || card->width <= 0 || card->height <= 0) return;
-  const float W = 1.05f * static_cast<float>(e.screenWidth()), H = 1.05f * static_cast<float>(e.screenHeight());
-  e.images().prepareShownCopy(card, windowDrawScale(W, H, card->width, card->height));
 }
 
 void MainCanvasHandler::setButtonHardcoreBack(int level) {

@@ -36,7 +36,6 @@ class MainCanvasHandler : public Component {
   void SetupChangeDailyModeButton();
 
   void setButtonAdventureBack(int currentLevel);
-  void prepareAdventureStart();
   void setButtonHardcoreBack(int currentLevel);
   void OnPlayPress();
   void OnCompleteLevel10Press();
@@ -95,7 +94,6 @@ class MainCanvasHandler : public Component {
 
   bool goToOnboarding_ = false;
   std::string adventureBackFile_, hardcoreBackFile_;
-  bool adventureBackInPackage_ = true;
   std::string lastAction_;
 };
 
