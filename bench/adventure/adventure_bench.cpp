@@ -266,9 +266,6 @@ void BM_BareTurboJpegDecodeOfTheStartedLevels(benchmark::State& state) {
   tjDestroy(tj);
   state.SetLabel(assetsDir() == QM_ASSETS_FULL ? "full-size pictures" : "small pictures (full not generated)");
 }
-BENCHMARK(BM_LevelStartToFirstFrameUnprepared)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
-BENCHMARK(BM_LevelStartToFirstFramePrepared)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
-BENCHMARK(BM_BareTurboJpegDecodeOfTheStartedLevels)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
 
 void BM_BareTurboJpegDecode(benchmark::State& state) {
   std::vector<uint8_t> files[2] = {readFile(fs::path(assetsDir()) / "Season1/001_adventureLevel.jpg"),
@@ -332,5 +329,8 @@ void BM_TwoHundredLevelsInARow(benchmark::State& state) {
 
 // The memory run goes first, while the process's peak is still its own.
 BENCHMARK(BM_TwoHundredLevelsInARow)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LevelStartToFirstFrameUnprepared)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
+BENCHMARK(BM_LevelStartToFirstFramePrepared)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
+BENCHMARK(BM_BareTurboJpegDecodeOfTheStartedLevels)->Unit(benchmark::kMillisecond)->Iterations(kStartedLevels);
 BENCHMARK(BM_BareTurboJpegDecode)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_AdventureLevelStart)->Unit(benchmark::kMillisecond)->MinTime(1.0);
