@@ -53,12 +53,12 @@ bool matchesPattern(const std::string& name, const std::string& pattern) {
 
 void treatFileSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
 
-static std::optional<Bytes> readWhole(const std::string& path) {
+std::optional<Bytes> readWholeFile(const std::string& path, size_t maxBytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   in.seekg(0, std::ios::end);
   auto size = in.tellg();
-  if (size < 0) return std::nullopt;
+  if (size < 0 || static_cast<uint64_t>(size) > maxBytes) return std::nullopt;
   Bytes out(static_cast<size_t>(size));
   in.seekg(0);
   if (size > 0) in.read(reinterpret_cast<char*>(out.data()), size);
@@ -74,7 +74,7 @@ bool FolderReader::exists(const std::string& name) const {
 
 std::optional<Bytes> FolderReader::read(const std::string& name) const {
   if (!accepts_(name, true)) return std::nullopt;
-  return readWhole(pathOf(name));
+  return readWholeFile(pathOf(name));
 }
 
 AppDataFolder::AppDataFolder(std::string dir) : FolderReader(std::move(dir), isSafeFileName) {

@@ -25,6 +25,9 @@ void treatFileSizeLimitAsWriteError();
 // the system refuses.
 bool syncFolder(const std::string& dir, std::string* why);
 
+// The whole file in one read; nothing when it cannot be read or holds more than maxBytes.
+std::optional<Bytes> readWholeFile(const std::string& path, size_t maxBytes = SIZE_MAX);
+
 // What both folders share: a root and reading the files below it. Each folder brings its own rule
 // for the names it accepts (`log` asks for a line when it refuses); a refused name reads as absent.
 class FolderReader {

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <cmath>
 #include <map>
@@ -16,6 +15,7 @@
 #include <tuple>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/sdl/rich_text.h"
 
@@ -121,23 +121,16 @@ std::string findFontFile(bool bold) { return bold ? fontFiles().bold : fontFiles
 
 namespace {
 
-// In one read of the size the file has: a byte at a time, growing as it went, it cost a launch's
-// first frame a few milliseconds. A font past the bound is no font.
-std::vector<char> readAll(const std::string& path) {
-  constexpr std::streamoff kMaxFontBytes = std::streamoff{64} << 20;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size <= 0 || size > kMaxFontBytes) return {};
-  std::vector<char> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return {};
-  return bytes;
+// A font past the bound is no font.
+Bytes readFont(const std::string& path) {
+  constexpr size_t kMaxFontBytes = size_t{64} << 20;
+  return readWholeFile(path, kMaxFontBytes).value_or(Bytes{});
 }
 
 // Read once a process and shared, read-only, by every rasterizer's faces; never freed, since faces
 // of rasterizers held by statics may close after every destructor has run.
 struct FontBytes {
-  std::vector<char> regular, bold;
+  Bytes regular, bold;
 };
 const FontBytes& fontBytes() {
   static FontBytes* bytes = nullptr;
@@ -145,11 +138,16 @@ const FontBytes& fontBytes() {
   std::call_once(once, [] {
     auto* b = new FontBytes;
     std::string r = findFontFile(false), bold = findFontFile(true);
-    if (!r.empty()) b->regular = readAll(r);
-    if (!bold.empty()) b->bold = readAll(bold);
+    if (!r.empty()) b->regular = readFont(r);
+    if (!bold.empty()) b->bold = readFont(bold);
     bytes = b;
   });
   return *bytes;
+}
+
+// A face is opened per size (its hinting program run each time): the bold one only for bold runs.
+bool hasBold(const std::vector<TextSpan>& spans) {
+  return std::any_of(spans.begin(), spans.end(), [](const TextSpan& s) { return s.bold; });
 }
 
 }  // namespace
@@ -159,7 +157,7 @@ void readFontsAhead() {
   // One glyph through each weight, so the first frame's text does not fault in FreeType's code.
   std::lock_guard<std::mutex> l(facesLock());
   if (bytes.regular.empty() || bytes.bold.empty() || TTF_Init() != 0) return;
-  for (const std::vector<char>* b : {&bytes.regular, &bytes.bold})
+  for (const Bytes* b : {&bytes.regular, &bytes.bold})
     if (TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(b->data(), static_cast<int>(b->size())), 1, 24)) {
       if (SDL_Surface* g = TTF_RenderUTF8_Blended(f, "Ag", SDL_Color{255, 255, 255, 255})) SDL_FreeSurface(g);
       TTF_CloseFont(f);
@@ -170,8 +168,8 @@ void readFontsAhead() {
 struct TextRasterizer::Impl {
   bool initDone = false, ttfStarted = false;
   bool ok = false;
-  const std::vector<char>* regularBytes = nullptr;
-  const std::vector<char>* boldBytes = nullptr;
+  const Bytes* regularBytes = nullptr;
+  const Bytes* boldBytes = nullptr;
   struct Face {
     TTF_Font* font = nullptr;
     uint64_t lastUse = 0;
@@ -231,7 +229,7 @@ struct TextRasterizer::Impl {
       TTF_CloseFont(oldest->second.font);
       faces.erase(oldest);
     }
-    const std::vector<char>& bytes = bold ? *boldBytes : *regularBytes;
+    const Bytes& bytes = bold ? *boldBytes : *regularBytes;
     TTF_Font* f = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, px);
     if (!f) {
       logLine(std::string("text: cannot open the font at ") + std::to_string(px) + " px: " + TTF_GetError());
@@ -277,12 +275,10 @@ FittedText TextRasterizer::fit(const std::string& richText, const TextStyle& sty
 FittedText TextRasterizer::fitSpans(const std::vector<TextSpan>& spans, const TextStyle& style) {
   const int px = std::clamp(style.sizePx, 1, 1024);
   const int minPx = style.minSizePx > 0 ? std::min(style.minSizePx, px) : px;
-  // A face is opened per size (its hinting program run each time): the bold one only for bold runs.
-  const bool anyBold = std::any_of(spans.begin(), spans.end(), [](const TextSpan& s) { return s.bold; });
   return fitText(px, minPx, style.wrapWidthPx, style.boxHeightPx, [&](int size, bool wrap) {
     TextBlock b;
     TTF_Font* regular = impl_->face(false, size, 0);
-    TTF_Font* bold = anyBold ? impl_->face(true, size, 0) : regular;
+    TTF_Font* bold = hasBold(spans) ? impl_->face(true, size, 0) : regular;
     if (!regular || !bold) return b;
     b.lines = layoutRichText(spans, wrap ? style.wrapWidthPx : 0, [&](const std::string& t, bool isBold) {
       int w = 0, h = 0;
@@ -309,8 +305,7 @@ TextImage TextRasterizer::render(const std::string& richText, const TextStyle& s
   int outline = std::clamp(style.outlinePx, 0, asked);
   if (outline > 0 && px < asked) outline = std::max(1, static_cast<int>(std::lround(outline * px / double(asked))));
   TTF_Font* regular = impl_->face(false, px, 0);
-  const bool anyBold = std::any_of(spans.begin(), spans.end(), [](const TextSpan& s) { return s.bold; });
-  TTF_Font* bold = anyBold ? impl_->face(true, px, 0) : regular;
+  TTF_Font* bold = hasBold(spans) ? impl_->face(true, px, 0) : regular;
   if (!regular || !bold) return img;
   const auto& lines = fitted.block.lines;
   img.sizePx = px;
