@@ -692,39 +692,23 @@ void ImageCache::prepareShownCopy(const TexturePtr& t, float scale) {
 
 // The pixels of a picture decoded when drawn: a draw reads only its part (readPart), the whole
 // picture is decoded on the worker after it, or wherever the pixels are needed first.
-struct PartPixels : PendingPixels {
+struct PartPixels : ClaimedPixels {
   explicit PartPixels(Bytes b) : bytes(std::make_shared<const Bytes>(std::move(b))) {}
-  std::mutex m;
-  std::condition_variable cv;
-  bool claimed = false, ready = false;
-  std::thread::native_handle_type maker{};
   std::atomic<bool> partRead{false};
-  std::shared_ptr<const Bytes> bytes;
+  std::shared_ptr<const Bytes> bytes;  // under m: a part read takes its own reference
   PixelBuffer rgba;
-  bool claim() {
-    std::lock_guard<std::mutex> l(m);
-    if (std::exchange(claimed, true)) return false;
-    maker = currentThread();
-    return true;
-  }
   void decode() {
     TexturePtr made = decodeJpeg(bytes->data(), bytes->size());
-    std::lock_guard<std::mutex> l(m);
-    if (made) rgba = std::move(made->rgba);
-    bytes.reset();
-    ready = true;
-    cv.notify_all();
-  }
-  bool done() const override {
-    std::lock_guard<std::mutex> l(const_cast<std::mutex&>(m));
-    return ready;
+    {
+      std::lock_guard<std::mutex> l(m);
+      if (made) rgba = std::move(made->rgba);
+      bytes.reset();
+    }
+    markReady();
   }
   void finish(Texture& t) override {
     if (claim()) decode();
-    std::unique_lock<std::mutex> l(m);
-    std::optional<HurryWhileWaiting> hurry;
-    if (!ready) hurry.emplace(maker);
-    cv.wait(l, [&] { return ready; });
+    waitReady();
     // The same picture as its part: the version, and what was cut from that part, hold.
     if (rgba.size() == static_cast<size_t>(t.width) * t.height * 4)
       t.rgba = std::move(rgba);
